@@ -1,0 +1,29 @@
+# Installs the Debian packages a command needs, when any is missing. Sourced by scripts/run and
+# scripts/test; runs as root (or through sudo when available).
+ov_install_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+OV_BUILD_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libssl-dev libexpat1-dev libtag1-dev libsecret-1-dev libqrencode-dev
+)
+OV_TEST_PACKAGES=(
+    libgtest-dev dbus gnome-keyring libsecret-tools python3 python3-cryptography
+)

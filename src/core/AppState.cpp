@@ -1,0 +1,89 @@
+#include "core/AppState.h"
+
+#include "server/VividuServer.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+AppState::AppState(Environment environment, QObject* parent)
+    : QObject(parent), environment_(std::move(environment)),
+      index_(std::make_shared<LibraryIndex>()), snapshot_(LibrarySnapshot::empty()) {
+    if (environment_.loadConfig) {
+        config_ = environment_.loadConfig();
+    }
+
+    auto server = std::make_unique<VividuServer>(index_, VividuServer::Options{environment_.port});
+    if (const std::optional<QString> failure = server->start()) {
+        serverError_ = QStringLiteral("Server failed to start: ") + *failure;
+        emit serverErrorChanged();
+    } else {
+        server_ = std::move(server);
+        environment_.log(QStringLiteral("OrvellaVividu: server listening on %1")
+                             .arg(server_->port()));
+    }
+
+    reloadLibrary();
+}
+
+AppState::~AppState() = default;
+
+void AppState::reloadLibrary() {
+    const int64_t generation = ++loadGeneration_;
+    setLibraryLoading(true);
+    environment_.log(
+        QStringLiteral("OrvellaVividu: library load started (generation %1)").arg(generation));
+
+    QPointer<AppState> self(this);
+    auto load = environment_.loadLibrary;
+    QThreadPool::globalInstance()->start([self, load, generation] {
+        LibraryLoadResult result =
+            load ? load() : LibraryLoadResult(LibraryLoadError{QStringLiteral("no library source")});
+        // Hand the outcome to the main thread; the application object outlives every load.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, result = std::move(result)] {
+                if (self) {
+                    self->applyLoadResult(generation, result);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppState::applyLoadResult(int64_t generation, const LibraryLoadResult& result) {
+    if (generation != loadGeneration_) {
+        return; // a newer load has started since; only its outcome counts
+    }
+    if (const auto* failure = std::get_if<LibraryLoadError>(&result)) {
+        setSnapshot(LibrarySnapshot::empty());
+        setLibraryError(
+            QStringLiteral("Could not read the Music library. Open the Music app once, then "
+                           "Refresh. (") +
+            failure->description + QStringLiteral(")"));
+        environment_.log(QStringLiteral("OrvellaVividu: library load finished with error"));
+    } else {
+        const SnapshotRef& snapshot = std::get<SnapshotRef>(result);
+        index_->replace(snapshot);
+        setSnapshot(snapshot);
+        setLibraryError(std::nullopt);
+        environment_.log(QStringLiteral("OrvellaVividu: library load finished (%1 playlists)")
+                             .arg(snapshot->playlists.size()));
+    }
+    setLibraryLoading(false);
+}
+
+void AppState::setSnapshot(SnapshotRef snapshot) {
+    snapshot_ = std::move(snapshot);
+    emit snapshotChanged();
+}
+
+void AppState::setLibraryError(std::optional<QString> error) {
+    libraryError_ = std::move(error);
+    emit libraryErrorChanged();
+}
+
+void AppState::setLibraryLoading(bool loading) {
+    libraryLoading_ = loading;
+    emit libraryLoadingChanged();
+}

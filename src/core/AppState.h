@@ -1,0 +1,70 @@
+#pragma once
+
+#include "config/VividuConfig.h"
+#include "core/SystemLog.h"
+#include "library/LibraryIndex.h"
+#include "library/LibraryLoadResult.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class VividuServer;
+
+// The one object that owns the running bridge. Built on the main thread; its constructor runs the
+// whole start-up, and it offers `reloadLibrary` plus the observable state the user interface shows.
+class AppState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool libraryLoading READ libraryLoading NOTIFY libraryLoadingChanged)
+public:
+    // What start-up needs from the outside world; each piece can be replaced by a test.
+    struct Environment {
+        LogSink log = SystemLog::sink();
+        std::function<VividuConfig()> loadConfig;
+        // Runs on a pool thread; must not touch shared state.
+        std::function<LibraryLoadResult()> loadLibrary;
+        uint16_t port = 4747;
+    };
+
+    explicit AppState(Environment environment, QObject* parent = nullptr);
+    ~AppState() override;
+
+    // Main thread only: starts a new numbered load and returns at once.
+    void reloadLibrary();
+
+    const VividuConfig& config() const { return config_; }
+    const std::shared_ptr<LibraryIndex>& index() const { return index_; }
+    VividuServer* server() const { return server_.get(); }
+
+    SnapshotRef snapshot() const { return snapshot_; }
+    std::optional<QString> libraryError() const { return libraryError_; }
+    std::optional<QString> serverError() const { return serverError_; }
+    bool libraryLoading() const { return libraryLoading_; }
+    int64_t loadGeneration() const { return loadGeneration_; }
+
+signals:
+    // Emitted on every assignment, whether or not the value changed.
+    void snapshotChanged();
+    void libraryErrorChanged();
+    void serverErrorChanged();
+    void libraryLoadingChanged();
+
+private:
+    void applyLoadResult(int64_t generation, const LibraryLoadResult& result);
+    void setSnapshot(SnapshotRef snapshot);
+    void setLibraryError(std::optional<QString> error);
+    void setLibraryLoading(bool loading);
+
+    Environment environment_;
+    VividuConfig config_;
+    std::shared_ptr<LibraryIndex> index_;
+    SnapshotRef snapshot_;
+    std::optional<QString> libraryError_;
+    std::optional<QString> serverError_;
+    bool libraryLoading_ = false;
+    std::unique_ptr<VividuServer> server_;
+    int64_t loadGeneration_ = 0;
+};

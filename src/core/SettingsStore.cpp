@@ -1,0 +1,60 @@
+#include "core/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+SettingsStore::SettingsStore(const QString& filePath)
+    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+
+QString SettingsStore::defaultPath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/orvella-vividu/settings.ini");
+}
+
+bool SettingsStore::readBool(const QString& key) const {
+    std::lock_guard guard(lock_);
+    const QVariant value = settings_->value(key);
+    if (!value.isValid()) {
+        return false;
+    }
+    // Written by us as a boolean; a hand-edited INI file holds the text "true" or "1".
+    const QString text = value.toString().trimmed().toLower();
+    return text == QLatin1String("true") || text == QLatin1String("1") ||
+           text == QLatin1String("yes");
+}
+
+std::optional<QString> SettingsStore::readText(const QString& key) const {
+    std::lock_guard guard(lock_);
+    const QVariant value = settings_->value(key);
+    if (!value.isValid() || value.typeId() == QMetaType::QDateTime) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+QVariant SettingsStore::readObject(const QString& key) const {
+    std::lock_guard guard(lock_);
+    return settings_->value(key);
+}
+
+void SettingsStore::writeBool(const QString& key, bool value) { write(key, value); }
+void SettingsStore::writeText(const QString& key, const QString& value) { write(key, value); }
+void SettingsStore::writeDate(const QString& key, const QDateTime& value) { write(key, value); }
+
+void SettingsStore::remove(const QString& key) {
+    std::lock_guard guard(lock_);
+    settings_->remove(key);
+    settings_->sync();
+}
+
+QString SettingsStore::filePath() const { return settings_->fileName(); }
+
+void SettingsStore::write(const QString& key, const QVariant& value) {
+    std::lock_guard guard(lock_);
+    settings_->setValue(key, value);
+    // Persist at once: the process may end by signal, and the next launch must see the value.
+    settings_->sync();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// Key names of the per-user settings, kept across launches.
+namespace SettingsKeys {
+inline constexpr const char* lastWatchRequestAt = "lastWatchRequestAt";
+inline constexpr const char* syncTelemetry = "syncTelemetry";
+inline constexpr const char* vividuID = "vividuID";
+inline constexpr const char* vividuPassword = "vividuPassword";
+inline constexpr const char* setupGuideDismissed = "setupGuideDismissed";
+inline constexpr const char* loginItemAutoRegistered = "loginItemAutoRegistered";
+inline constexpr const char* libraryPath = "libraryPath";
+inline constexpr const char* libraryMusicFolder = "libraryMusicFolder";
+inline constexpr const char* relayHost = "relayHost";
+inline constexpr const char* productSiteHost = "productSiteHost";
+} // namespace SettingsKeys
+
+// The per-user key-value store: an INI file under the XDG config folder.
+class SettingsStore {
+public:
+    explicit SettingsStore(const QString& filePath);
+
+    // $XDG_CONFIG_HOME/orvella-vividu/settings.ini, with XDG_CONFIG_HOME defaulting to ~/.config.
+    static QString defaultPath();
+
+    bool readBool(const QString& key) const;
+    std::optional<QString> readText(const QString& key) const;
+    QVariant readObject(const QString& key) const;
+
+    void writeBool(const QString& key, bool value);
+    void writeText(const QString& key, const QString& value);
+    void writeDate(const QString& key, const QDateTime& value);
+    void remove(const QString& key);
+
+    QString filePath() const;
+
+private:
+    void write(const QString& key, const QVariant& value);
+
+    mutable std::mutex lock_;
+    std::unique_ptr<QSettings> settings_;
+};

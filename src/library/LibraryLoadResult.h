@@ -1,0 +1,14 @@
+#pragma once
+
+#include "library/LibrarySnapshot.h"
+
+#include <QString>
+#include <variant>
+
+// Why a library could not be read, in words the user can act on.
+struct LibraryLoadError {
+    QString description;
+};
+
+// The outcome of one library load: a complete snapshot, or the reason there is none.
+using LibraryLoadResult = std::variant<SnapshotRef, LibraryLoadError>;

@@ -1,0 +1,20 @@
+#include "library/LibrarySnapshot.h"
+
+SnapshotRef LibrarySnapshot::empty() {
+    static const SnapshotRef shared = std::make_shared<const LibrarySnapshot>();
+    return shared;
+}
+
+const VividuPlaylist* LibrarySnapshot::findPlaylist(const std::string& id) const {
+    for (const VividuPlaylist& playlist : playlists) {
+        if (playlist.id == id) {
+            return &playlist;
+        }
+    }
+    return nullptr;
+}
+
+TrackRef LibrarySnapshot::findTrack(const std::string& id) const {
+    const auto found = trackByID.find(id);
+    return found == trackByID.end() ? nullptr : found->second;
+}

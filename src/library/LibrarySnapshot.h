@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One servable audio file. Texts are UTF-8.
+struct VividuTrack {
+    std::string id; // 64-bit persistent ID as "%llx"
+    std::string title;
+    std::optional<std::string> artist;
+    std::optional<std::string> album;
+    int64_t durationSeconds = 0;
+    int64_t sizeBytes = 0;
+    std::string suffix;   // lowercase extension without the dot
+    std::string location; // absolute file-system path
+};
+
+using TrackRef = std::shared_ptr<const VividuTrack>;
+
+struct VividuPlaylist {
+    std::string id;
+    std::string name;
+    std::vector<TrackRef> tracks; // playlist order, repeats kept, never empty
+};
+
+// The whole offered view of the library. Built once by a load and never changed afterwards; it is
+// shared by reference between the server, the user interface and the index.
+struct LibrarySnapshot {
+    std::vector<VividuPlaylist> playlists;
+    std::unordered_map<std::string, TrackRef> trackByID;
+    int64_t servableTrackCount = 0;
+    int64_t excludedCount = 0;
+    int64_t drmCount = 0;
+
+    // The single shared empty snapshot.
+    static std::shared_ptr<const LibrarySnapshot> empty();
+
+    // First playlist whose id equals `id` exactly, or null.
+    const VividuPlaylist* findPlaylist(const std::string& id) const;
+    // The track stored under `id` exactly, or null.
+    TrackRef findTrack(const std::string& id) const;
+};
+
+using SnapshotRef = std::shared_ptr<const LibrarySnapshot>;

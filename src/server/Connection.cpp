@@ -1,0 +1,274 @@
+#include "server/Connection.h"
+
+#include "server/RequestParser.h"
+
+#include <QSocketNotifier>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// How long a finished connection may take to close from the peer's side before it is dropped.
+constexpr int lingerMilliseconds = 2000;
+// Input discarded while lingering before the connection is dropped regardless.
+constexpr qsizetype lingerDiscardLimit = 256 * 1024;
+
+QString peerAddress(int fd) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return QStringLiteral("?");
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof(text));
+        return QString::fromLatin1(text);
+    }
+    if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
+            // An IPv4 peer on the dual-stack listener: show it as IPv4.
+            inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof(text));
+        } else {
+            inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof(text));
+        }
+        return QString::fromLatin1(text);
+    }
+    return QStringLiteral("?");
+}
+
+} // namespace
+
+Connection::Connection(int fd, QObject* parent)
+    : QObject(parent), fd_(fd), clientIP_(peerAddress(fd)),
+      readNotifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)),
+      writeNotifier_(new QSocketNotifier(fd, QSocketNotifier::Write, this)) {
+    readNotifier_->setEnabled(false);
+    writeNotifier_->setEnabled(false);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &Connection::onReadable);
+    connect(writeNotifier_, &QSocketNotifier::activated, this, &Connection::onWritable);
+    lingerTimer_.setSingleShot(true);
+    connect(&lingerTimer_, &QTimer::timeout, this, &Connection::closeNow);
+}
+
+Connection::~Connection() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void Connection::receive(qsizetype maxBytes, ReceiveHandler handler) {
+    if (closed_) {
+        return;
+    }
+    receiveMax_ = maxBytes;
+    receiveHandler_ = std::move(handler);
+    readNotifier_->setEnabled(true);
+}
+
+void Connection::onReadable() {
+    if (finishing_) {
+        drainAndMaybeClose();
+        return;
+    }
+    if (!receiveHandler_) {
+        readNotifier_->setEnabled(false);
+        return;
+    }
+    QByteArray bytes(receiveMax_, Qt::Uninitialized);
+    const ssize_t n = ::recv(fd_, bytes.data(), static_cast<size_t>(receiveMax_), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return;
+    }
+    readNotifier_->setEnabled(false);
+    bytes.resize(n > 0 ? n : 0);
+    ReceiveHandler handler = std::move(receiveHandler_);
+    receiveHandler_ = nullptr;
+    handler(std::move(bytes), n == 0, n < 0);
+}
+
+void Connection::send(QByteArray bytes, SendHandler handler) {
+    if (closed_) {
+        complete([handler = std::move(handler)] { handler(false); });
+        return;
+    }
+    pending_ = std::move(bytes);
+    pendingOffset_ = 0;
+    sendHandler_ = std::move(handler);
+    pumpSend();
+}
+
+void Connection::pumpSend() {
+    while (pendingOffset_ < pending_.size()) {
+        const ssize_t n = ::send(fd_, pending_.constData() + pendingOffset_,
+                                 static_cast<size_t>(pending_.size() - pendingOffset_), MSG_NOSIGNAL);
+        if (n > 0) {
+            pendingOffset_ += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            writeNotifier_->setEnabled(true);
+            return;
+        }
+        break; // the peer is gone
+    }
+    writeNotifier_->setEnabled(false);
+    const bool ok = pendingOffset_ >= pending_.size();
+    pending_.clear();
+    pendingOffset_ = 0;
+    SendHandler handler = std::move(sendHandler_);
+    sendHandler_ = nullptr;
+    complete([handler = std::move(handler), ok] { handler(ok); });
+}
+
+void Connection::sendFileChunk(int fileFd, int64_t offset, int64_t maxBytes,
+                               FileChunkHandler handler) {
+    if (closed_) {
+        complete([handler = std::move(handler)] { handler(false, 0); });
+        return;
+    }
+    fileFd_ = fileFd;
+    fileOffset_ = offset;
+    fileRemaining_ = maxBytes;
+    fileSent_ = 0;
+    fileHandler_ = std::move(handler);
+    pumpFile();
+}
+
+void Connection::pumpFile() {
+    bool ok = true;
+    while (fileRemaining_ > 0) {
+        ssize_t n;
+        if (!fileUseCopy_) {
+            off_t offset = static_cast<off_t>(fileOffset_);
+            n = ::sendfile(fd_, fileFd_, &offset, static_cast<size_t>(fileRemaining_));
+            if (n < 0 && (errno == EINVAL || errno == ENOSYS) && fileSent_ == 0) {
+                fileUseCopy_ = true; // a file system without sendfile: copy through user space
+                continue;
+            }
+        } else {
+            // Copy one bounded piece; a partially sent piece is simply read again next time.
+            char buffer[65536];
+            const size_t want = static_cast<size_t>(std::min<int64_t>(fileRemaining_, sizeof(buffer)));
+            const ssize_t got = ::pread(fileFd_, buffer, want, static_cast<off_t>(fileOffset_));
+            if (got <= 0) {
+                n = got;
+            } else {
+                n = ::send(fd_, buffer, static_cast<size_t>(got), MSG_NOSIGNAL);
+            }
+        }
+        if (n > 0) {
+            fileOffset_ += n;
+            fileSent_ += n;
+            fileRemaining_ -= n;
+            continue;
+        }
+        if (n == 0) {
+            break; // end of file
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            writeNotifier_->setEnabled(true);
+            return;
+        }
+        ok = false; // the peer is gone, or the file could not be read
+        break;
+    }
+    writeNotifier_->setEnabled(false);
+    FileChunkHandler handler = std::move(fileHandler_);
+    fileHandler_ = nullptr;
+    fileFd_ = -1;
+    const int64_t sent = fileSent_;
+    complete([handler = std::move(handler), ok, sent] { handler(ok, sent); });
+}
+
+void Connection::onWritable() {
+    if (fileHandler_) {
+        pumpFile();
+    } else if (sendHandler_) {
+        pumpSend();
+    } else {
+        writeNotifier_->setEnabled(false);
+    }
+}
+
+void Connection::complete(std::function<void()> call) {
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void Connection::respond(const QString& status, const QString& contentType, const QByteArray& body) {
+    QByteArray message = RequestParser::responseHead(status, contentType, body.size());
+    message += body;
+    send(std::move(message), [this](bool) { finish(); });
+}
+
+void Connection::finish() {
+    if (closed_ || finishing_) {
+        return;
+    }
+    // Half-close, then wait briefly for the peer to close: closing a socket that still has
+    // unread input makes the kernel reset it, and the peer could lose the response.
+    finishing_ = true;
+    receiveHandler_ = nullptr;
+    ::shutdown(fd_, SHUT_WR);
+    lingerTimer_.start(lingerMilliseconds);
+    readNotifier_->setEnabled(true);
+}
+
+void Connection::drainAndMaybeClose() {
+    char sink[16384];
+    qsizetype discarded = 0;
+    for (;;) {
+        const ssize_t n = ::recv(fd_, sink, sizeof(sink), 0);
+        if (n > 0) {
+            discarded += n;
+            if (discarded > lingerDiscardLimit) {
+                closeNow();
+                return;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        closeNow(); // end of stream or error
+        return;
+    }
+}
+
+void Connection::cancel() { closeNow(); }
+
+void Connection::closeNow() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    lingerTimer_.stop();
+    readNotifier_->setEnabled(false);
+    writeNotifier_->setEnabled(false);
+    receiveHandler_ = nullptr;
+    // A write still under way fails: whoever waits on it must learn that it ended.
+    if (SendHandler handler = std::move(sendHandler_)) {
+        sendHandler_ = nullptr;
+        complete([handler = std::move(handler)] { handler(false); });
+    }
+    if (FileChunkHandler handler = std::move(fileHandler_)) {
+        fileHandler_ = nullptr;
+        const int64_t sent = fileSent_;
+        complete([handler = std::move(handler), sent] { handler(false, sent); });
+    }
+    deleteLater();
+}

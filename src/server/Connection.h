@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+
+class QSocketNotifier;
+
+// One accepted TCP connection on the server thread: asynchronous receive, one write at a time,
+// file chunks through sendfile(2), and the two ways of closing. Completions are delivered as
+// queued calls on the server thread, never from inside the call that started the operation.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    // Bytes received (possibly none), whether the peer finished sending, whether the read failed.
+    using ReceiveHandler = std::function<void(QByteArray bytes, bool finished, bool failed)>;
+    using SendHandler = std::function<void(bool ok)>;
+    // Bytes of the file sent by this chunk; 0 with ok means the file had no more bytes.
+    using FileChunkHandler = std::function<void(bool ok, int64_t sent)>;
+
+    Connection(int fd, QObject* parent);
+    ~Connection() override;
+
+    // Reads at least 1 and at most `maxBytes` bytes, once.
+    void receive(qsizetype maxBytes, ReceiveHandler handler);
+    // Sends all of `bytes` as one write.
+    void send(QByteArray bytes, SendHandler handler);
+    // Sends up to `maxBytes` of `fileFd` from `offset` as one write.
+    void sendFileChunk(int fileFd, int64_t offset, int64_t maxBytes, FileChunkHandler handler);
+    // Ends the sending direction and closes once the peer has seen everything.
+    void finish();
+    // Closes at once; nothing more is sent.
+    void cancel();
+
+    // Writes a complete response with "Connection: close", then finishes the connection.
+    void respond(const QString& status, const QString& contentType, const QByteArray& body);
+
+    QString clientIP() const { return clientIP_; }
+
+private:
+    void onReadable();
+    void onWritable();
+    void pumpSend();
+    void pumpFile();
+    void complete(std::function<void()> call);
+    void drainAndMaybeClose();
+    void closeNow();
+
+    int fd_;
+    QString clientIP_;
+    QSocketNotifier* readNotifier_;
+    QSocketNotifier* writeNotifier_;
+    QTimer lingerTimer_;
+
+    ReceiveHandler receiveHandler_;
+    qsizetype receiveMax_ = 0;
+
+    QByteArray pending_;
+    qsizetype pendingOffset_ = 0;
+    SendHandler sendHandler_;
+
+    int fileFd_ = -1;
+    int64_t fileOffset_ = 0;
+    int64_t fileRemaining_ = 0;
+    int64_t fileSent_ = 0;
+    bool fileUseCopy_ = false;
+    FileChunkHandler fileHandler_;
+
+    bool finishing_ = false;
+    bool closed_ = false;
+};

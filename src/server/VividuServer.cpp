@@ -1,0 +1,197 @@
+#include "server/VividuServer.h"
+
+#include "server/Connection.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int listenOn(uint16_t port, QString* error) {
+    // Dual-stack first, so IPv4 and IPv6 peers on the LAN both reach the bridge.
+    int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0) {
+        const int off = 0;
+        const int on = 1;
+        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof(off));
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_any;
+        address.sin6_port = htons(port);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(fd, SOMAXCONN) == 0) {
+            return fd;
+        }
+        const int bindError = errno;
+        ::close(fd);
+        if (bindError != EAFNOSUPPORT && bindError != EADDRNOTAVAIL) {
+            *error = QString::fromLocal8Bit(std::strerror(bindError));
+            return -1;
+        }
+    }
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+uint16_t boundPort(int fd) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    }
+    return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+} // namespace
+
+VividuServer::VividuServer(std::shared_ptr<LibraryIndex> index, Options options)
+    : index_(std::move(index)), options_(options) {
+    thread_.setObjectName(QStringLiteral("dev.kestrand.orvella-vividu.server"));
+}
+
+VividuServer::~VividuServer() {
+    if (thread_.isRunning()) {
+        // Connections and notifiers belong to the server thread and are destroyed there.
+        QMetaObject::invokeMethod(
+            context_, [this] { delete context_; }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+    }
+}
+
+std::optional<QString> VividuServer::start() {
+    QString error;
+    listenFd_ = listenOn(options_.port, &error);
+    if (listenFd_ < 0) {
+        return error;
+    }
+    port_ = boundPort(listenFd_);
+    thread_.start();
+    context_ = new QObject;
+    context_->moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        context_,
+        [this] {
+            acceptNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, context_);
+            QObject::connect(acceptNotifier_, &QSocketNotifier::activated, context_,
+                             [this] { accept(); });
+        },
+        Qt::BlockingQueuedConnection);
+    return std::nullopt;
+}
+
+void VividuServer::accept() {
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: pause accepting briefly instead of spinning on the
+                // listener; pending clients wait in the backlog.
+                acceptNotifier_->setEnabled(false);
+                QTimer::singleShot(100, context_, [this] { acceptNotifier_->setEnabled(true); });
+            }
+            return;
+        }
+        auto* connection = new Connection(fd, context_);
+        receiveHead(connection, QByteArray());
+    }
+}
+
+void VividuServer::receiveHead(Connection* connection, QByteArray buffer) {
+    connection->receive(RequestParser::readChunkBytes, [this, connection,
+                                                        buffer = std::move(buffer)](
+                                                           QByteArray bytes, bool finished,
+                                                           bool failed) mutable {
+        // Only the last read can complete the terminator, so search from just before it.
+        const qsizetype searchFrom = buffer.size() - 3;
+        buffer += bytes;
+        const qsizetype end = RequestParser::findHeadEnd(buffer, searchFrom);
+        if (end < 0) {
+            if (finished || failed || buffer.size() > RequestParser::maxHeadBytes) {
+                connection->cancel();
+            } else {
+                receiveHead(connection, std::move(buffer));
+            }
+            return;
+        }
+        const QString head = QString::fromUtf8(buffer.constData(), end);
+        QByteArray body = buffer.mid(end + 4);
+        const int64_t expected = RequestParser::contentLength(head);
+        if (expected > RequestParser::maxBodyBytes) {
+            connection->respond(QStringLiteral("413 Payload Too Large"),
+                                QStringLiteral("text/plain"), QByteArrayLiteral("too large"));
+        } else if (expected < 0) {
+            // A negative length frames nothing sensible: refuse it rather than guess.
+            connection->respond(RequestParser::statusText(400), QStringLiteral("text/plain"),
+                                QByteArrayLiteral("bad request"));
+        } else if (body.size() >= expected) {
+            body.truncate(static_cast<qsizetype>(expected));
+            handleRequest(connection, head, body);
+        } else {
+            receiveBody(connection, head, std::move(body), expected);
+        }
+    });
+}
+
+void VividuServer::receiveBody(Connection* connection, QString head, QByteArray body,
+                               int64_t expected) {
+    connection->receive(
+        RequestParser::readChunkBytes,
+        [this, connection, head = std::move(head), body = std::move(body),
+         expected](QByteArray bytes, bool finished, bool failed) mutable {
+            body += bytes;
+            if (body.size() >= expected) {
+                body.truncate(static_cast<qsizetype>(expected));
+                handleRequest(connection, head, body);
+            } else if (finished || failed) {
+                connection->cancel();
+            } else {
+                receiveBody(connection, std::move(head), std::move(body), expected);
+            }
+        });
+}
+
+void VividuServer::handleRequest(Connection* connection, const QString& head,
+                                 const QByteArray& body) {
+    const std::optional<ParsedRequest> request = RequestParser::parseRequest(head);
+    if (!request) {
+        connection->respond(RequestParser::statusText(400), QStringLiteral("text/plain"),
+                            QByteArrayLiteral("bad request"));
+        return;
+    }
+    route(connection, *request, body);
+}
+
+void VividuServer::route(Connection* connection, const ParsedRequest&, const QByteArray&) {
+    connection->respond(RequestParser::statusText(404), QStringLiteral("text/plain"),
+                        QByteArrayLiteral("not found"));
+}

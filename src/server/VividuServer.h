@@ -1,0 +1,49 @@
+#pragma once
+
+#include "library/LibraryIndex.h"
+#include "server/RequestParser.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class Connection;
+class QObject;
+class QSocketNotifier;
+
+// The bridge's HTTP/1.1 server: one request per connection, all of it on one server thread.
+class VividuServer {
+public:
+    struct Options {
+        uint16_t port = 4747; // 0 picks a free port (tests)
+    };
+
+    VividuServer(std::shared_ptr<LibraryIndex> index, Options options);
+    ~VividuServer();
+    VividuServer(const VividuServer&) = delete;
+    VividuServer& operator=(const VividuServer&) = delete;
+
+    // Binds and listens on every local address. Returns the reason on failure.
+    std::optional<QString> start();
+    // The port actually listened on, once started.
+    uint16_t port() const { return port_; }
+
+private:
+
+    void accept();
+    void receiveHead(Connection* connection, QByteArray buffer);
+    void receiveBody(Connection* connection, QString head, QByteArray body, int64_t expected);
+    void handleRequest(Connection* connection, const QString& head, const QByteArray& body);
+    void route(Connection* connection, const ParsedRequest& request, const QByteArray& body);
+
+    std::shared_ptr<LibraryIndex> index_;
+    Options options_;
+    int listenFd_ = -1;
+    uint16_t port_ = 0;
+    QThread thread_;
+    QObject* context_ = nullptr; // lives on thread_; parent of every connection
+    QSocketNotifier* acceptNotifier_ = nullptr;
+};

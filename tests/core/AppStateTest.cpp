@@ -1,0 +1,149 @@
+#include "core/AppState.h"
+
+#include <QCoreApplication>
+#include "server/VividuServer.h"
+#include "support/EventLoop.h"
+#include "support/TestClient.h"
+
+#include <QStringList>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+
+namespace {
+
+SnapshotRef snapshotNamed(const std::string& name) {
+    auto snapshot = std::make_shared<LibrarySnapshot>();
+    auto track = std::make_shared<const VividuTrack>(VividuTrack{"1", "t", {}, {}, 1, 1, "mp3", "/t.mp3"});
+    snapshot->trackByID.emplace("1", track);
+    snapshot->playlists.push_back(VividuPlaylist{"10", name, {track}});
+    snapshot->servableTrackCount = 1;
+    return snapshot;
+}
+
+// A library source whose loads finish only when the test releases them, in any order.
+class GatedLoader {
+public:
+    std::function<LibraryLoadResult()> function() {
+        return [this] {
+            std::unique_lock guard(lock);
+            const int call = ++calls;
+            changed.notify_all();
+            changed.wait(guard, [&] { return outcomes.count(call) > 0; });
+            return outcomes.at(call);
+        };
+    }
+    void release(int call, LibraryLoadResult result) {
+        std::lock_guard guard(lock);
+        outcomes.emplace(call, std::move(result));
+        changed.notify_all();
+    }
+    bool waitForCalls(int count) {
+        std::unique_lock guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(5), [&] { return calls >= count; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    int calls = 0;
+    std::map<int, LibraryLoadResult> outcomes;
+};
+
+struct Fixture {
+    QStringList log;
+    GatedLoader loader;
+    AppState::Environment environment(uint16_t port = 0) {
+        AppState::Environment env;
+        env.log = [this](const QString& line) { log << line; };
+        env.loadLibrary = loader.function();
+        env.port = port;
+        return env;
+    }
+};
+
+TEST(AppState, StartsServerAndFirstLoadWithGenerationOne) {
+    Fixture f;
+    AppState state(f.environment());
+    ASSERT_NE(state.server(), nullptr);
+    EXPECT_FALSE(state.serverError());
+    EXPECT_TRUE(state.libraryLoading());
+    EXPECT_EQ(state.snapshot(), LibrarySnapshot::empty());
+    ASSERT_TRUE(f.loader.waitForCalls(1));
+    f.loader.release(1, snapshotNamed("A"));
+    ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
+    EXPECT_EQ(state.snapshot()->playlists.at(0).name, "A");
+    EXPECT_EQ(state.index()->read(), state.snapshot());
+    EXPECT_EQ(f.log,
+              QStringList({QStringLiteral("OrvellaVividu: server listening on %1").arg(state.server()->port()),
+                           "OrvellaVividu: library load started (generation 1)",
+                           "OrvellaVividu: library load finished (1 playlists)"}));
+}
+
+TEST(AppState, OnlyTheNewestOfTwoLoadsIsAppliedInEitherOrder) {
+    for (const bool newestFirst : {true, false}) {
+        Fixture f;
+        AppState state(f.environment());
+        state.reloadLibrary();
+        ASSERT_TRUE(f.loader.waitForCalls(2));
+        EXPECT_TRUE(f.log.contains("OrvellaVividu: library load started (generation 2)"));
+        int snapshotAssignments = 0;
+        QObject::connect(&state, &AppState::snapshotChanged, [&] { ++snapshotAssignments; });
+
+        // Which call belongs to which generation is not known; release by result instead.
+        const int first = newestFirst ? 2 : 1;
+        const int second = newestFirst ? 1 : 2;
+        f.loader.release(first, snapshotNamed(first == 2 ? "newest" : "stale"));
+        if (!newestFirst) {
+            // The stale outcome arrives first: nothing may change and loading continues.
+            QCoreApplication::processEvents();
+            waitUntil([] { return false; }, 100);
+            EXPECT_TRUE(state.libraryLoading());
+            EXPECT_EQ(snapshotAssignments, 0);
+        }
+        f.loader.release(second, snapshotNamed(second == 2 ? "newest" : "stale"));
+        ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(state.snapshot()->playlists.at(0).name, "newest");
+        EXPECT_EQ(state.index()->read()->playlists.at(0).name, "newest");
+        EXPECT_EQ(snapshotAssignments, 1);
+        EXPECT_EQ(state.loadGeneration(), 2);
+    }
+}
+
+TEST(AppState, FailedLoadAfterGoodOneKeepsServingTheOldSnapshot) {
+    Fixture f;
+    AppState state(f.environment());
+    f.loader.release(1, snapshotNamed("good"));
+    ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
+    state.reloadLibrary();
+    f.loader.release(2, LibraryLoadError{QStringLiteral("no such file")});
+    ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
+    EXPECT_EQ(state.snapshot(), LibrarySnapshot::empty());
+    EXPECT_EQ(state.libraryError(),
+              QStringLiteral("Could not read the Music library. Open the Music app once, then "
+                             "Refresh. (no such file)"));
+    EXPECT_EQ(state.index()->read()->playlists.at(0).name, "good");
+    EXPECT_EQ(f.log.last(), QStringLiteral("OrvellaVividu: library load finished with error"));
+
+    state.reloadLibrary();
+    f.loader.release(3, snapshotNamed("again"));
+    ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
+    EXPECT_FALSE(state.libraryError());
+}
+
+TEST(AppState, TakenPortGivesServerErrorAndTheLoadStillRuns) {
+    VividuServer occupant(std::make_shared<LibraryIndex>(), VividuServer::Options{0});
+    ASSERT_FALSE(occupant.start());
+    Fixture f;
+    AppState state(f.environment(occupant.port()));
+    EXPECT_EQ(state.server(), nullptr);
+    EXPECT_EQ(state.serverError(), QStringLiteral("Server failed to start: Address already in use"));
+    ASSERT_TRUE(f.loader.waitForCalls(1));
+    f.loader.release(1, snapshotNamed("A"));
+    ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
+    EXPECT_EQ(state.snapshot()->playlists.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "core/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SettingsStore, FreshAccountReadsFalseAndNone) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("nested/settings.ini")));
+    for (const char* key : {SettingsKeys::syncTelemetry, SettingsKeys::setupGuideDismissed,
+                            SettingsKeys::loginItemAutoRegistered}) {
+        EXPECT_FALSE(store.readBool(QString::fromLatin1(key))) << key;
+    }
+    for (const char* key : {SettingsKeys::lastWatchRequestAt, SettingsKeys::vividuID,
+                            SettingsKeys::vividuPassword}) {
+        EXPECT_FALSE(store.readText(QString::fromLatin1(key))) << key;
+        EXPECT_FALSE(store.readObject(QString::fromLatin1(key)).isValid()) << key;
+    }
+}
+
+TEST(SettingsStore, ValuesPersistAcrossInstancesWithTheirTypes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nested/settings.ini"));
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1760000000123, Qt::UTC);
+    {
+        SettingsStore store(path);
+        store.writeBool(QString::fromLatin1(SettingsKeys::setupGuideDismissed), true);
+        store.writeText(QString::fromLatin1(SettingsKeys::vividuID), QStringLiteral("abc"));
+        store.writeText(QString::fromLatin1(SettingsKeys::vividuPassword), QStringLiteral("old"));
+        store.writeDate(QString::fromLatin1(SettingsKeys::lastWatchRequestAt), when);
+        store.remove(QString::fromLatin1(SettingsKeys::vividuPassword));
+    }
+    EXPECT_TRUE(QFileInfo::exists(path));
+    SettingsStore next(path);
+    EXPECT_TRUE(next.readBool(QString::fromLatin1(SettingsKeys::setupGuideDismissed)));
+    EXPECT_EQ(next.readText(QString::fromLatin1(SettingsKeys::vividuID)), QStringLiteral("abc"));
+    EXPECT_FALSE(next.readText(QString::fromLatin1(SettingsKeys::vividuPassword)));
+    const QVariant stored = next.readObject(QString::fromLatin1(SettingsKeys::lastWatchRequestAt));
+    ASSERT_EQ(stored.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(stored.toDateTime(), when);
+    // A text is never mistaken for a date, nor a date for a text.
+    EXPECT_NE(next.readObject(QString::fromLatin1(SettingsKeys::vividuID)).typeId(),
+              QMetaType::QDateTime);
+    EXPECT_FALSE(next.readText(QString::fromLatin1(SettingsKeys::lastWatchRequestAt)));
+}
+
+TEST(SettingsStore, DefaultPathFollowsXdgConfigHomeThenHome) {
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/xdg-test");
+    EXPECT_EQ(SettingsStore::defaultPath(), QStringLiteral("/tmp/xdg-test/orvella-vividu/settings.ini"));
+    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", "/tmp/home-test");
+    EXPECT_EQ(SettingsStore::defaultPath(),
+              QStringLiteral("/tmp/home-test/.config/orvella-vividu/settings.ini"));
+    qputenv("HOME", oldHome);
+    if (!oldXdg.isEmpty()) {
+        qputenv("XDG_CONFIG_HOME", oldXdg);
+    }
+}
+
+} // namespace
