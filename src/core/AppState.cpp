@@ -13,7 +13,10 @@ AppState::AppState(Environment environment, QObject* parent)
         config_ = environment_.loadConfig();
     }
 
-    auto server = std::make_unique<VividuServer>(index_, VividuServer::Options{environment_.port});
+    auto server = std::make_unique<VividuServer>(
+        VividuServer::Collaborators{config_, index_, environment_.pairService,
+                                    environment_.activity},
+        VividuServer::Options{environment_.port});
     if (const std::optional<QString> failure = server->start()) {
         serverError_ = QStringLiteral("Server failed to start: ") + *failure;
         emit serverErrorChanged();

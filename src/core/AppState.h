@@ -1,6 +1,8 @@
 #pragma once
 
+#include "activity/ActivityEvents.h"
 #include "config/VividuConfig.h"
+#include "pairing/PairingEndpoint.h"
 #include "core/SystemLog.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryLoadResult.h"
@@ -27,6 +29,8 @@ public:
         // Runs on a pool thread; must not touch shared state.
         std::function<LibraryLoadResult()> loadLibrary;
         uint16_t port = 4747;
+        std::shared_ptr<ActivityEvents> activity;
+        std::shared_ptr<PairingEndpoint> pairService;
     };
 
     explicit AppState(Environment environment, QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "server/VividuServer.h"
 
 #include "server/Connection.h"
+#include "server/Router.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -67,8 +68,12 @@ uint16_t boundPort(int fd) {
 
 } // namespace
 
-VividuServer::VividuServer(std::shared_ptr<LibraryIndex> index, Options options)
-    : index_(std::move(index)), options_(options) {
+VividuServer::VividuServer(Collaborators collaborators, Options options)
+    : router_(std::make_unique<Router>(std::move(collaborators.config),
+                                       std::move(collaborators.index),
+                                       std::move(collaborators.pairService),
+                                       std::move(collaborators.activity))),
+      options_(options) {
     thread_.setObjectName(QStringLiteral("dev.kestrand.orvella-vividu.server"));
 }
 
@@ -188,10 +193,5 @@ void VividuServer::handleRequest(Connection* connection, const QString& head,
                             QByteArrayLiteral("bad request"));
         return;
     }
-    route(connection, *request, body);
-}
-
-void VividuServer::route(Connection* connection, const ParsedRequest&, const QByteArray&) {
-    connection->respond(RequestParser::statusText(404), QStringLiteral("text/plain"),
-                        QByteArrayLiteral("not found"));
+    router_->route(connection, *request, body);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "activity/ActivityEvents.h"
+#include "config/VividuConfig.h"
 #include "library/LibraryIndex.h"
+#include "pairing/PairingEndpoint.h"
 #include "server/RequestParser.h"
 
 #include <QByteArray>
@@ -11,6 +14,7 @@
 #include <optional>
 
 class Connection;
+class Router;
 class QObject;
 class QSocketNotifier;
 
@@ -21,7 +25,15 @@ public:
         uint16_t port = 4747; // 0 picks a free port (tests)
     };
 
-    VividuServer(std::shared_ptr<LibraryIndex> index, Options options);
+    // Everything the server answers from and reports to.
+    struct Collaborators {
+        VividuConfig config;
+        std::shared_ptr<LibraryIndex> index;
+        std::shared_ptr<PairingEndpoint> pairService; // the server holds the only reference
+        std::shared_ptr<ActivityEvents> activity;
+    };
+
+    VividuServer(Collaborators collaborators, Options options);
     ~VividuServer();
     VividuServer(const VividuServer&) = delete;
     VividuServer& operator=(const VividuServer&) = delete;
@@ -37,9 +49,8 @@ private:
     void receiveHead(Connection* connection, QByteArray buffer);
     void receiveBody(Connection* connection, QString head, QByteArray body, int64_t expected);
     void handleRequest(Connection* connection, const QString& head, const QByteArray& body);
-    void route(Connection* connection, const ParsedRequest& request, const QByteArray& body);
 
-    std::shared_ptr<LibraryIndex> index_;
+    std::unique_ptr<Router> router_;
     Options options_;
     int listenFd_ = -1;
     uint16_t port_ = 0;

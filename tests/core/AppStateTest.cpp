@@ -134,7 +134,7 @@ TEST(AppState, FailedLoadAfterGoodOneKeepsServingTheOldSnapshot) {
 }
 
 TEST(AppState, TakenPortGivesServerErrorAndTheLoadStillRuns) {
-    VividuServer occupant(std::make_shared<LibraryIndex>(), VividuServer::Options{0});
+    VividuServer occupant(VividuServer::Collaborators{{}, std::make_shared<LibraryIndex>(), {}, {}}, VividuServer::Options{0});
     ASSERT_FALSE(occupant.start());
     Fixture f;
     AppState state(f.environment(occupant.port()));

@@ -16,7 +16,7 @@ const QByteArray tooLarge = "HTTP/1.1 413 Payload Too Large\r\nContent-Type: tex
 class Transport : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<VividuServer>(std::make_shared<LibraryIndex>(),
+        server = std::make_unique<VividuServer>(VividuServer::Collaborators{{}, std::make_shared<LibraryIndex>(), {}, {}},
                                                 VividuServer::Options{0});
         ASSERT_FALSE(server->start());
         port = server->port();
@@ -123,7 +123,7 @@ TEST_F(Transport, SurvivesGarbageAndKeepsServing) {
 }
 
 TEST_F(Transport, SecondServerOnTheSamePortFailsWithReason) {
-    VividuServer second(std::make_shared<LibraryIndex>(), VividuServer::Options{port});
+    VividuServer second(VividuServer::Collaborators{{}, std::make_shared<LibraryIndex>(), {}, {}}, VividuServer::Options{port});
     const auto failure = second.start();
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, QStringLiteral("Address already in use"));

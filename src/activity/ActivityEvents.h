@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+#include <cstdint>
+#include <optional>
+
+// A media transfer as the server starts it.
+struct TransferStart {
+    QUuid id;
+    QString title;
+    std::optional<QString> artist;
+    int64_t bytesTotal = 0;
+    QString clientIP;
+    std::optional<QString> btState;
+};
+
+// What the server and the pairing service report about the watch. The activity store implements
+// it; every entry point except `transferStarted` may be called from any thread and returns at
+// once. `transferStarted` runs on the main thread: the server posts it there.
+class ActivityEvents {
+public:
+    virtual ~ActivityEvents() = default;
+    virtual void noteWatchRequest() = 0;
+    virtual void notePairApproved() = 0;
+    virtual void transferStarted(const TransferStart& transfer) = 0;
+    virtual void transferProgressed(const QUuid& id, int64_t bytesSent) = 0;
+    virtual void transferFinished(const QUuid& id, bool completed) = 0;
+};

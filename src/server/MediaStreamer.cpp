@@ -1,0 +1,116 @@
+#include "server/MediaStreamer.h"
+
+#include "server/Connection.h"
+#include "server/RequestParser.h"
+#include "server/SubsonicJson.h"
+
+#include <QCoreApplication>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct MediaStreamer::Transfer {
+    Connection* connection = nullptr;
+    int fd = -1;
+    QUuid id;
+    int64_t total = 0;
+    int64_t sent = 0;
+
+    void closeFile() {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~Transfer() { closeFile(); }
+};
+
+MediaStreamer::MediaStreamer(std::shared_ptr<ActivityEvents> activity)
+    : activity_(std::move(activity)) {}
+
+QString MediaStreamer::contentType(const std::string& suffix) {
+    static const std::unordered_map<std::string, QString> types = {
+        {"mp3", QStringLiteral("audio/mpeg")},  {"m4a", QStringLiteral("audio/mp4")},
+        {"m4b", QStringLiteral("audio/mp4")},   {"aac", QStringLiteral("audio/aac")},
+        {"wav", QStringLiteral("audio/wav")},   {"aif", QStringLiteral("audio/aiff")},
+        {"aiff", QStringLiteral("audio/aiff")}, {"caf", QStringLiteral("audio/x-caf")},
+        {"alac", QStringLiteral("audio/mp4")},
+    };
+    const auto found = types.find(suffix);
+    return found == types.end() ? QStringLiteral("application/octet-stream") : found->second;
+}
+
+void MediaStreamer::stream(Connection* connection, const TrackRef& track,
+                           const std::optional<QString>& bt) {
+    auto transfer = std::make_shared<Transfer>();
+    transfer->connection = connection;
+    transfer->fd = ::open(track->location.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    // Only a regular file has a size to announce; a folder or device in its place is unreadable.
+    if (transfer->fd < 0 || ::fstat(transfer->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        transfer->closeFile();
+        connection->respond(RequestParser::statusText(200), QStringLiteral("application/json"),
+                            SubsonicJson::envelope({}, 70, QStringLiteral("File unreadable")));
+        return;
+    }
+    transfer->total = info.st_size;
+    transfer->id = QUuid::createUuid();
+
+    TransferStart start{transfer->id,
+                        QString::fromStdString(track->title),
+                        track->artist ? std::optional(QString::fromStdString(*track->artist))
+                                      : std::nullopt,
+                        transfer->total,
+                        connection->clientIP(),
+                        bt};
+    std::weak_ptr<ActivityEvents> activity = activity_;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [activity, start = std::move(start)] {
+            if (auto store = activity.lock()) {
+                store->transferStarted(start);
+            }
+        },
+        Qt::QueuedConnection);
+
+    QByteArray head = RequestParser::responseHead(RequestParser::statusText(200),
+                                                  contentType(track->suffix), transfer->total);
+    connection->send(std::move(head), [this, transfer](bool ok) {
+        if (!ok) {
+            transfer->closeFile();
+            reportFinished(transfer->id, false);
+            transfer->connection->cancel();
+            return;
+        }
+        sendNextChunk(transfer);
+    });
+}
+
+void MediaStreamer::reportFinished(const QUuid& id, bool completed) {
+    if (activity_) {
+        activity_->transferFinished(id, completed);
+    }
+}
+
+void MediaStreamer::sendNextChunk(const std::shared_ptr<Transfer>& transfer) {
+    transfer->connection->sendFileChunk(
+        transfer->fd, transfer->sent, chunkBytes, [this, transfer](bool ok, int64_t sent) {
+            if (!ok) {
+                transfer->closeFile();
+                reportFinished(transfer->id, false);
+                transfer->connection->cancel();
+                return;
+            }
+            if (sent == 0) { // end of file
+                transfer->closeFile();
+                reportFinished(transfer->id, transfer->sent >= transfer->total);
+                transfer->connection->finish();
+                return;
+            }
+            transfer->sent += sent;
+            if (activity_) {
+                activity_->transferProgressed(transfer->id, transfer->sent);
+            }
+            sendNextChunk(transfer);
+        });
+}

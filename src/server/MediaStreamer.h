@@ -1,0 +1,31 @@
+#pragma once
+
+#include "activity/ActivityEvents.h"
+#include "library/LibrarySnapshot.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class Connection;
+
+// Sends a track's file unchanged as the body of a 200 response: the head with the file's current
+// size, then 262,144-byte chunks with one write in flight, reporting the transfer as it goes.
+class MediaStreamer {
+public:
+    static constexpr int64_t chunkBytes = 262144;
+
+    explicit MediaStreamer(std::shared_ptr<ActivityEvents> activity);
+
+    // Returns at once; the rest runs in send completions on the server thread.
+    void stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt);
+
+    static QString contentType(const std::string& suffix);
+
+private:
+    struct Transfer;
+    void sendNextChunk(const std::shared_ptr<Transfer>& transfer);
+    void reportFinished(const QUuid& id, bool completed);
+
+    std::shared_ptr<ActivityEvents> activity_;
+};

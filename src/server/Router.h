@@ -1,0 +1,34 @@
+#pragma once
+
+#include "activity/ActivityEvents.h"
+#include "config/VividuConfig.h"
+#include "library/LibraryIndex.h"
+#include "pairing/PairingEndpoint.h"
+#include "server/MediaStreamer.h"
+#include "server/RequestParser.h"
+
+#include <QByteArray>
+#include <memory>
+
+class Connection;
+
+// Decides what each parsed request means: the two pairing paths, the Subsonic calls under
+// "/rest/", and a plain-text 404 for everything else. Keeps no state between requests.
+class Router {
+public:
+    Router(VividuConfig config, std::shared_ptr<LibraryIndex> index,
+           std::shared_ptr<PairingEndpoint> pairService, std::shared_ptr<ActivityEvents> activity);
+
+    void route(Connection* connection, const ParsedRequest& request, const QByteArray& body);
+
+private:
+    void pairRequest(Connection* connection, const QByteArray& body);
+    void pairStatus(Connection* connection, const ParsedRequest& request);
+    void subsonic(Connection* connection, const ParsedRequest& request);
+
+    VividuConfig config_;
+    std::shared_ptr<LibraryIndex> index_;
+    std::shared_ptr<PairingEndpoint> pairService_;
+    std::shared_ptr<ActivityEvents> activity_;
+    MediaStreamer streamer_;
+};

@@ -1,0 +1,36 @@
+#include "server/SubsonicAuth.h"
+
+#include "config/VividuConfig.h"
+
+#include <openssl/evp.h>
+
+namespace SubsonicAuth {
+
+QByteArray md5Hex(const QByteArray& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length,
+                   EVP_md5(), nullptr) != 1) {
+        return QByteArray();
+    }
+    return QByteArray(reinterpret_cast<const char*>(digest), length).toHex();
+}
+
+bool isAuthorized(const QHash<QString, QString>& params, const QString& password) {
+    if (password.isEmpty()) {
+        return false; // no credential: nobody can authenticate
+    }
+    const auto user = params.constFind(QStringLiteral("u"));
+    if (user == params.constEnd() || *user != vividuUserName) {
+        return false;
+    }
+    const auto token = params.constFind(QStringLiteral("t"));
+    const auto salt = params.constFind(QStringLiteral("s"));
+    if (token == params.constEnd() || salt == params.constEnd()) {
+        return false;
+    }
+    const QByteArray expected = md5Hex((password + *salt).toUtf8());
+    return !expected.isEmpty() && token->toLower().toUtf8() == expected;
+}
+
+} // namespace SubsonicAuth

@@ -1,0 +1,198 @@
+#include "server/MediaStreamer.h"
+#include "support/BridgeFixture.h"
+#include "support/EventLoop.h"
+#include "support/TestClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Event = RecordingActivity::Event;
+
+QByteArray pattern(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+    }
+    return bytes;
+}
+
+int openDescriptors() { return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); }
+
+// Waits until the transfer's finish has been reported, then returns every event of it in order.
+std::vector<Event> transferEvents(const RecordingActivity& activity) {
+    waitUntil([&] {
+        return activity.count(Event::Finished) >= 1 && activity.count(Event::Started) >= 1;
+    });
+    std::vector<Event> events;
+    for (const Event& event : activity.events()) {
+        if (event.kind == Event::Started || event.kind == Event::Progressed ||
+            event.kind == Event::Finished) {
+            events.push_back(event);
+        }
+    }
+    return events;
+}
+
+struct SizeCase {
+    qsizetype size;
+    std::vector<int64_t> progress;
+};
+
+TEST(Streaming, ChunksProgressAndCompletion) {
+    const SizeCase cases[] = {
+        {0, {}},
+        {1000, {1000}},
+        {262144, {262144}},
+        {262145, {262144, 262145}},
+        {600000, {262144, 524288, 600000}},
+    };
+    for (const SizeCase& c : cases) {
+        BridgeFixture bridge;
+        const QByteArray content = pattern(c.size);
+        bridge.addTrack("a1", "Song", content);
+        bridge.publish();
+        const HttpResponse response =
+            splitResponse(bridge.get(bridge.authorizedTarget("stream", "id=a1&bt=on%20(3%25)")));
+        EXPECT_EQ(response.head, "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " +
+                                     QByteArray::number(c.size) + "\r\nConnection: close")
+            << c.size;
+        EXPECT_TRUE(response.body == content) << c.size;
+
+        const std::vector<Event> events = transferEvents(*bridge.activity);
+        ASSERT_EQ(events.size(), c.progress.size() + 2) << c.size;
+        EXPECT_EQ(events.front().kind, Event::Started);
+        EXPECT_TRUE(events.front().onMainThread);
+        EXPECT_EQ(events.front().start.bytesTotal, c.size);
+        EXPECT_EQ(events.front().start.title, "Song");
+        EXPECT_EQ(events.front().start.clientIP, "127.0.0.1");
+        EXPECT_EQ(events.front().start.btState, std::optional<QString>("on (3%)"));
+        for (size_t i = 0; i < c.progress.size(); ++i) {
+            EXPECT_EQ(events[i + 1].kind, Event::Progressed) << c.size;
+            EXPECT_EQ(events[i + 1].bytes, c.progress[i]) << c.size;
+            EXPECT_EQ(events[i + 1].id, events.front().id);
+        }
+        EXPECT_EQ(events.back().kind, Event::Finished);
+        EXPECT_TRUE(events.back().completed) << c.size;
+    }
+}
+
+TEST(Streaming, StreamAndDownloadAnswerAlikeWhateverTheRange) {
+    BridgeFixture bridge;
+    bridge.addTrack("c3", "Song", pattern(5000), "m4a");
+    bridge.publish();
+    const QByteArray stream = bridge.get(bridge.authorizedTarget("stream", "id=c3"));
+    const QByteArray download = bridge.get(bridge.authorizedTarget("download.view", "id=c3"));
+    EXPECT_EQ(stream, download);
+    EXPECT_TRUE(stream.startsWith("HTTP/1.1 200 OK\r\nContent-Type: audio/mp4\r\n"));
+    const QByteArray ranged = exchange(bridge.port, "GET " + bridge.authorizedTarget("stream", "id=c3") +
+                                                        " HTTP/1.1\r\nRange: bytes=0-99\r\n\r\n");
+    EXPECT_EQ(ranged, stream);
+    waitUntil([&] { return bridge.activity->count(Event::Started) == 3; });
+    for (const Event& event : bridge.activity->events()) {
+        if (event.kind == Event::Started) {
+            EXPECT_FALSE(event.start.btState) << "no bt parameter arrives as none";
+        }
+    }
+}
+
+TEST(Streaming, ContentTypesBySuffix) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mp3", "audio/mpeg"}, {"m4a", "audio/mp4"},  {"m4b", "audio/mp4"},
+        {"aac", "audio/aac"},  {"wav", "audio/wav"},  {"aif", "audio/aiff"},
+        {"aiff", "audio/aiff"}, {"caf", "audio/x-caf"}, {"alac", "audio/mp4"},
+        {"flac", "application/octet-stream"}, {"MP3", "application/octet-stream"},
+    };
+    for (const auto& [suffix, type] : cases) {
+        EXPECT_EQ(MediaStreamer::contentType(suffix), QString::fromLatin1(type)) << suffix;
+    }
+}
+
+TEST(Streaming, MissingFileIsUnreadableAndStartsNoTransfer) {
+    BridgeFixture bridge;
+    const TrackRef track = bridge.addTrack("d4", "Gone", "abc");
+    bridge.addTrack("e5", "Folder", "x");
+    bridge.publish();
+    QFile::remove(QString::fromStdString(track->location));
+    QFile::remove(bridge.filePath("e5.mp3"));
+    QDir().mkpath(bridge.filePath("e5.mp3"));
+    for (const char* id : {"id=d4", "id=e5"}) {
+        const QJsonObject error = bridge.subsonic(bridge.authorizedTarget("stream", id))
+                                      .value("error").toObject();
+        EXPECT_EQ(error, QJsonObject({{"code", 70}, {"message", "File unreadable"}})) << id;
+    }
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(bridge.activity->count(Event::Started), 0);
+}
+
+TEST(Streaming, CurrentFileSizeIsAnnouncedNotTheSnapshotSize) {
+    BridgeFixture bridge;
+    const TrackRef track = bridge.addTrack("f6", "Grown", "small");
+    bridge.publish();
+    QFile file(QString::fromStdString(track->location));
+    file.open(QIODevice::WriteOnly);
+    file.write(pattern(300));
+    file.close();
+    const HttpResponse response = splitResponse(bridge.get(bridge.authorizedTarget("stream", "id=f6")));
+    EXPECT_TRUE(response.head.contains("\r\nContent-Length: 300\r\n"));
+    EXPECT_EQ(response.body.size(), 300);
+    const std::vector<Event> events = transferEvents(*bridge.activity);
+    EXPECT_EQ(events.front().start.bytesTotal, 300);
+    // The song object still reports what the library said.
+    bridge.addPlaylist("1", "P", {track});
+    bridge.publish();
+    EXPECT_EQ(bridge.subsonic(bridge.authorizedTarget("getPlaylist", "id=1"))
+                  .value("playlist").toObject().value("entry").toArray().at(0).toObject()
+                  .value("size").toInt(), 5);
+}
+
+TEST(Streaming, ClientLeavingMidTransferFinishesNotCompletedAndLeaksNothing) {
+    BridgeFixture bridge;
+    bridge.addTrack("g7", "Big", pattern(32 * 1024 * 1024));
+    bridge.publish();
+    waitUntil([] { return false; }, 50);
+    const int before = openDescriptors();
+    {
+        TestClient client(bridge.port);
+        client.send("GET " + bridge.authorizedTarget("stream", "id=g7") + " HTTP/1.1\r\n\r\n");
+        const QByteArray first = client.readExactly(300000);
+        EXPECT_EQ(first.size(), 300000);
+    }
+    const std::vector<Event> events = transferEvents(*bridge.activity);
+    EXPECT_EQ(events.back().kind, Event::Finished);
+    EXPECT_FALSE(events.back().completed);
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() == before; }, 3000))
+        << before << " descriptors before, " << openDescriptors() << " after";
+}
+
+TEST(Streaming, SlowClientHoldsBackTheReads) {
+    BridgeFixture bridge;
+    const qsizetype size = 64 * 1024 * 1024;
+    bridge.addTrack("h8", "Huge", pattern(size));
+    bridge.publish();
+    TestClient client(bridge.port);
+    client.send("GET " + bridge.authorizedTarget("stream", "id=h8") + " HTTP/1.1\r\n\r\n");
+    const QByteArray first = client.readExactly(100);
+    // The client reads nothing more: the server may fill the socket buffers and no more.
+    waitUntil([] { return false; }, 500);
+    int64_t furthest = 0;
+    for (const Event& event : bridge.activity->events()) {
+        if (event.kind == Event::Progressed) {
+            furthest = std::max(furthest, event.bytes);
+        }
+    }
+    EXPECT_LT(furthest, 16 * 1024 * 1024) << "the server read ahead of a client that stopped";
+    EXPECT_EQ(bridge.activity->count(Event::Finished), 0);
+    // Reading on lets the transfer run to the end.
+    const std::optional<QByteArray> rest = client.readToEnd(20000);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(splitResponse(first + *rest).body.size(), size);
+    const std::vector<Event> events = transferEvents(*bridge.activity);
+    EXPECT_TRUE(events.back().completed);
+}
+
+} // namespace

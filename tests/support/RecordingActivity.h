@@ -1,0 +1,63 @@
+#pragma once
+
+#include "activity/ActivityEvents.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <mutex>
+#include <vector>
+
+// Records what the server reports, for tests to inspect. Like the activity store, it does the
+// work of every entry point on the main thread, in the order the calls were made.
+class RecordingActivity : public ActivityEvents {
+public:
+    struct Event {
+        enum Kind { Request, PairApproved, Started, Progressed, Finished } kind;
+        QUuid id;
+        int64_t bytes = 0;
+        bool completed = false;
+        bool onMainThread = false;
+        TransferStart start;
+    };
+
+    void noteWatchRequest() override { onMain({Event::Request}); }
+    void notePairApproved() override { onMain({Event::PairApproved}); }
+    void transferStarted(const TransferStart& transfer) override {
+        Event event{Event::Started, transfer.id};
+        event.bytes = transfer.bytesTotal;
+        event.start = transfer;
+        add(event);
+    }
+    void transferProgressed(const QUuid& id, int64_t bytesSent) override {
+        onMain({Event::Progressed, id, bytesSent});
+    }
+    void transferFinished(const QUuid& id, bool completed) override {
+        onMain({Event::Finished, id, 0, completed});
+    }
+
+    std::vector<Event> events() const {
+        std::lock_guard guard(lock_);
+        return events_;
+    }
+    int count(Event::Kind kind) const {
+        std::lock_guard guard(lock_);
+        int n = 0;
+        for (const Event& event : events_) {
+            n += event.kind == kind ? 1 : 0;
+        }
+        return n;
+    }
+
+private:
+    void onMain(Event event) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, event] { add(event); }, Qt::QueuedConnection);
+    }
+    void add(Event event) {
+        event.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        std::lock_guard guard(lock_);
+        events_.push_back(std::move(event));
+    }
+    mutable std::mutex lock_;
+    std::vector<Event> events_;
+};
