@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -135,6 +136,13 @@ void Connection::sendFileChunk(int fileFd, int64_t offset, int64_t maxBytes,
         complete([handler = std::move(handler)] { handler(false, 0); });
         return;
     }
+    if (!corked_) {
+        // Let the kernel fill whole segments across chunk boundaries while a file streams; the
+        // half-close at the end pushes out whatever is left.
+        const int on = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_CORK, &on, sizeof(on));
+        corked_ = true;
+    }
     fileFd_ = fileFd;
     fileOffset_ = offset;
     fileRemaining_ = maxBytes;
@@ -193,6 +201,7 @@ void Connection::pumpFile() {
 }
 
 void Connection::onWritable() {
+    burst_ = 0;
     if (fileHandler_) {
         pumpFile();
     } else if (sendHandler_) {
@@ -203,7 +212,37 @@ void Connection::onWritable() {
 }
 
 void Connection::complete(std::function<void()> call) {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    // A write that finished at once completes right here, without a trip through the event loop;
+    // completions that start further writes are queued and run one after another in this loop,
+    // so a long run of them never nests. After a burst of them, the next one goes through the
+    // event loop so that other connections on the server thread get their turn.
+    if (runningCompletions_ || burst_ >= maxCompletionBurst) {
+        if (runningCompletions_ && burst_ < maxCompletionBurst) {
+            queued_.push_back(std::move(call));
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, call = std::move(call)] {
+                burst_ = 0;
+                runCompletions(call);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    runCompletions(std::move(call));
+}
+
+void Connection::runCompletions(std::function<void()> call) {
+    runningCompletions_ = true;
+    queued_.push_back(std::move(call));
+    while (!queued_.empty()) {
+        std::function<void()> next = std::move(queued_.front());
+        queued_.pop_front();
+        ++burst_;
+        next();
+    }
+    runningCompletions_ = false;
 }
 
 void Connection::respond(const QString& status, const QString& contentType, const QByteArray& body) {
@@ -263,12 +302,15 @@ void Connection::closeNow() {
     // A write still under way fails: whoever waits on it must learn that it ended.
     if (SendHandler handler = std::move(sendHandler_)) {
         sendHandler_ = nullptr;
-        complete([handler = std::move(handler)] { handler(false); });
+        QMetaObject::invokeMethod(
+            this, [handler = std::move(handler)] { handler(false); }, Qt::QueuedConnection);
     }
     if (FileChunkHandler handler = std::move(fileHandler_)) {
         fileHandler_ = nullptr;
         const int64_t sent = fileSent_;
-        complete([handler = std::move(handler), sent] { handler(false, sent); });
+        QMetaObject::invokeMethod(
+            this, [handler = std::move(handler), sent] { handler(false, sent); },
+            Qt::QueuedConnection);
     }
     deleteLater();
 }

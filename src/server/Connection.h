@@ -5,13 +5,14 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 class QSocketNotifier;
 
 // One accepted TCP connection on the server thread: asynchronous receive, one write at a time,
-// file chunks through sendfile(2), and the two ways of closing. Completions are delivered as
-// queued calls on the server thread, never from inside the call that started the operation.
+// file chunks through sendfile(2), and the two ways of closing. A completion may run inside the
+// call that started the operation, so callers start an operation as their last step.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ private:
     void pumpSend();
     void pumpFile();
     void complete(std::function<void()> call);
+    void runCompletions(std::function<void()> call);
     void drainAndMaybeClose();
     void closeNow();
 
@@ -67,7 +69,13 @@ private:
     int64_t fileRemaining_ = 0;
     int64_t fileSent_ = 0;
     bool fileUseCopy_ = false;
+    bool corked_ = false;
     FileChunkHandler fileHandler_;
+
+    static constexpr int maxCompletionBurst = 16;
+    std::deque<std::function<void()>> queued_;
+    bool runningCompletions_ = false;
+    int burst_ = 0;
 
     bool finishing_ = false;
     bool closed_ = false;
