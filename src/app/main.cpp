@@ -1,3 +1,4 @@
+#include "config/VividuConfigLoader.h"
 #include "core/AppState.h"
 #include "core/SettingsStore.h"
 
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
     quitOnTerminationSignals(app);
 
     AppState::Environment environment;
+    environment.settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
+    environment.loadConfig = [settings = environment.settings] {
+        return VividuConfigLoader::load(Keychain::openDefault(), *settings);
+    };
     AppState state(std::move(environment));
     return app.exec();
 }

@@ -7,6 +7,7 @@
 struct VividuConfig {
     QString password;                     // empty: no credential, nobody authenticates
     std::optional<QString> keychainError; // a sentence for the user interface
+    QString keychainStore;                // where the password is kept, in words; never the password
 };
 
 // The one user of the bridge.

@@ -12,6 +12,9 @@ AppState::AppState(Environment environment, QObject* parent)
     if (environment_.loadConfig) {
         config_ = environment_.loadConfig();
     }
+    if (!config_.keychainStore.isEmpty()) {
+        environment_.log(QStringLiteral("OrvellaVividu: password kept in ") + config_.keychainStore);
+    }
 
     auto server = std::make_unique<VividuServer>(
         VividuServer::Collaborators{config_, index_, environment_.pairService,

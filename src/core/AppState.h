@@ -3,6 +3,7 @@
 #include "activity/ActivityEvents.h"
 #include "config/VividuConfig.h"
 #include "pairing/PairingEndpoint.h"
+#include "core/SettingsStore.h"
 #include "core/SystemLog.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryLoadResult.h"
@@ -24,6 +25,7 @@ class AppState : public QObject {
 public:
     // What start-up needs from the outside world; each piece can be replaced by a test.
     struct Environment {
+        std::shared_ptr<SettingsStore> settings;
         LogSink log = SystemLog::sink();
         std::function<VividuConfig()> loadConfig;
         // Runs on a pool thread; must not touch shared state.

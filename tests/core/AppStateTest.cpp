@@ -133,6 +133,20 @@ TEST(AppState, FailedLoadAfterGoodOneKeepsServingTheOldSnapshot) {
     EXPECT_FALSE(state.libraryError());
 }
 
+TEST(AppState, LogsWhereThePasswordIsKeptButNeverThePassword) {
+    Fixture f;
+    AppState::Environment env = f.environment();
+    env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store in /x"}; };
+    AppState state(std::move(env));
+    f.loader.release(1, snapshotNamed("A"));
+    ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
+    EXPECT_EQ(state.config().password, "k7m2xq9vtp");
+    EXPECT_TRUE(f.log.contains("OrvellaVividu: password kept in private file store in /x"));
+    for (const QString& line : f.log) {
+        EXPECT_FALSE(line.contains("k7m2xq9vtp")) << line.toStdString();
+    }
+}
+
 TEST(AppState, TakenPortGivesServerErrorAndTheLoadStillRuns) {
     VividuServer occupant(VividuServer::Collaborators{{}, std::make_shared<LibraryIndex>(), {}, {}}, VividuServer::Options{0});
     ASSERT_FALSE(occupant.start());

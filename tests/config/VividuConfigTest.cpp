@@ -1,0 +1,193 @@
+#include "config/ConnectionInfo.h"
+#include "config/VividuConfigLoader.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+// A store that answers as scripted and keeps what is saved.
+class ScriptedStore : public SecretStore {
+public:
+    std::optional<KeychainError> readFailure;
+    std::optional<KeychainError> saveFailure;
+    bool unreadableItem = false; // an item exists whose data is not text
+    std::map<QString, QString> items;
+
+    ReadResult read(const QString& service, const QString& account) override {
+        if (readFailure) {
+            return *readFailure;
+        }
+        const auto found = items.find(service + "/" + account);
+        if (found == items.end()) {
+            return std::optional<QString>();
+        }
+        return std::optional<QString>(found->second);
+    }
+    std::optional<KeychainError> save(const QString& value, const QString& service,
+                                      const QString& account) override {
+        if (unreadableItem || items.count(service + "/" + account)) {
+            return KeychainError::itemAlreadyExists();
+        }
+        if (saveFailure) {
+            return saveFailure;
+        }
+        items[service + "/" + account] = value;
+        return std::nullopt;
+    }
+    QString description() const override { return "scripted"; }
+};
+
+const QString itemKey = "dev.kestrand.orvella-bridge/quillmore";
+const QRegularExpression passwordShape("^[abcdefghjkmnpqrstuvwxyz23456789]{10}$");
+
+struct LoadCase {
+    const char* name;
+    std::optional<KeychainError> readFailure;
+    std::optional<KeychainError> saveFailure;
+    bool unreadableItem;
+    std::optional<QString> legacy;
+    // expectations
+    std::optional<QString> password; // nothing: a newly generated one
+    std::optional<QString> keychainError;
+    bool legacyKept;
+    bool itemStored;
+};
+
+TEST(VividuConfig, LoadBranches) {
+    const KeychainError denied = KeychainError::unhandled(13, QStringLiteral("Permission denied"));
+    const LoadCase cases[] = {
+        {"first launch", {}, {}, false, {}, {}, {}, false, true},
+        {"legacy empty counts as absent", {}, {}, false, QString(""), {}, {}, true, true},
+        {"legacy migrated", {}, {}, false, QString("oldpass123"), QString("oldpass123"), {}, false, true},
+        {"migration fails", {}, denied, false, QString("oldpass123"), QString("oldpass123"),
+         QString("Keychain migration failed: Permission denied"), true, false},
+        {"read fails with legacy", denied, {}, false, QString("oldpass123"), QString("oldpass123"),
+         QString("Keychain unavailable: Permission denied"), true, false},
+        {"read fails without legacy", KeychainError::unhandled(-7), {}, false, {}, QString(""),
+         QString("Keychain unavailable: Keychain error -7"), false, false},
+        {"unreadable item", {}, {}, true, {}, QString(""),
+         QString("A Keychain item exists but can't be read. Delete the \"dev.kestrand.orvella-bridge\" "
+                 "item for account \"quillmore\" in Keychain Access and relaunch."),
+         false, false},
+        {"save fails", {}, denied, false, {}, {},
+         QString("Could not store password in Keychain: Permission denied"), false, false},
+    };
+    for (const LoadCase& c : cases) {
+        QTemporaryDir dir;
+        SettingsStore settings(dir.filePath("settings.ini"));
+        if (c.legacy) {
+            settings.writeText(SettingsKeys::vividuPassword, *c.legacy);
+        }
+        auto store = std::make_unique<ScriptedStore>();
+        store->readFailure = c.readFailure;
+        store->saveFailure = c.saveFailure;
+        store->unreadableItem = c.unreadableItem;
+        ScriptedStore* view = store.get();
+        const Keychain keychain(std::move(store));
+
+        const VividuConfig config = VividuConfigLoader::load(keychain, settings);
+        if (c.password) {
+            EXPECT_EQ(config.password, *c.password) << c.name;
+        } else {
+            EXPECT_TRUE(passwordShape.match(config.password).hasMatch()) << c.name;
+        }
+        EXPECT_EQ(config.keychainError, c.keychainError) << c.name;
+        EXPECT_EQ(settings.readText(SettingsKeys::vividuPassword).has_value(), c.legacyKept) << c.name;
+        EXPECT_EQ(view->items.count(itemKey) == 1, c.itemStored) << c.name;
+        if (c.itemStored) {
+            EXPECT_EQ(view->items[itemKey], config.password) << c.name;
+            // The next launch reads the same password back.
+            SettingsStore again(dir.filePath("settings.ini"));
+            EXPECT_EQ(VividuConfigLoader::load(keychain, again).password, config.password) << c.name;
+        }
+    }
+}
+
+TEST(VividuConfig, PasswordsAreUniformOverTheAlphabet) {
+    std::map<QChar, int> counts;
+    const int passwords = 10000;
+    for (int i = 0; i < passwords; ++i) {
+        const QString password = VividuConfigLoader::generatePassword();
+        ASSERT_TRUE(passwordShape.match(password).hasMatch()) << password.toStdString();
+        for (QChar c : password) {
+            ++counts[c];
+        }
+    }
+    ASSERT_EQ(counts.size(), 31u);
+    const double expected = passwords * 10.0 / 31.0; // about 3226, standard deviation about 56
+    for (const auto& [letter, count] : counts) {
+        EXPECT_NEAR(count, expected, expected * 0.15) << QString(letter).toStdString();
+    }
+}
+
+TEST(VividuConfig, BridgeIdentifierIsCreatedOnceAndReplacesAnEmptyValue) {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    settings.writeText(SettingsKeys::vividuID, "");
+    const QString id = VividuConfigLoader::vividuID(settings);
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+                    .match(id).hasMatch()) << id.toStdString();
+    SettingsStore next(dir.filePath("settings.ini"));
+    EXPECT_EQ(VividuConfigLoader::vividuID(next), id);
+}
+
+TEST(KeychainError, Descriptions) {
+    EXPECT_EQ(KeychainError::itemAlreadyExists().description(), "an item already exists");
+    EXPECT_EQ(KeychainError::unhandled(-25293).description(), "Keychain error -25293");
+    EXPECT_EQ(KeychainError::unhandled(2, QString("No such secret")).description(), "No such secret");
+}
+
+using ConnectionInfo::InterfaceAddress;
+
+struct InterfaceCase {
+    const char* name;
+    std::vector<InterfaceAddress> list;
+    std::optional<QString> expected;
+};
+
+TEST(ConnectionInfo, LANAddressSelection) {
+    const InterfaceCase cases[] = {
+        {"wifi and vpn", {{"en0", true, "192.168.1.20"}, {"tun0", true, "10.8.0.2"}}, QString("192.168.1.20")},
+        {"vpn listed first", {{"tun0", true, "10.8.0.2"}, {"wlp2s0", true, "192.168.1.21"}}, QString("192.168.1.21")},
+        {"only link-local", {{"en0", true, "169.254.3.4"}}, {}},
+        {"ipv6 only", {{"eth0", false, ""}, {"wlan0", false, ""}}, {}},
+        {"two qualifying", {{"eth0", true, "10.0.0.5"}, {"wlp3s0", true, "10.0.0.6"}}, QString("10.0.0.5")},
+        {"virtual ones skipped",
+         {{"lo", true, "127.0.0.1"}, {"docker0", true, "172.17.0.1"}, {"virbr0", true, "192.168.122.1"},
+          {"br-1a2b", true, "172.18.0.1"}, {"veth12", true, "172.17.0.9"}, {"wlp2s0", true, "192.168.0.7"}},
+         QString("192.168.0.7")},
+        {"loopback on a real name", {{"eth0", true, "127.0.0.2"}}, {}},
+        {"conversion failed", {{"eth0", true, ""}, {"eth1", true, "10.1.1.1"}}, QString("10.1.1.1")},
+    };
+    for (const InterfaceCase& c : cases) {
+        EXPECT_EQ(ConnectionInfo::pickLANAddress(c.list), c.expected) << c.name;
+    }
+}
+
+TEST(ConnectionInfo, RealInterfacesGiveADottedAddressOrNone) {
+    const std::optional<QString> address = ConnectionInfo::localIPv4Address();
+    if (address) {
+        EXPECT_TRUE(QRegularExpression(R"(^\d{1,3}(\.\d{1,3}){3}$)").match(*address).hasMatch());
+        EXPECT_FALSE(address->startsWith("127.") || address->startsWith("169.254"));
+    }
+    EXPECT_EQ(ConnectionInfo::baseURL(), ConnectionInfo::baseURLFor(address));
+    EXPECT_FALSE(ConnectionInfo::systemInterfaceAddresses().empty()) << "loopback at least";
+}
+
+TEST(ConnectionInfo, BaseURLAndPayload) {
+    EXPECT_EQ(ConnectionInfo::baseURLFor(QString("192.168.1.20")), "http://192.168.1.20:4747");
+    EXPECT_EQ(ConnectionInfo::baseURLFor(std::nullopt), "http://?:4747");
+    EXPECT_EQ(ConnectionInfo::connectionPayload("ab\"c/d", "http://?:4747"),
+              "ovl1:{\"pass\":\"ab\\\"c\\/d\",\"url\":\"http:\\/\\/?:4747\",\"user\":\"quillmore\"}");
+    const QString payload = ConnectionInfo::connectionPayload("k7m2xq9vtp", "http://10.0.0.5:4747");
+    ASSERT_TRUE(payload.startsWith("ovl1:"));
+    EXPECT_EQ(QJsonDocument::fromJson(payload.mid(5).toUtf8()).object(),
+              QJsonObject({{"pass", "k7m2xq9vtp"}, {"url", "http://10.0.0.5:4747"}, {"user", "quillmore"}}));
+}
+
+} // namespace
