@@ -1,5 +1,6 @@
 #include "config/VividuConfigLoader.h"
 #include "core/AppState.h"
+#include "library/LibrarySource.h"
 #include "core/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     environment.settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
     environment.loadConfig = [settings = environment.settings] {
         return VividuConfigLoader::load(Keychain::openDefault(), *settings);
+    };
+    environment.loadLibrary = [settings = environment.settings] {
+        return LibrarySource(*settings).load();
     };
     AppState state(std::move(environment));
     return app.exec();

@@ -1,0 +1,50 @@
+#include "library/LibrarySource.h"
+
+#include "library/LibraryLoader.h"
+#include "library/LibraryXmlReader.h"
+#include "library/MusicFolderReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+LibrarySource::LibrarySource(SettingsStore& settings) : settings_(settings) {}
+
+QString LibrarySource::location() const {
+    if (const std::optional<QString> configured = settings_.readText(SettingsKeys::libraryPath);
+        configured && !configured->isEmpty()) {
+        return *configured;
+    }
+    const QString home = QDir::homePath();
+    for (const char* candidate : {"/Music/Music/Library.xml", "/Music/iTunes/iTunes Music Library.xml",
+                                  "/Music/iTunes/iTunes Library.xml", "/Music/Library.xml"}) {
+        const QString path = home + QString::fromLatin1(candidate);
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+    }
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return music.isEmpty() ? home + QStringLiteral("/Music") : music;
+}
+
+std::variant<MusicLibrary, LibraryLoadError> LibrarySource::open() const {
+    const QString path = location();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return LibraryLoadError{path + QStringLiteral(": no such file or folder")};
+    }
+    if (info.isDir()) {
+        return MusicFolderReader::read(path);
+    }
+    LibraryXmlReader::Options options;
+    options.musicFolderOverride = settings_.readText(SettingsKeys::libraryMusicFolder).value_or(QString());
+    return LibraryXmlReader::read(path, options);
+}
+
+LibraryLoadResult LibrarySource::load() const {
+    std::variant<MusicLibrary, LibraryLoadError> library = open();
+    if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
+        return *failure;
+    }
+    return LibraryLoader::loadLibrarySnapshot(std::get<MusicLibrary>(library));
+}

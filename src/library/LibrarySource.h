@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/SettingsStore.h"
+#include "library/LibraryLoadResult.h"
+#include "library/MusicLibrary.h"
+
+#include <QString>
+#include <variant>
+
+// Where the user's library is: the setting "libraryPath" (a file is an exported library file, a
+// folder is a music folder); when unset, an exported library file in the usual Music/iTunes
+// folders under the home folder, else the user's music folder.
+class LibrarySource {
+public:
+    explicit LibrarySource(SettingsStore& settings);
+
+    // The path the next load reads.
+    QString location() const;
+    std::variant<MusicLibrary, LibraryLoadError> open() const;
+    // Opens the library and builds its snapshot. Safe to run on any thread.
+    LibraryLoadResult load() const;
+
+private:
+    SettingsStore& settings_;
+};

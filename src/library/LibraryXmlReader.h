@@ -1,0 +1,21 @@
+#pragma once
+
+#include "library/LibraryLoadResult.h"
+#include "library/MusicLibrary.h"
+
+#include <QString>
+#include <variant>
+
+// Reads the library file that the Music app and iTunes export ("Library.xml", an XML property
+// list) as a stream, without building a document tree.
+class LibraryXmlReader {
+public:
+    struct Options {
+        // Where the library's music folder is on this machine, when the file names a folder that
+        // does not exist here (a library exported on another computer). Empty: the folder that
+        // holds the library file.
+        QString musicFolderOverride;
+    };
+
+    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& path, const Options& options);
+};

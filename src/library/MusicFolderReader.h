@@ -1,0 +1,20 @@
+#pragma once
+
+#include "library/LibraryLoadResult.h"
+#include "library/MusicLibrary.h"
+
+#include <QString>
+#include <variant>
+
+// Reads a folder of audio files as a music library: every audio file below it is a song, with
+// title, artist, album and duration from its tags, and every .m3u/.m3u8 file is a playlist.
+// Identifiers are hashes of paths relative to the folder, so they survive restarts and rescans.
+class MusicFolderReader {
+public:
+    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& folder);
+
+    // The stable identifier of a path relative to the music folder.
+    static uint64_t persistentID(const QString& relativePath);
+    // Whether a file name looks like audio (the servable kinds and the common others).
+    static bool isAudioFile(const QString& name);
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The music library as the loader sees it: media items and playlists with exactly the properties
+// the loader reads. Sources (an exported library file, a music folder) produce one of these.
+struct MediaItem {
+    static constexpr int kindSong = 2;
+    static constexpr int kindOther = 0; // movies, podcasts, audiobooks, videos, ...
+
+    int mediaKind = kindSong;
+    bool drmProtected = false;
+    std::optional<std::string> location; // absolute file-system path (UTF-8)
+    uint64_t persistentID = 0;
+    std::string title;
+    std::optional<std::string> artistName; // absent: no artist, or an artist without a name
+    std::optional<std::string> albumTitle;
+    int64_t totalTimeMs = 0;
+    uint64_t fileSize = 0;
+};
+
+struct MediaPlaylist {
+    static constexpr int kindFolder = 3;
+    static constexpr int kindRegular = 2;
+
+    bool visible = true;
+    int kind = kindRegular;
+    int distinguishedKind = 0; // 0: an ordinary playlist; anything else: a built-in list
+    bool primary = false;      // the library's own list of everything
+    uint64_t persistentID = 0;
+    std::string name;
+    std::vector<uint64_t> items; // persistent IDs of its media items, in order, repeats kept
+};
+
+struct MusicLibrary {
+    std::vector<MediaItem> allMediaItems;
+    std::vector<MediaPlaylist> allPlaylists;
+};

@@ -1,0 +1,125 @@
+#include "library/LibraryLoader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Library {
+public:
+    QTemporaryDir dir;
+    MusicLibrary library;
+
+    // A song whose file exists (unless `create` is false).
+    MediaItem& song(uint64_t id, const std::string& fileName, bool create = true) {
+        const std::string path = dir.filePath(QString::fromStdString(fileName)).toStdString();
+        if (create) {
+            QFile file(QString::fromStdString(path));
+            file.open(QIODevice::WriteOnly);
+            file.write("audio");
+        }
+        MediaItem item;
+        item.persistentID = id;
+        item.location = path;
+        item.title = "Song " + std::to_string(id);
+        item.totalTimeMs = 1999;
+        item.fileSize = 5;
+        library.allMediaItems.push_back(item);
+        return library.allMediaItems.back();
+    }
+    MediaPlaylist& playlist(uint64_t id, const std::string& name, std::vector<uint64_t> items) {
+        MediaPlaylist playlist;
+        playlist.persistentID = id;
+        playlist.name = name;
+        playlist.items = std::move(items);
+        library.allPlaylists.push_back(playlist);
+        return library.allPlaylists.back();
+    }
+    SnapshotRef load() const { return LibraryLoader::loadLibrarySnapshot(library); }
+};
+
+TEST(LibraryLoader, IdentifiersAndSuffixes) {
+    EXPECT_EQ(LibraryLoader::identifier(0), "0");
+    EXPECT_EQ(LibraryLoader::identifier(0x00ABCDEF12ULL), "abcdef12");
+    EXPECT_EQ(LibraryLoader::identifier(UINT64_MAX), "ffffffffffffffff");
+    EXPECT_EQ(LibraryLoader::lowercaseExtension("/a/B.MP3"), "mp3");
+    EXPECT_EQ(LibraryLoader::lowercaseExtension("/a.b/noext"), "");
+    EXPECT_EQ(LibraryLoader::lowercaseExtension("/a/track.tar.FLAC"), "flac");
+}
+
+TEST(LibraryLoader, NoSongsGivesAnEmptySnapshot) {
+    Library fixture;
+    MediaItem& movie = fixture.song(1, "film.m4v");
+    movie.mediaKind = MediaItem::kindOther;
+    fixture.playlist(9, "Films", {1});
+    const SnapshotRef snapshot = fixture.load();
+    EXPECT_TRUE(snapshot->playlists.empty());
+    EXPECT_TRUE(snapshot->trackByID.empty());
+    EXPECT_EQ(snapshot->servableTrackCount + snapshot->excludedCount + snapshot->drmCount, 0);
+}
+
+TEST(LibraryLoader, WhichSongsAreServedAndHowTheRestIsCounted) {
+    Library fixture;
+    fixture.song(0x10, "plain.mp3");
+    fixture.song(0x11, "protected.m4p").drmProtected = true;  // protected and m4p: counted once
+    fixture.song(0x12, "store.m4p");                          // m4p alone is protected too
+    fixture.song(0x13, "LOUD.MP3");                           // servable as "mp3"
+    fixture.song(0x14, "lossless.flac");                      // unsupported
+    fixture.song(0x15, "deleted.mp3", false);                 // file gone
+    fixture.song(0x16, "noext");                              // no extension
+    fixture.song(0x17, "nowhere.mp3").location.reset();       // no location
+    fixture.song(0x18, "Track 01.mp3").title = "";            // title from the file name
+    fixture.song(0x19, "book.m4b").mediaKind = MediaItem::kindOther; // counted nowhere
+    fixture.song(0x1a, "short.wav").totalTimeMs = 999;
+    fixture.song(0x1b, "huge.aiff").fileSize = (1ULL << 63) + 5;
+    MediaItem& tagged = fixture.song(0x1c, "tagged.m4a");
+    tagged.artistName = "Artist";
+    tagged.albumTitle = "Album";
+    const SnapshotRef snapshot = fixture.load();
+
+    EXPECT_EQ(snapshot->drmCount, 2);
+    EXPECT_EQ(snapshot->excludedCount, 2 + 4);
+    EXPECT_EQ(snapshot->servableTrackCount, 6);
+    EXPECT_EQ(snapshot->trackByID.size(), 6u);
+    EXPECT_EQ(snapshot->findTrack("13")->suffix, "mp3");
+    EXPECT_EQ(snapshot->findTrack("18")->title, "Track 01");
+    EXPECT_EQ(snapshot->findTrack("10")->durationSeconds, 1);
+    EXPECT_EQ(snapshot->findTrack("1a")->durationSeconds, 0);
+    EXPECT_EQ(snapshot->findTrack("1b")->sizeBytes, INT64_MAX);
+    EXPECT_EQ(snapshot->findTrack("1c")->artist, std::optional<std::string>("Artist"));
+    EXPECT_EQ(snapshot->findTrack("10")->artist, std::nullopt);
+    EXPECT_EQ(snapshot->findTrack("19"), nullptr);
+}
+
+TEST(LibraryLoader, PlaylistRules) {
+    Library fixture;
+    fixture.song(1, "a.mp3");
+    fixture.song(2, "b.mp3");
+    fixture.song(3, "gone.mp3", false);
+    fixture.playlist(0xA0, "Library", {1, 2}).primary = true;
+    fixture.playlist(0xA1, "Music", {1, 2}).distinguishedKind = 4;
+    fixture.playlist(0xA2, "Hidden", {1}).visible = false;
+    fixture.playlist(0xA3, "Folder", {1, 2}).kind = MediaPlaylist::kindFolder;
+    fixture.playlist(0xA4, "Only missing", {3, 99});
+    fixture.playlist(0xA5, "Repeat", {2, 3, 2});
+    fixture.playlist(0xA6, "Both", {1, 2});
+    const SnapshotRef snapshot = fixture.load();
+    ASSERT_EQ(snapshot->playlists.size(), 2u);
+    EXPECT_EQ(snapshot->playlists[0].name, "Repeat");
+    EXPECT_EQ(snapshot->playlists[0].id, "a5");
+    ASSERT_EQ(snapshot->playlists[0].tracks.size(), 2u);
+    EXPECT_EQ(snapshot->playlists[0].tracks[0], snapshot->playlists[0].tracks[1]);
+    EXPECT_EQ(snapshot->playlists[1].tracks[1], snapshot->playlists[0].tracks[0]) << "one track in both";
+}
+
+TEST(LibraryLoader, LaterItemWithTheSameIdentifierWins) {
+    Library fixture;
+    fixture.song(7, "first.mp3").title = "First";
+    fixture.song(7, "second.mp3").title = "Second";
+    const SnapshotRef snapshot = fixture.load();
+    EXPECT_EQ(snapshot->servableTrackCount, 1);
+    EXPECT_EQ(snapshot->findTrack("7")->title, "Second");
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "library/LibraryLoader.h"
+#include "library/LibraryXmlReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString track(int trackID, const QString& persistent, const QString& extraKeys) {
+    return QString("<key>%1</key><dict><key>Track ID</key><integer>%1</integer>"
+                   "<key>Persistent ID</key><string>%2</string>%3</dict>\n")
+        .arg(trackID).arg(persistent, extraKeys);
+}
+
+QString playlist(const QString& name, const QString& persistent, const QString& keys, const QList<int>& items) {
+    QString entries;
+    for (int id : items) {
+        entries += QString("<dict><key>Track ID</key><integer>%1</integer></dict>").arg(id);
+    }
+    return QString("<dict><key>Name</key><string>%1</string><key>Playlist Persistent ID</key><string>%2</string>"
+                   "%3<key>Playlist Items</key><array>%4</array></dict>\n")
+        .arg(name, persistent, keys, entries);
+}
+
+QString plist(const QString& musicFolder, const QString& tracks, const QString& playlists) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict><key>Major Version</key><integer>1</integer>"
+           "<key>Music Folder</key><string>" + musicFolder + "</string>"
+           "<key>Tracks</key><dict>\n" + tracks + "</dict><key>Playlists</key><array>\n" + playlists +
+           "</array></dict></plist>\n";
+}
+
+class XmlFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString media() const { return dir.filePath("Media"); }
+    void touch(const QString& relative) {
+        QDir().mkpath(QFileInfo(media() + "/" + relative).absolutePath());
+        QFile file(media() + "/" + relative);
+        file.open(QIODevice::WriteOnly);
+        file.write("audio");
+    }
+    QString write(const QString& text, const QString& name = "Library.xml") {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+        return file.fileName();
+    }
+    QString url(const QString& relative) const {
+        return "file://localhost" + QString::fromLatin1(QUrl::toPercentEncoding(media() + "/" + relative, "/"));
+    }
+};
+
+TEST_F(XmlFixture, ReadsTracksAndPlaylistsIntoTheSnapshot) {
+    touch("Artist/Ünïcode & <Song>.mp3");
+    touch("Artist/b.M4A");
+    touch("Artist/film.m4v");
+    touch("protected.m4a");
+    const QString tracks =
+        track(101, "00000000000000AB",
+              "<key>Name</key><string>Ünïcode &amp; &lt;Song&gt;</string><key>Artist</key><string>The Artist</string>"
+              "<key>Album</key><string>LP</string><key>Kind</key><string>MPEG audio file</string>"
+              "<key>Total Time</key><integer>215999</integer><key>Size</key><integer>5</integer>"
+              "<key>Location</key><string>" + url("Artist/Ünïcode & <Song>.mp3").toHtmlEscaped() + "</string>") +
+        track(102, "1122334455667788",
+              "<key>Name</key><string></string><key>Location</key><string>" + url("Artist/b.M4A") + "</string>") +
+        track(103, "0000000000000C03",
+              "<key>Name</key><string>Film</string><key>Movie</key><true/>"
+              "<key>Location</key><string>" + url("Artist/film.m4v") + "</string>") +
+        track(104, "0000000000000C04",
+              "<key>Name</key><string>Locked</string><key>Kind</key><string>Protected AAC audio file</string>"
+              "<key>Location</key><string>" + url("protected.m4a") + "</string>") +
+        track(105, "0000000000000C05", "<key>Name</key><string>Radio</string><key>Track Type</key><string>URL</string>"
+              "<key>Location</key><string>http://stream.example/radio</string>") +
+        track(106, "0000000000000C06", "<key>Name</key><string>Book</string><key>Kind</key><string>AAC audio book file</string>"
+              "<key>Location</key><string>" + url("Artist/b.M4A") + "</string>");
+    const QString playlists =
+        playlist("Library", "AAAA000000000001", "<key>Master</key><true/><key>Visible</key><false/>", {101, 102}) +
+        playlist("Music", "AAAA000000000002", "<key>Distinguished Kind</key><integer>4</integer>", {101}) +
+        playlist("Mine", "AAAA000000000003", "<key>Folder</key><true/>", {101}) +
+        playlist("Road trip", "AAAA000000000004", "", {102, 101, 102, 999, 104}) +
+        playlist("Smart", "AAAA000000000005", "<key>Smart Info</key><data>AQEAAw==</data>", {104});
+    const QString path = write(plist("file://localhost" + QUrl::toPercentEncoding(media() + "/", "/"), tracks, playlists));
+
+    auto read = LibraryXmlReader::read(path, {});
+    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
+    const MusicLibrary& library = std::get<MusicLibrary>(read);
+    ASSERT_EQ(library.allMediaItems.size(), 6u);
+    EXPECT_EQ(library.allMediaItems[2].mediaKind, MediaItem::kindOther);
+    EXPECT_EQ(library.allMediaItems[5].mediaKind, MediaItem::kindOther);
+    EXPECT_TRUE(library.allMediaItems[3].drmProtected);
+    EXPECT_FALSE(library.allMediaItems[4].location);
+
+    const SnapshotRef snapshot = LibraryLoader::loadLibrarySnapshot(library);
+    EXPECT_EQ(snapshot->servableTrackCount, 2);
+    EXPECT_EQ(snapshot->drmCount, 1);
+    EXPECT_EQ(snapshot->excludedCount, 2); // protected, and the stream without a file
+    const TrackRef first = snapshot->findTrack("ab");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->title, "Ünïcode & <Song>");
+    EXPECT_EQ(first->artist, std::optional<std::string>("The Artist"));
+    EXPECT_EQ(first->album, std::optional<std::string>("LP"));
+    EXPECT_EQ(first->durationSeconds, 215);
+    EXPECT_EQ(first->location, (media() + "/Artist/Ünïcode & <Song>.mp3").toStdString());
+    EXPECT_EQ(snapshot->findTrack("1122334455667788")->title, "b");
+    EXPECT_EQ(snapshot->findTrack("1122334455667788")->suffix, "m4a");
+    ASSERT_EQ(snapshot->playlists.size(), 1u);
+    EXPECT_EQ(snapshot->playlists[0].id, "aaaa000000000004");
+    EXPECT_EQ(snapshot->playlists[0].name, "Road trip");
+    ASSERT_EQ(snapshot->playlists[0].tracks.size(), 3u);
+    EXPECT_EQ(snapshot->playlists[0].tracks[1]->id, "ab");
+}
+
+TEST_F(XmlFixture, LibraryFromAnotherComputerIsFoundNextToTheFileOrWhereTheSettingSays) {
+    touch("Music/song.mp3");
+    const QString tracks = track(1, "0000000000000001",
+                                 "<key>Location</key><string>file:///Users/someone/Music/iTunes/iTunes%20Media/Music/song.mp3</string>");
+    const QString xml = plist("file:///Users/someone/Music/iTunes/iTunes%20Media/", tracks,
+                              playlist("P", "0000000000000009", "", {1}));
+    // The media folder next to the library file.
+    const QString besideMedia = write(xml, "Media/Library.xml");
+    auto beside = LibraryXmlReader::read(besideMedia, {});
+    EXPECT_EQ(std::get<MusicLibrary>(beside).allMediaItems[0].location,
+              std::optional<std::string>((media() + "/Music/song.mp3").toStdString()));
+    // A folder given by the setting.
+    const QString elsewhere = write(xml, "Library.xml");
+    auto configured = LibraryXmlReader::read(elsewhere, {media()});
+    const SnapshotRef snapshot = LibraryLoader::loadLibrarySnapshot(std::get<MusicLibrary>(configured));
+    EXPECT_EQ(snapshot->servableTrackCount, 1);
+    EXPECT_EQ(snapshot->playlists.size(), 1u);
+}
+
+TEST_F(XmlFixture, BrokenFilesFailWithThePathAndTheProblem) {
+    const QString good = plist("file:///x/", track(1, "01", ""), "");
+    struct Case {
+        const char* name;
+        QString content;
+        const char* problem;
+    } cases[] = {
+        {"truncated", good.left(good.size() / 2), "not a readable library file (line"},
+        {"garbled", "<plist><dict><key>Tracks</key><dict></plist>", "not a readable library file (line 1: mismatched tag)"},
+        {"not xml", "\x01\x02 binary", "not a readable library file"},
+        {"empty", "", "not a readable library file (line 1: no element found)"},
+        {"other xml", "<html><body/></html>", "not a Music library file"},
+    };
+    for (const Case& c : cases) {
+        const QString path = write(c.content, QString("%1.xml").arg(c.name));
+        auto read = LibraryXmlReader::read(path, {});
+        ASSERT_TRUE(std::holds_alternative<LibraryLoadError>(read)) << c.name;
+        const QString description = std::get<LibraryLoadError>(read).description;
+        EXPECT_TRUE(description.startsWith(path + ": " + c.problem)) << c.name << ": " << description.toStdString();
+    }
+    auto missing = LibraryXmlReader::read(dir.filePath("absent.xml"), {});
+    EXPECT_EQ(std::get<LibraryLoadError>(missing).description, dir.filePath("absent.xml") + ": No such file or directory");
+}
+
+} // namespace
