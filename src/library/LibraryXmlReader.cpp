@@ -17,6 +17,63 @@ namespace {
 
 enum class Context { Document, Plist, Root, Tracks, Track, Playlists, Playlist, Items, Item, Skip };
 
+// The keys the reader acts on; every other key's value is skipped without being copied.
+enum class Key {
+    Other, MusicFolder, Tracks, Playlists, TrackID, PersistentID, Name, Artist, Album, TotalTime,
+    Size, Location, Kind, Protected, NotASong, PlaylistPersistentID, Master, Visible, Folder,
+    DistinguishedKind, PlaylistItems
+};
+
+Key keyOf(const std::string& text) {
+    // Called for every key of every track: compare by length first, then the bytes.
+    auto is = [&](std::string_view candidate) { return text == candidate; };
+    switch (text.size()) {
+    case 4: return is("Name") ? Key::Name : is("Kind") ? Key::Kind : is("Size") ? Key::Size : Key::Other;
+    case 5: return is("Album") ? Key::Album : is("Movie") ? Key::NotASong : Key::Other;
+    case 6:
+        return is("Artist") ? Key::Artist : is("Tracks") ? Key::Tracks : is("Master") ? Key::Master
+             : is("Folder") ? Key::Folder : Key::Other;
+    case 7:
+        return is("Podcast") ? Key::NotASong : is("TV Show") ? Key::NotASong
+             : is("Visible") ? Key::Visible : is("iTunesU") ? Key::NotASong : Key::Other;
+    case 8: return is("Track ID") ? Key::TrackID : is("Location") ? Key::Location : Key::Other;
+    case 9:
+        return is("Protected") ? Key::Protected : is("Playlists") ? Key::Playlists
+             : is("Has Video") ? Key::NotASong : is("Audiobook") ? Key::NotASong : Key::Other;
+    case 10:
+        return is("Total Time") ? Key::TotalTime : is("Audio Book") ? Key::NotASong : Key::Other;
+    case 11:
+        return is("Music Video") ? Key::NotASong : is("Apple Music") ? Key::Protected : Key::Other;
+    case 12: return is("Music Folder") ? Key::MusicFolder : Key::Other;
+    case 13: return is("Persistent ID") ? Key::PersistentID : Key::Other;
+    case 14: return is("Playlist Items") ? Key::PlaylistItems : Key::Other;
+    case 18: return is("Distinguished Kind") ? Key::DistinguishedKind : Key::Other;
+    case 22: return is("Playlist Persistent ID") ? Key::PlaylistPersistentID : Key::Other;
+    default: return Key::Other;
+    }
+}
+
+// Element names by their first letters: only the property-list vocabulary matters.
+enum class Element { Key, Text, True, False, Dict, Array, Plist, Other };
+
+Element elementOf(const char* name) {
+    switch (name[0]) {
+    case 'k': return std::strcmp(name, "key") == 0 ? Element::Key : Element::Other;
+    case 's': return std::strcmp(name, "string") == 0 ? Element::Text : Element::Other;
+    case 'i': return std::strcmp(name, "integer") == 0 ? Element::Text : Element::Other;
+    case 'r': return std::strcmp(name, "real") == 0 ? Element::Text : Element::Other;
+    case 'd':
+        if (std::strcmp(name, "dict") == 0) return Element::Dict;
+        if (std::strcmp(name, "date") == 0 || std::strcmp(name, "data") == 0) return Element::Text;
+        return Element::Other;
+    case 't': return std::strcmp(name, "true") == 0 ? Element::True : Element::Other;
+    case 'f': return std::strcmp(name, "false") == 0 ? Element::False : Element::Other;
+    case 'a': return std::strcmp(name, "array") == 0 ? Element::Array : Element::Other;
+    case 'p': return std::strcmp(name, "plist") == 0 ? Element::Plist : Element::Other;
+    default: return Element::Other;
+    }
+}
+
 int64_t parseInteger(const std::string& text) {
     int64_t value = 0;
     const char* begin = text.data();
@@ -81,64 +138,76 @@ bool kindNamesABook(const std::string& kind) {
     return lower.find("book") != std::string::npos;
 }
 
+void XMLCALL onText(void* data, const XML_Char* text, int length);
+
 class Parser {
 public:
-    explicit Parser(XML_Parser parser) : parser_(parser) {}
+    XML_Parser xml = nullptr;
+
+    Parser(const QString& libraryPath, const LibraryXmlReader::Options& options)
+        : libraryPath_(libraryPath), options_(options) {}
 
     MusicLibrary library;
     std::string musicFolder;
     bool sawRoot = false;
 
     void start(const char* name) {
-        const std::string_view element(name);
-        if (element == "key" || element == "string" || element == "integer" || element == "real" ||
-            element == "date" || element == "data") {
-            collecting_ = true;
+        switch (elementOf(name)) {
+        case Element::Key:
+            setCollecting(true);
             text_.clear();
             return;
-        }
-        if (element == "true" || element == "false") {
-            value(element == "true" ? "1" : "0", true);
+        case Element::Text:
+            // Only the values of keys that matter are copied.
+            setCollecting(key_ != Key::Other);
+            text_.clear();
+            return;
+        case Element::True: {
+            std::string yes = "1";
+            value(yes, true);
             return;
         }
-        if (element == "dict" || element == "array") {
-            open(element == "dict");
+        case Element::False: {
+            std::string no = "0";
+            value(no, true);
             return;
         }
-        if (element == "plist" && top() == Context::Document) {
-            stack_.push_back(Context::Plist);
+        case Element::Dict: open(true); return;
+        case Element::Array: open(false); return;
+        case Element::Plist:
+            if (top() == Context::Document) {
+                stack_.push_back(Context::Plist);
+            }
+            return;
+        case Element::Other: return;
         }
     }
 
     void end(const char* name) {
-        const std::string_view element(name);
-        if (element == "key") {
-            key_ = std::move(text_);
-            collecting_ = false;
+        switch (elementOf(name)) {
+        case Element::Key:
+            key_ = keyOf(text_);
+            setCollecting(false);
             return;
-        }
-        if (element == "string" || element == "integer" || element == "real" || element == "date" ||
-            element == "data") {
-            collecting_ = false;
-            value(text_, false);
-            key_.clear();
+        case Element::Text:
+            if (collecting_) {
+                setCollecting(false);
+                value(text_, false);
+            }
+            key_ = Key::Other;
             return;
-        }
-        if (element == "true" || element == "false") {
-            key_.clear();
-            return;
-        }
-        if (element == "dict" || element == "array") {
+        case Element::True:
+        case Element::False: key_ = Key::Other; return;
+        case Element::Dict:
+        case Element::Array:
             close();
-            key_.clear();
+            key_ = Key::Other;
+            return;
+        default: return;
         }
     }
 
-    void characters(const char* data, int length) {
-        if (collecting_) {
-            text_.append(data, static_cast<size_t>(length));
-        }
-    }
+    void characters(const char* data, int length) { text_.append(data, static_cast<size_t>(length)); }
 
     // Playlist entries name tracks by Track ID; the loader wants persistent IDs.
     void resolvePlaylistItems() {
@@ -152,6 +221,14 @@ public:
     }
 
 private:
+    // Text is wanted only inside keys and wanted values; elsewhere expat need not report it.
+    void setCollecting(bool on) {
+        if (on != collecting_) {
+            collecting_ = on;
+            XML_SetCharacterDataHandler(xml, on ? onText : nullptr);
+        }
+    }
+
     Context top() const { return stack_.empty() ? Context::Document : stack_.back(); }
 
     void open(bool isDict) {
@@ -160,9 +237,10 @@ private:
         if (parent == Context::Plist && isDict) {
             next = Context::Root;
             sawRoot = true;
-        } else if (parent == Context::Root && isDict && key_ == "Tracks") {
+        } else if (parent == Context::Root && isDict && key_ == Key::Tracks) {
             next = Context::Tracks;
-        } else if (parent == Context::Root && !isDict && key_ == "Playlists") {
+            decideRemap();
+        } else if (parent == Context::Root && !isDict && key_ == Key::Playlists) {
             next = Context::Playlists;
         } else if (parent == Context::Tracks && isDict) {
             next = Context::Track;
@@ -173,13 +251,13 @@ private:
         } else if (parent == Context::Playlists && isDict) {
             next = Context::Playlist;
             library.allPlaylists.emplace_back();
-        } else if (parent == Context::Playlist && !isDict && key_ == "Playlist Items") {
+        } else if (parent == Context::Playlist && !isDict && key_ == Key::PlaylistItems) {
             next = Context::Items;
         } else if (parent == Context::Items && isDict) {
             next = Context::Item;
         }
         stack_.push_back(next);
-        key_.clear();
+        key_ = Key::Other;
     }
 
     void close() {
@@ -196,24 +274,67 @@ private:
                 item_.mediaKind = MediaItem::kindOther;
             }
             persistentByTrackID_[trackID_] = item_.persistentID;
-            library.allMediaItems.push_back(std::move(item_));
+            if (item_.location && !remapFrom_.empty() &&
+                item_.location->compare(0, remapFrom_.size(), remapFrom_) == 0) {
+                item_.location->replace(0, remapFrom_.size(), remapTo_);
+            }
+            if (options_.onItems) {
+                batch_.push_back(std::move(item_));
+                if (batch_.size() >= batchSize) {
+                    flush();
+                }
+            } else {
+                library.allMediaItems.push_back(std::move(item_));
+            }
+        }
+    }
+
+public:
+    void flush() {
+        if (options_.onItems && !batch_.empty()) {
+            options_.onItems(std::move(batch_));
+            batch_ = {};
+            batch_.reserve(batchSize);
+        }
+    }
+
+private:
+    static constexpr size_t batchSize = 4096;
+
+    // A library exported on another computer names folders that do not exist here: its music
+    // folder is looked for where the user said, else next to the library file.
+    void decideRemap() {
+        const std::optional<std::string> folder = pathOfFileURL(musicFolder);
+        if (!folder || folder->empty() || LibraryLoader::fileExists(*folder)) {
+            return;
+        }
+        const QString replacement = options_.musicFolderOverride.isEmpty()
+                                        ? QFileInfo(libraryPath_).absolutePath()
+                                        : options_.musicFolderOverride;
+        remapFrom_ = *folder;
+        if (remapFrom_.back() != '/') {
+            remapFrom_.push_back('/');
+        }
+        remapTo_ = QFile::encodeName(replacement).toStdString();
+        if (remapTo_.empty() || remapTo_.back() != '/') {
+            remapTo_.push_back('/');
         }
     }
 
     static constexpr int notASong = 1;
 
-    void value(const std::string& text, bool isBoolean) {
+    void value(std::string& text, bool isBoolean) {
         const bool yes = isBoolean && text == "1";
         switch (top()) {
         case Context::Root:
-            if (key_ == "Music Folder") {
+            if (key_ == Key::MusicFolder) {
                 musicFolder = text;
             }
             break;
         case Context::Track: trackValue(text, yes); break;
         case Context::Playlist: playlistValue(text, yes); break;
         case Context::Item:
-            if (key_ == "Track ID") {
+            if (key_ == Key::TrackID) {
                 library.allPlaylists.back().items.push_back(static_cast<uint64_t>(parseInteger(text)));
             }
             break;
@@ -221,66 +342,64 @@ private:
         }
     }
 
-    void trackValue(const std::string& text, bool yes) {
-        const std::string& k = key_;
-        if (k == "Track ID") {
-            trackID_ = parseInteger(text);
-        } else if (k == "Persistent ID") {
+    void trackValue(std::string& text, bool yes) {
+        switch (key_) {
+        case Key::TrackID: trackID_ = parseInteger(text); break;
+        case Key::PersistentID:
             item_.persistentID = parseHex(text);
             hasPersistentID_ = true;
-        } else if (k == "Name") {
-            item_.title = text;
-        } else if (k == "Artist") {
-            item_.artistName = text;
-        } else if (k == "Album") {
-            item_.albumTitle = text;
-        } else if (k == "Total Time") {
-            item_.totalTimeMs = parseInteger(text);
-        } else if (k == "Size") {
-            item_.fileSize = parseUnsigned(text);
-        } else if (k == "Location") {
-            item_.location = pathOfFileURL(text);
-        } else if (k == "Kind") {
+            break;
+        case Key::Name: item_.title = std::move(text); break;
+        case Key::Artist: item_.artistName = std::move(text); break;
+        case Key::Album: item_.albumTitle = std::move(text); break;
+        case Key::TotalTime: item_.totalTimeMs = parseInteger(text); break;
+        case Key::Size: item_.fileSize = parseUnsigned(text); break;
+        case Key::Location: item_.location = pathOfFileURL(text); break;
+        case Key::Kind:
             if (text.compare(0, 9, "Protected") == 0) {
                 item_.drmProtected = true;
             }
             if (kindNamesABook(text)) {
                 itemFlags_ |= notASong;
             }
-        } else if (k == "Protected" || k == "Apple Music") {
-            item_.drmProtected = item_.drmProtected || yes;
-        } else if (k == "Movie" || k == "Podcast" || k == "TV Show" || k == "Music Video" ||
-                   k == "Has Video" || k == "iTunesU" || k == "Audiobook" || k == "Audio Book") {
+            break;
+        case Key::Protected: item_.drmProtected = item_.drmProtected || yes; break;
+        case Key::NotASong:
             if (yes) {
                 itemFlags_ |= notASong;
             }
+            break;
+        default: break;
         }
     }
 
-    void playlistValue(const std::string& text, bool yes) {
+    void playlistValue(std::string& text, bool yes) {
         MediaPlaylist& playlist = library.allPlaylists.back();
-        const std::string& k = key_;
-        if (k == "Name") {
-            playlist.name = text;
-        } else if (k == "Playlist Persistent ID") {
-            playlist.persistentID = parseHex(text);
-        } else if (k == "Master") {
-            playlist.primary = yes;
-        } else if (k == "Visible") {
-            playlist.visible = yes;
-        } else if (k == "Folder") {
+        switch (key_) {
+        case Key::Name: playlist.name = std::move(text); break;
+        case Key::PlaylistPersistentID: playlist.persistentID = parseHex(text); break;
+        case Key::Master: playlist.primary = yes; break;
+        case Key::Visible: playlist.visible = yes; break;
+        case Key::Folder:
             if (yes) {
                 playlist.kind = MediaPlaylist::kindFolder;
             }
-        } else if (k == "Distinguished Kind") {
+            break;
+        case Key::DistinguishedKind:
             // This file numbers built-in lists its own way; any value marks one.
             playlist.distinguishedKind = 1;
+            break;
+        default: break;
         }
     }
 
-    XML_Parser parser_;
+    QString libraryPath_;
+    const LibraryXmlReader::Options& options_;
+    std::string remapFrom_;
+    std::string remapTo_;
+    std::vector<MediaItem> batch_;
     std::vector<Context> stack_;
-    std::string key_;
+    Key key_ = Key::Other;
     std::string text_;
     bool collecting_ = false;
     MediaItem item_;
@@ -311,10 +430,10 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
         return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
     XML_Parser xml = XML_ParserCreate(nullptr);
-    Parser parser(xml);
+    Parser parser(path, options);
     XML_SetUserData(xml, &parser);
     XML_SetElementHandler(xml, onStart, onEnd);
-    XML_SetCharacterDataHandler(xml, onText);
+    parser.xml = xml;
 
     std::optional<LibraryLoadError> error;
     constexpr int bufferSize = 1 << 20;
@@ -350,28 +469,7 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
     if (!parser.sawRoot) {
         return failure(path, QStringLiteral("not a Music library file"));
     }
+    parser.flush();
     parser.resolvePlaylistItems();
-
-    // A library exported on another computer names folders that do not exist here: look for its
-    // music folder where the user said, else next to the library file.
-    const std::optional<std::string> folder = pathOfFileURL(parser.musicFolder);
-    if (folder && !folder->empty() && !LibraryLoader::fileExists(*folder)) {
-        QString replacement = options.musicFolderOverride.isEmpty()
-                                  ? QFileInfo(path).absolutePath()
-                                  : options.musicFolderOverride;
-        std::string prefix = *folder;
-        if (prefix.back() != '/') {
-            prefix.push_back('/');
-        }
-        std::string target = QFile::encodeName(replacement).toStdString();
-        if (target.empty() || target.back() != '/') {
-            target.push_back('/');
-        }
-        for (MediaItem& item : parser.library.allMediaItems) {
-            if (item.location && item.location->compare(0, prefix.size(), prefix) == 0) {
-                item.location->replace(0, prefix.size(), target);
-            }
-        }
-    }
     return std::move(parser.library);
 }

@@ -4,6 +4,7 @@
 #include "library/MusicLibrary.h"
 
 #include <QString>
+#include <functional>
 #include <variant>
 
 // Reads the library file that the Music app and iTunes export ("Library.xml", an XML property
@@ -15,6 +16,9 @@ public:
         // does not exist here (a library exported on another computer). Empty: the folder that
         // holds the library file.
         QString musicFolderOverride;
+        // When set, media items are handed over in batches as they are read, instead of being
+        // kept in the returned library, so that the caller can work on them meanwhile.
+        std::function<void(std::vector<MediaItem>&& batch)> onItems;
     };
 
     static std::variant<MusicLibrary, LibraryLoadError> read(const QString& path, const Options& options);

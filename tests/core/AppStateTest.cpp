@@ -85,13 +85,14 @@ TEST(AppState, OnlyTheNewestOfTwoLoadsIsAppliedInEitherOrder) {
     for (const bool newestFirst : {true, false}) {
         Fixture f;
         AppState state(f.environment());
+        // Call n of the loader is generation n: start the second only once the first is running.
+        ASSERT_TRUE(f.loader.waitForCalls(1));
         state.reloadLibrary();
         ASSERT_TRUE(f.loader.waitForCalls(2));
         EXPECT_TRUE(f.log.contains("OrvellaVividu: library load started (generation 2)"));
         int snapshotAssignments = 0;
         QObject::connect(&state, &AppState::snapshotChanged, [&] { ++snapshotAssignments; });
 
-        // Which call belongs to which generation is not known; release by result instead.
         const int first = newestFirst ? 2 : 1;
         const int second = newestFirst ? 1 : 2;
         f.loader.release(first, snapshotNamed(first == 2 ? "newest" : "stale"));
@@ -118,6 +119,7 @@ TEST(AppState, FailedLoadAfterGoodOneKeepsServingTheOldSnapshot) {
     f.loader.release(1, snapshotNamed("good"));
     ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
     state.reloadLibrary();
+    ASSERT_TRUE(f.loader.waitForCalls(2));
     f.loader.release(2, LibraryLoadError{QStringLiteral("no such file")});
     ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
     EXPECT_EQ(state.snapshot(), LibrarySnapshot::empty());

@@ -1,0 +1,221 @@
+// Generates large libraries and measures how long loading them takes and how much memory it needs.
+//   library-bench generate-xml DIR TRACKS PLAYLISTS   writes DIR/Library.xml and its media files
+//   library-bench generate-folder DIR FILES           writes FILES tagged audio files and playlists
+//   library-bench load PATH                           loads like the bridge; prints the figures
+#include "core/SettingsStore.h"
+#include "library/LibraryLoader.h"
+#include "library/LibrarySource.h"
+#include "library/LibraryXmlReader.h"
+#include "library/MusicFolderReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/wavfile.h>
+#include <unistd.h>
+
+namespace {
+
+long rssKiB() {
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    return 0;
+}
+
+long peakKiB() {
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    return 0;
+}
+
+void touch(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+int generateXml(const QString& dir, int tracks, int playlists) {
+    const QString media = dir + "/Media";
+    QFile out(dir + "/Library.xml");
+    out.open(QIODevice::WriteOnly);
+    QByteArray text;
+    text.reserve(1 << 20);
+    auto flush = [&] { out.write(text); text.clear(); };
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            "\t<key>Major Version</key><integer>1</integer>\n\t<key>Music Folder</key><string>file://" +
+            QUrl::toPercentEncoding(media + "/", "/") + "</string>\n\t<key>Tracks</key>\n\t<dict>\n";
+    for (int i = 1; i <= tracks; ++i) {
+        const int artist = i % 997;
+        const int album = i % 7919;
+        const QString folder = QString("%1/Music/Artist %2/Album %3").arg(media).arg(artist).arg(album);
+        if (i <= 8000) {
+            QDir().mkpath(folder);
+        }
+        const QString file = QString("%1/%2 Track Number %3.mp3").arg(folder).arg(i % 20 + 1, 2, 10, QChar('0')).arg(i);
+        QDir().mkpath(folder);
+        touch(file);
+        text += QString("\t\t<key>%1</key>\n\t\t<dict>\n"
+                        "\t\t\t<key>Track ID</key><integer>%1</integer>\n"
+                        "\t\t\t<key>Name</key><string>Track Number %1 &amp; Friends</string>\n"
+                        "\t\t\t<key>Artist</key><string>Artist %2</string>\n"
+                        "\t\t\t<key>Album Artist</key><string>Artist %2</string>\n"
+                        "\t\t\t<key>Album</key><string>Album %3</string>\n"
+                        "\t\t\t<key>Genre</key><string>Rock</string>\n"
+                        "\t\t\t<key>Kind</key><string>MPEG audio file</string>\n"
+                        "\t\t\t<key>Size</key><integer>%4</integer>\n"
+                        "\t\t\t<key>Total Time</key><integer>%5</integer>\n"
+                        "\t\t\t<key>Track Number</key><integer>%6</integer>\n"
+                        "\t\t\t<key>Year</key><integer>1999</integer>\n"
+                        "\t\t\t<key>Date Modified</key><date>2024-01-02T03:04:05Z</date>\n"
+                        "\t\t\t<key>Date Added</key><date>2024-01-02T03:04:05Z</date>\n"
+                        "\t\t\t<key>Bit Rate</key><integer>256</integer>\n"
+                        "\t\t\t<key>Sample Rate</key><integer>44100</integer>\n"
+                        "\t\t\t<key>Play Count</key><integer>3</integer>\n"
+                        "\t\t\t<key>Persistent ID</key><string>%7</string>\n"
+                        "\t\t\t<key>Track Type</key><string>File</string>\n"
+                        "\t\t\t<key>File Folder Count</key><integer>5</integer>\n"
+                        "\t\t\t<key>Library Folder Count</key><integer>1</integer>\n"
+                        "\t\t\t<key>Location</key><string>file://%8</string>\n"
+                        "\t\t</dict>\n")
+                    .arg(i).arg(artist).arg(album).arg(4000000 + i).arg(180000 + i % 100000).arg(i % 20 + 1)
+                    .arg(QString::number(0x1000000000000000ULL + static_cast<quint64>(i) * 7919, 16).toUpper())
+                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(file, "/")))
+                    .toUtf8();
+        if (text.size() > (1 << 20)) {
+            flush();
+        }
+    }
+    text += "\t</dict>\n\t<key>Playlists</key>\n\t<array>\n";
+    for (int p = 0; p < playlists; ++p) {
+        text += QString("\t\t<dict>\n\t\t\t<key>Name</key><string>Playlist %1</string>\n"
+                        "\t\t\t<key>Playlist ID</key><integer>%2</integer>\n"
+                        "\t\t\t<key>Playlist Persistent ID</key><string>%3</string>\n"
+                        "\t\t\t<key>All Items</key><true/>\n\t\t\t<key>Playlist Items</key>\n\t\t\t<array>\n")
+                    .arg(p).arg(900000 + p).arg(QString::number(0x2000000000000000ULL + p, 16).toUpper())
+                    .toUtf8();
+        const int entries = 100;
+        for (int e = 0; e < entries; ++e) {
+            const int trackID = (p * 131 + e * 977) % tracks + 1;
+            text += QString("\t\t\t\t<dict>\n\t\t\t\t\t<key>Track ID</key><integer>%1</integer>\n\t\t\t\t</dict>\n")
+                        .arg(trackID).toUtf8();
+        }
+        text += "\t\t\t</array>\n\t\t</dict>\n";
+        if (text.size() > (1 << 20)) {
+            flush();
+        }
+    }
+    text += "\t</array>\n</dict>\n</plist>\n";
+    flush();
+    return 0;
+}
+
+int generateFolder(const QString& dir, int files) {
+    QByteArray wav;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.append(static_cast<char>(v >> (8 * i))); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav.append(static_cast<char>(v >> (8 * i))); };
+    const uint32_t dataBytes = 800;
+    wav.append("RIFF"); u32(36 + dataBytes); wav.append("WAVEfmt ");
+    u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
+    wav.append("data"); u32(dataBytes); wav.append(QByteArray(dataBytes, static_cast<char>(0x80)));
+    QByteArray playlist = "#EXTM3U\n";
+    for (int i = 0; i < files; ++i) {
+        const QString relative = QString("Artist %1/Album %2/%3 Song.wav").arg(i % 97).arg(i % 499).arg(i);
+        const QString path = dir + "/" + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(wav);
+        file.close();
+        TagLib::RIFF::WAV::File tagged(QFile::encodeName(path).constData());
+        tagged.ID3v2Tag()->setTitle(QString("Song %1").arg(i).toStdString());
+        tagged.ID3v2Tag()->setArtist(QString("Artist %1").arg(i % 97).toStdString());
+        tagged.ID3v2Tag()->setAlbum(QString("Album %1").arg(i % 499).toStdString());
+        tagged.save();
+        if (i % 10 == 0) {
+            playlist += relative.toUtf8() + "\n";
+        }
+    }
+    QFile list(dir + "/Every tenth.m3u8");
+    list.open(QIODevice::WriteOnly);
+    list.write(playlist);
+    return 0;
+}
+
+int load(const QString& path) {
+    // Exactly as the bridge loads: through the library source that the settings name.
+    QTemporaryDir settingsDir;
+    SettingsStore settings(settingsDir.filePath("settings.ini"));
+    settings.writeText(SettingsKeys::libraryPath, path);
+    const long before = rssKiB();
+    QElapsedTimer timer;
+    timer.start();
+    LibraryLoadResult result = LibrarySource(settings).load();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (auto* failure = std::get_if<LibraryLoadError>(&result)) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure->description));
+        return 1;
+    }
+    const SnapshotRef snapshot = std::get<SnapshotRef>(result);
+    std::printf("seconds=%.4f peak_mib=%.1f retained_mib=%.1f tracks=%lld playlists=%zu\n", seconds,
+                (peakKiB() - before) / 1024.0, (rssKiB() - before) / 1024.0,
+                static_cast<long long>(snapshot->servableTrackCount), snapshot->playlists.size());
+    return 0;
+}
+
+[[maybe_unused]] int loadInSteps(const QString& path) {
+    const long before = rssKiB();
+    QElapsedTimer timer;
+    timer.start();
+    std::variant<MusicLibrary, LibraryLoadError> library =
+        QFileInfo(path).isDir() ? MusicFolderReader::read(path) : LibraryXmlReader::read(path, {});
+    if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure->description));
+        return 1;
+    }
+    const double readSeconds = timer.nsecsElapsed() / 1e9;
+    SnapshotRef snapshot = LibraryLoader::loadLibrarySnapshot(std::get<MusicLibrary>(library));
+    std::get<MusicLibrary>(library) = MusicLibrary{};
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const long retained = rssKiB() - before;
+    std::printf("seconds=%.4f read_seconds=%.4f peak_mib=%.1f retained_mib=%.1f tracks=%lld playlists=%zu\n", seconds, readSeconds,
+                (peakKiB() - before) / 1024.0, retained / 1024.0,
+                static_cast<long long>(snapshot->servableTrackCount), snapshot->playlists.size());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 5 && args[1] == "generate-xml") {
+        return generateXml(args[2], args[3].toInt(), args[4].toInt());
+    }
+    if (args.size() >= 4 && args[1] == "generate-folder") {
+        return generateFolder(args[2], args[3].toInt());
+    }
+    if (args.size() >= 3 && args[1] == "load") {
+        return load(args[2]);
+    }
+    std::fprintf(stderr, "usage: library-bench generate-xml DIR TRACKS PLAYLISTS | generate-folder DIR FILES | load PATH\n");
+    return 2;
+}

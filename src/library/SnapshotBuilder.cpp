@@ -1,0 +1,142 @@
+#include "library/SnapshotBuilder.h"
+
+#include <algorithm>
+#include <limits>
+#include <thread>
+
+using namespace LibraryLoader;
+
+namespace {
+
+enum class Verdict : uint8_t { ignored, protectedSong, excluded, candidate };
+
+// The tests that need no file system, in their fixed order.
+Verdict classify(const MediaItem& item, std::string* suffix) {
+    if (item.mediaKind != MediaItem::kindSong) {
+        return Verdict::ignored;
+    }
+    if (item.drmProtected) {
+        return Verdict::protectedSong;
+    }
+    if (item.location) {
+        *suffix = lowercaseExtension(*item.location);
+        if (*suffix == "m4p") {
+            return Verdict::protectedSong;
+        }
+    }
+    if (!item.location || !isServableSuffix(*suffix)) {
+        return Verdict::excluded;
+    }
+    return Verdict::candidate;
+}
+
+// Runs `exists` for every candidate, spread over the cores: with a large library, looking up
+// every file is a good part of the load.
+std::vector<uint8_t> checkFiles(const std::vector<MediaItem>& items,
+                                const std::vector<size_t>& candidates, const ExistsCheck& exists) {
+    std::vector<uint8_t> found(candidates.size(), 0);
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t perWorker = (candidates.size() + workers - 1) / workers;
+    auto run = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            found[i] = exists(*items[candidates[i]].location) ? 1 : 0;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < workers && w * perWorker < candidates.size(); ++w) {
+        threads.emplace_back(run, w * perWorker, std::min(candidates.size(), (w + 1) * perWorker));
+    }
+    run(0, std::min(candidates.size(), perWorker));
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return found;
+}
+
+// The file name without its extension: the title of a song whose title is empty.
+std::string fileStem(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        name.resize(dot);
+    }
+    return name;
+}
+
+} // namespace
+
+SnapshotBuilder::SnapshotBuilder(ExistsCheck exists) : exists_(std::move(exists)) {}
+
+void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
+    const size_t count = items.size();
+    std::vector<Verdict> verdicts(count);
+    std::vector<std::string> suffixes(count);
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < count; ++i) {
+        verdicts[i] = classify(items[i], &suffixes[i]);
+        if (verdicts[i] == Verdict::candidate) {
+            candidates.push_back(i);
+        }
+    }
+    const std::vector<uint8_t> present = checkFiles(items, candidates, exists_);
+
+    size_t nextCandidate = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const MediaItem& item = items[i];
+        switch (verdicts[i]) {
+        case Verdict::ignored: continue;
+        case Verdict::protectedSong:
+            ++drm_;
+            ++excluded_;
+            continue;
+        case Verdict::excluded: ++excluded_; continue;
+        case Verdict::candidate:
+            if (!present[nextCandidate++]) {
+                ++excluded_;
+                continue;
+            }
+            break;
+        }
+        auto track = std::make_shared<VividuTrack>();
+        track->id = identifier(item.persistentID);
+        track->title = item.title.empty() ? fileStem(*item.location) : item.title;
+        track->artist = item.artistName;
+        track->album = item.albumTitle;
+        track->durationSeconds = item.totalTimeMs / 1000;
+        // A size beyond what a signed 64-bit number holds is reported as the largest one.
+        track->sizeBytes = item.fileSize > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                               ? std::numeric_limits<int64_t>::max()
+                               : static_cast<int64_t>(item.fileSize);
+        track->suffix = std::move(suffixes[i]);
+        track->location = *item.location;
+        std::string id = track->id;
+        snapshot_->trackByID.insert_or_assign(std::move(id), std::move(track));
+    }
+}
+
+SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists) {
+    for (const MediaPlaylist& playlist : playlists) {
+        if (!playlist.visible || playlist.kind == MediaPlaylist::kindFolder ||
+            playlist.distinguishedKind != 0 || playlist.primary) {
+            continue;
+        }
+        VividuPlaylist offered;
+        for (uint64_t itemID : playlist.items) {
+            const auto found = snapshot_->trackByID.find(identifier(itemID));
+            if (found != snapshot_->trackByID.end()) {
+                offered.tracks.push_back(found->second);
+            }
+        }
+        if (offered.tracks.empty()) {
+            continue;
+        }
+        offered.id = identifier(playlist.persistentID);
+        offered.name = playlist.name;
+        snapshot_->playlists.push_back(std::move(offered));
+    }
+    snapshot_->servableTrackCount = static_cast<int64_t>(snapshot_->trackByID.size());
+    snapshot_->excludedCount = excluded_;
+    snapshot_->drmCount = drm_;
+    return std::move(snapshot_);
+}
