@@ -1,5 +1,7 @@
 #include "core/AppState.h"
 
+#include "config/ConnectionInfo.h"
+#include "pairing/PairService.h"
 #include "server/VividuServer.h"
 
 #include <QCoreApplication>
@@ -16,9 +18,21 @@ AppState::AppState(Environment environment, QObject* parent)
         environment_.log(QStringLiteral("OrvellaVividu: password kept in ") + config_.keychainStore);
     }
 
+    PairService::Environment pairing;
+    pairing.baseURL = [port = environment_.port] { return ConnectionInfo::baseURL(port); };
+    pairing.prompt = environment_.approvalPrompt;
+    pairing.log = environment_.log;
+    auto pairService = std::make_shared<PairService>(config_, std::move(pairing));
+    std::weak_ptr<ActivityEvents> activity = environment_.activity;
+    pairService->onApproved = [activity] {
+        if (auto store = activity.lock()) {
+            store->notePairApproved();
+        }
+    };
+
+    // The server holds the only reference to the pairing service.
     auto server = std::make_unique<VividuServer>(
-        VividuServer::Collaborators{config_, index_, environment_.pairService,
-                                    environment_.activity},
+        VividuServer::Collaborators{config_, index_, std::move(pairService), environment_.activity},
         VividuServer::Options{environment_.port});
     if (const std::optional<QString> failure = server->start()) {
         serverError_ = QStringLiteral("Server failed to start: ") + *failure;

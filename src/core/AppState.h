@@ -2,7 +2,7 @@
 
 #include "activity/ActivityEvents.h"
 #include "config/VividuConfig.h"
-#include "pairing/PairingEndpoint.h"
+#include "pairing/ApprovalPrompt.h"
 #include "core/SettingsStore.h"
 #include "core/SystemLog.h"
 #include "library/LibraryIndex.h"
@@ -32,7 +32,8 @@ public:
         std::function<LibraryLoadResult()> loadLibrary;
         uint16_t port = 4747;
         std::shared_ptr<ActivityEvents> activity;
-        std::shared_ptr<PairingEndpoint> pairService;
+        // Asks the user about pairing requests; none where nobody can be asked.
+        std::shared_ptr<ApprovalPrompt> approvalPrompt;
     };
 
     explicit AppState(Environment environment, QObject* parent = nullptr);

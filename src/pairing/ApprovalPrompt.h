@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Asks the person at the computer whether a watch may connect: a dialog in the tray app, a
+// question on the terminal in headless mode, a script in tests. `ask` runs on the main thread and
+// the answer comes back there, later; one question at a time.
+class ApprovalPrompt {
+public:
+    virtual ~ApprovalPrompt() = default;
+    virtual void ask(const QString& message, const QString& informativeText,
+                     const QStringList& buttons, std::function<void(bool allowed)> answer) = 0;
+
+    // "Allow “NAME” to connect?", with "Apple Watch" for an empty name.
+    static QString messageFor(const QString& name) {
+        return QStringLiteral("Allow \u201C%1\u201D to connect?")
+            .arg(name.isEmpty() ? QStringLiteral("Apple Watch") : name);
+    }
+    static QString informativeText() {
+        return QStringLiteral("It will be able to browse and download your Music library "
+                              "playlists over your local network.");
+    }
+    // The first button allows.
+    static QStringList buttons() { return {QStringLiteral("Allow"), QStringLiteral("Don't Allow")}; }
+};

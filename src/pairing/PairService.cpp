@@ -1,0 +1,158 @@
+#include "pairing/PairService.h"
+
+#include "pairing/Base64Url.h"
+#include "pairing/PairReply.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+const QRegularExpression& codePattern() {
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-HJ-NP-Z2-9]{8}")));
+    return pattern;
+}
+
+// The first `limit` user-perceived characters of `text`.
+QString firstCharacters(const QString& text, int limit) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (count < limit && finder.toNextBoundary() >= 0) {
+        ++count;
+    }
+    return count < limit ? text : text.left(finder.position());
+}
+
+QJsonObject pendingBody() { return {{QStringLiteral("status"), QStringLiteral("pending")}}; }
+QJsonObject errorBody(const QString& error) { return {{QStringLiteral("error"), error}}; }
+
+} // namespace
+
+PairService::PairService(VividuConfig config, Environment environment)
+    : config_(std::move(config)), environment_(std::move(environment)) {}
+
+void PairService::prune(const QDateTime& now) {
+    const QDateTime limit = now.addSecs(-pendingLifetimeSeconds);
+    for (auto it = requests_.begin(); it != requests_.end();) {
+        const auto* pending = std::get_if<Pending>(&it.value());
+        if (pending && pending->created <= limit) {
+            it = requests_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+PairingEndpoint::RequestReply PairService::requestPairing(const QString& name, const QString& pub,
+                                                          const QString& code) {
+    const std::optional<QByteArray> key = decodeBase64URL(pub);
+    if (!key || key->size() != 32 || !codePattern().match(code).hasMatch()) {
+        return {400, errorBody(QStringLiteral("bad fields"))};
+    }
+    const QString displayName = firstCharacters(name, nameLimit).trimmed();
+
+    bool ask = false;
+    {
+        std::lock_guard guard(lock_);
+        const QDateTime now = environment_.now();
+        prune(now);
+        const auto existing = requests_.constFind(pub);
+        if (existing != requests_.constEnd() && std::holds_alternative<Approved>(*existing)) {
+            return {200, pendingBody()};
+        }
+        if (requests_.size() >= registryLimit && existing == requests_.constEnd()) {
+            return {429, errorBody(QStringLiteral("too many pending requests"))};
+        }
+        ask = existing == requests_.constEnd() || std::holds_alternative<Denied>(*existing);
+        requests_.insert(pub, Pending{displayName, code, now});
+    }
+    if (ask) {
+        std::weak_ptr<PairService> weak = weak_from_this();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, displayName, pub] {
+                if (auto service = weak.lock()) {
+                    service->presentApproval(displayName, pub);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return {202, pendingBody()};
+}
+
+PairingEndpoint::StatusReply PairService::pairingStatus(const QString& pub) {
+    std::lock_guard guard(lock_);
+    prune(environment_.now());
+    const auto found = requests_.find(pub);
+    if (found == requests_.end()) {
+        return {404, QByteArrayLiteral("{\"error\":\"unknown\"}")};
+    }
+    if (const auto* approved = std::get_if<Approved>(&found.value())) {
+        QByteArray response = approved->response;
+        requests_.erase(found); // delivered once
+        return {200, response};
+    }
+    if (std::holds_alternative<Denied>(found.value())) {
+        return {200, QByteArrayLiteral("{\"status\":\"denied\"}")};
+    }
+    return {200, QByteArrayLiteral("{\"status\":\"pending\"}")};
+}
+
+void PairService::presentApproval(const QString& name, const QString& pub) {
+    if (alertShowing_) {
+        return; // one question at a time; this request stays pending until asked again
+    }
+    if (!environment_.prompt) {
+        environment_.log(QStringLiteral(
+            "OrvellaVividu: a watch asked to pair, but nobody can be asked to approve it here; "
+            "connect the watch with the QR code or the connection line instead"));
+        return;
+    }
+    alertShowing_ = true;
+    std::weak_ptr<PairService> weak = weak_from_this();
+    environment_.prompt->ask(ApprovalPrompt::messageFor(name), ApprovalPrompt::informativeText(),
+                             ApprovalPrompt::buttons(), [weak, pub](bool allowed) {
+                                 if (auto service = weak.lock()) {
+                                     service->answered(pub, allowed);
+                                 }
+                             });
+}
+
+void PairService::answered(const QString& pub, bool allowed) {
+    bool approved = false;
+    {
+        std::lock_guard guard(lock_);
+        const auto found = requests_.find(pub);
+        // The request may have expired or changed while the question was up.
+        if (found != requests_.end() && std::holds_alternative<Pending>(found.value())) {
+            if (allowed) {
+                const QString code = std::get<Pending>(found.value()).code;
+                const QString url = environment_.baseURL ? environment_.baseURL() : QString();
+                if (std::optional<QByteArray> reply =
+                        PairReply::makeApprovedReply(pub, code, config_.password, url)) {
+                    found.value() = Approved{*reply};
+                    approved = true;
+                } else {
+                    found.value() = Denied{};
+                }
+            } else {
+                found.value() = Denied{};
+            }
+        }
+    }
+    if (approved) {
+        std::weak_ptr<PairService> weak = weak_from_this();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak] {
+                if (auto service = weak.lock(); service && service->onApproved) {
+                    service->onApproved();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    alertShowing_ = false;
+}

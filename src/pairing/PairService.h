@@ -1,0 +1,62 @@
+#pragma once
+
+#include "config/VividuConfig.h"
+#include "core/Clock.h"
+#include "core/SystemLog.h"
+#include "pairing/ApprovalPrompt.h"
+#include "pairing/PairingEndpoint.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <variant>
+
+// The registry of pairing requests: limits and expiry, the user's approval on the main thread,
+// and the encrypted reply handed out exactly once.
+class PairService : public PairingEndpoint, public std::enable_shared_from_this<PairService> {
+public:
+    struct Pending {
+        QString name;
+        QString code;
+        QDateTime created;
+    };
+    struct Approved {
+        QByteArray response;
+    };
+    struct Denied {};
+    using State = std::variant<Pending, Approved, Denied>;
+
+    static constexpr int pendingLifetimeSeconds = 300;
+    static constexpr int registryLimit = 5;
+    static constexpr int nameLimit = 48;
+
+    struct Environment {
+        Clock now = systemNow;
+        std::function<QString()> baseURL;          // the bridge's URL at the time of a reply
+        std::shared_ptr<ApprovalPrompt> prompt;    // none: nobody can be asked
+        LogSink log = SystemLog::sink();
+    };
+
+    PairService(VividuConfig config, Environment environment);
+
+    // Called on the main thread after an approval was stored.
+    std::function<void()> onApproved;
+
+    RequestReply requestPairing(const QString& name, const QString& pub, const QString& code) override;
+    StatusReply pairingStatus(const QString& pub) override;
+
+    // Main thread: asks the user about the pending request of `pub`.
+    void presentApproval(const QString& name, const QString& pub);
+
+private:
+    void prune(const QDateTime& now);
+    void answered(const QString& pub, bool allowed);
+
+    std::mutex lock_;
+    QHash<QString, State> requests_;
+    bool alertShowing_ = false; // main thread only
+    VividuConfig config_;
+    Environment environment_;
+};

@@ -1,0 +1,159 @@
+#include "pairing/Base64Url.h"
+#include "pairing/PairCrypto.h"
+#include "pairing/PairService.h"
+#include "support/EventLoop.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString newKey() { return encodeBase64URL(PairCrypto::generateX25519()->publicKey); }
+
+struct Registry {
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC);
+    std::shared_ptr<ScriptedPrompt> prompt = std::make_shared<ScriptedPrompt>();
+    std::shared_ptr<PairService> service;
+    int approvals = 0;
+
+    Registry() {
+        PairService::Environment env;
+        env.now = [this] { return now; };
+        env.baseURL = [] { return QStringLiteral("http://10.0.0.5:4747"); };
+        env.prompt = prompt;
+        env.log = [](const QString&) {};
+        service = std::make_shared<PairService>(VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, env);
+        service->onApproved = [this] { ++approvals; };
+    }
+    int request(const QString& pub, const QString& code = "ABCD2345", const QString& name = "Wrist") {
+        const auto reply = service->requestPairing(name, pub, code);
+        QCoreApplication::processEvents(); // the prompt is scheduled on the main thread
+        return reply.status;
+    }
+    QByteArray status(const QString& pub) {
+        const auto reply = service->pairingStatus(pub);
+        return QByteArray::number(reply.status) + " " + reply.body;
+    }
+};
+
+TEST(PairService, MalformedRequestsAreRefusedAndLeaveNoEntry) {
+    Registry r;
+    const QByteArray key32 = QByteArray(32, 'k');
+    const struct {
+        QString pub;
+        QString code;
+    } cases[] = {
+        {encodeBase64URL(QByteArray(31, 'k')), "ABCD2345"}, {encodeBase64URL(QByteArray(33, 'k')), "ABCD2345"},
+        {"not base64!", "ABCD2345"}, {encodeBase64URL(key32), "ABCDI234"}, {encodeBase64URL(key32), "ABCDO234"},
+        {encodeBase64URL(key32), "ABCD0234"}, {encodeBase64URL(key32), "ABCD1234"},
+        {encodeBase64URL(key32), "abcd2345"}, {encodeBase64URL(key32), "ABCD234"},
+        {encodeBase64URL(key32), "ABCD23456"}, {encodeBase64URL(key32), "ABCD2345\n"},
+    };
+    for (const auto& c : cases) {
+        const auto reply = r.service->requestPairing("x", c.pub, c.code);
+        EXPECT_EQ(reply.status, 400) << c.pub.toStdString() << " " << c.code.toStdString();
+        EXPECT_EQ(QJsonDocument(reply.body).toJson(QJsonDocument::Compact), "{\"error\":\"bad fields\"}");
+        EXPECT_EQ(r.status(c.pub), "404 {\"error\":\"unknown\"}");
+    }
+    EXPECT_TRUE(r.prompt->questions.empty());
+}
+
+TEST(PairService, ApprovalDeliversTheReplyOnce) {
+    Registry r;
+    const auto watch = PairCrypto::generateX25519();
+    const QString pub = encodeBase64URL(watch->publicKey);
+    EXPECT_EQ(r.request(pub, "ABCD2345", "   \n "), 202);
+    ASSERT_EQ(r.prompt->questions.size(), 1u);
+    EXPECT_EQ(r.prompt->questions[0].message, QString::fromUtf8("Allow \u201CApple Watch\u201D to connect?"));
+    EXPECT_EQ(r.prompt->questions[0].informativeText,
+              "It will be able to browse and download your Music library playlists over your local network.");
+    EXPECT_EQ(r.prompt->questions[0].buttons, QStringList({"Allow", "Don't Allow"}));
+    EXPECT_EQ(r.status(pub), "200 {\"status\":\"pending\"}");
+    // A repeat while pending asks nothing new and replaces the code the approval uses.
+    EXPECT_EQ(r.request(pub, "WXYZ9876"), 202);
+    EXPECT_EQ(r.prompt->questions.size(), 1u);
+
+    r.prompt->answerLast(true);
+    ASSERT_TRUE(waitUntil([&] { return r.approvals == 1; }));
+    // A request from the approved key changes nothing.
+    EXPECT_EQ(r.request(pub, "ABCD2345"), 200);
+    const auto reply = r.service->pairingStatus(pub);
+    EXPECT_EQ(reply.status, 200);
+    const QJsonObject object = QJsonDocument::fromJson(reply.body).object();
+    const auto shared = PairCrypto::x25519(watch->privateKey, *decodeBase64URL(object.value("senderPub").toString()));
+    const auto key = PairCrypto::hkdfSha256(*shared, "WXYZ9876", "orvella-pair-v1", 32);
+    EXPECT_TRUE(PairCrypto::aes256GcmOpen(*key, *decodeBase64URL(object.value("nonce").toString()),
+                                          *decodeBase64URL(object.value("ciphertext").toString())));
+    EXPECT_EQ(r.status(pub), "404 {\"error\":\"unknown\"}");
+}
+
+TEST(PairService, OnePromptAtATimeAndDeniedKeysAreAskedAgain) {
+    Registry r;
+    const QString first = newKey();
+    const QString second = newKey();
+    r.request(first);
+    r.request(second);
+    EXPECT_EQ(r.prompt->questions.size(), 1u) << "the second waits without a prompt";
+    r.prompt->answerLast(false);
+    EXPECT_EQ(r.status(first), "200 {\"status\":\"denied\"}");
+    EXPECT_EQ(r.status(second), "200 {\"status\":\"pending\"}");
+    EXPECT_EQ(r.request(first), 202);
+    EXPECT_EQ(r.prompt->questions.size(), 2u);
+    EXPECT_EQ(r.status(first), "200 {\"status\":\"pending\"}");
+}
+
+TEST(PairService, PendingRequestsExpireAfterFiveMinutes) {
+    Registry r;
+    const QString pub = newKey();
+    r.request(pub);
+    r.prompt->answerLast(false);
+    r.request(pub); // asked again after the denial
+    ASSERT_EQ(r.prompt->questions.size(), 2u);
+    r.now = r.now.addSecs(299);
+    EXPECT_EQ(r.status(pub), "200 {\"status\":\"pending\"}");
+    r.now = r.now.addSecs(1);
+    EXPECT_EQ(r.status(pub), "404 {\"error\":\"unknown\"}");
+    // The user answers a question whose request expired meanwhile: nothing is stored.
+    r.prompt->answerLast(true);
+    EXPECT_EQ(r.status(pub), "404 {\"error\":\"unknown\"}");
+    EXPECT_EQ(r.request(pub), 202);
+    EXPECT_EQ(r.prompt->questions.size(), 3u);
+}
+
+TEST(PairService, RegistryHoldsFiveKeys) {
+    Registry r;
+    std::vector<QString> keys;
+    for (int i = 0; i < 5; ++i) {
+        keys.push_back(newKey());
+        r.request(keys.back());
+        if (i < 2) {
+            r.prompt->answerLast(false); // two denied, three pending
+        }
+    }
+    const QString sixth = newKey();
+    const auto refused = r.service->requestPairing("x", sixth, "ABCD2345");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(QJsonDocument(refused.body).toJson(QJsonDocument::Compact), "{\"error\":\"too many pending requests\"}");
+    EXPECT_EQ(r.request(keys[0]), 202);
+    EXPECT_EQ(r.request(keys[4]), 202);
+}
+
+TEST(PairService, NamesAreCutToFortyEightCharactersBeforeTrimming) {
+    Registry r;
+    // 47 letters, a space, then more: the cut leaves a trailing space, which is trimmed.
+    const QString name = QString(47, 'n') + " tail";
+    r.request(newKey(), "ABCD2345", name);
+    EXPECT_EQ(r.prompt->questions.back().message,
+              QString::fromUtf8("Allow \u201C") + QString(47, 'n') + QString::fromUtf8("\u201D to connect?"));
+    r.prompt->answerLast(false);
+    // User-perceived characters: an accented letter made of two code points counts once.
+    const QString accented = QString::fromUtf8("e\u0301").repeated(50);
+    r.request(newKey(), "ABCD2345", accented);
+    EXPECT_EQ(r.prompt->questions.back().message,
+              QString::fromUtf8("Allow \u201C") + QString::fromUtf8("e\u0301").repeated(48) +
+                  QString::fromUtf8("\u201D to connect?"));
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#include "config/ConnectionInfo.h"
+#include "pairing/PairService.h"
+#include "support/BridgeFixture.h"
+#include "support/EventLoop.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestClient.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The watch is played by an independent implementation (Python's cryptography package).
+TEST(PairingInterop, WatchPairsDecryptsAndAuthenticates) {
+    auto prompt = std::make_shared<ScriptedPrompt>();
+    PairService::Environment env;
+    env.baseURL = [] { return ConnectionInfo::baseURL(); };
+    env.prompt = prompt;
+    auto service = std::make_shared<PairService>(
+        VividuConfig{QString::fromLatin1(BridgeFixture::password), std::nullopt, {}}, env);
+    BridgeFixture bridge(QString::fromLatin1(BridgeFixture::password), service);
+
+    QProcess watch;
+    QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
+    processEnv.insert("BRIDGE_PORT", QString::number(bridge.port));
+    processEnv.insert("EXPECTED_URL", ConnectionInfo::baseURL());
+    watch.setProcessEnvironment(processEnv);
+    watch.setProcessChannelMode(QProcess::MergedChannels);
+    watch.start("/usr/bin/python3", {QStringLiteral(PAIRING_WATCH_SCRIPT)});
+
+    ASSERT_TRUE(waitUntil([&] { return !prompt->questions.empty(); }, 20000)) << watch.readAll().toStdString();
+    EXPECT_EQ(prompt->questions[0].message, QString::fromUtf8("Allow \u201CTest Watch\u201D to connect?"));
+    // While the question is open the server keeps answering.
+    const QJsonObject ping = bridge.subsonic(bridge.authorizedTarget("ping"));
+    EXPECT_EQ(ping.value("status").toString(), "ok");
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(watch.state(), QProcess::Running) << "the watch is still polling";
+
+    prompt->answerLast(true);
+    ASSERT_TRUE(waitUntil([&] { return watch.state() == QProcess::NotRunning; }, 30000));
+    const QByteArray output = watch.readAll();
+    EXPECT_EQ(watch.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("watch: paired and authenticated")) << output.toStdString();
+}
+
+} // namespace
