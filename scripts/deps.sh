@@ -25,5 +25,6 @@ OV_BUILD_PACKAGES=(
     qt6-base-dev libssl-dev libexpat1-dev libtag1-dev libsecret-1-dev libqrencode-dev
 )
 OV_TEST_PACKAGES=(
-    libgtest-dev dbus gnome-keyring libsecret-tools python3 python3-cryptography
+    libgtest-dev dbus gnome-keyring libsecret-tools python3 python3-cryptography python3-dbusmock
+    python3-dbus
 )

@@ -1,3 +1,5 @@
+#include "activity/DBusSleepInhibitor.h"
+#include "activity/SyncLog.h"
 #include "config/VividuConfigLoader.h"
 #include "core/AppState.h"
 #include "library/LibrarySource.h"
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
     environment.loadConfig = [settings = environment.settings] {
         return VividuConfigLoader::load(Keychain::openDefault(), *settings);
     };
+    environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
+    environment.syncLogPath = SyncLog::defaultPath();
     environment.loadLibrary = [settings = environment.settings] {
         return LibrarySource(*settings).load();
     };

@@ -18,21 +18,30 @@ AppState::AppState(Environment environment, QObject* parent)
         environment_.log(QStringLiteral("OrvellaVividu: password kept in ") + config_.keychainStore);
     }
 
+    ActivityStore::Environment activity;
+    activity.settings = environment_.settings;
+    activity.sleepProvider = environment_.sleepProvider;
+    activity.log = environment_.log;
+    if (!environment_.syncLogPath.isEmpty()) {
+        activity.syncLog = std::make_shared<SyncLog>(environment_.syncLogPath);
+    }
+    activity_ = std::make_shared<ActivityStore>(std::move(activity));
+
     PairService::Environment pairing;
     pairing.baseURL = [port = environment_.port] { return ConnectionInfo::baseURL(port); };
     pairing.prompt = environment_.approvalPrompt;
     pairing.log = environment_.log;
     auto pairService = std::make_shared<PairService>(config_, std::move(pairing));
-    std::weak_ptr<ActivityEvents> activity = environment_.activity;
-    pairService->onApproved = [activity] {
-        if (auto store = activity.lock()) {
-            store->notePairApproved();
+    std::weak_ptr<ActivityStore> store = activity_;
+    pairService->onApproved = [store] {
+        if (auto activityStore = store.lock()) {
+            activityStore->notePairApproved();
         }
     };
 
     // The server holds the only reference to the pairing service.
     auto server = std::make_unique<VividuServer>(
-        VividuServer::Collaborators{config_, index_, std::move(pairService), environment_.activity},
+        VividuServer::Collaborators{config_, index_, std::move(pairService), activity_},
         VividuServer::Options{environment_.port});
     if (const std::optional<QString> failure = server->start()) {
         serverError_ = QStringLiteral("Server failed to start: ") + *failure;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/ActivityEvents.h"
+#include "activity/ActivityStore.h"
 #include "config/VividuConfig.h"
 #include "pairing/ApprovalPrompt.h"
 #include "core/SettingsStore.h"
@@ -31,7 +31,10 @@ public:
         // Runs on a pool thread; must not touch shared state.
         std::function<LibraryLoadResult()> loadLibrary;
         uint16_t port = 4747;
-        std::shared_ptr<ActivityEvents> activity;
+        // Keeps the computer awake during transfers; none: nothing is held.
+        std::shared_ptr<SleepAssertionProvider> sleepProvider;
+        // Where finished transfers are logged when "syncTelemetry" is on.
+        QString syncLogPath;
         // Asks the user about pairing requests; none where nobody can be asked.
         std::shared_ptr<ApprovalPrompt> approvalPrompt;
     };
@@ -44,6 +47,7 @@ public:
 
     const VividuConfig& config() const { return config_; }
     const std::shared_ptr<LibraryIndex>& index() const { return index_; }
+    ActivityStore* activity() const { return activity_.get(); }
     VividuServer* server() const { return server_.get(); }
 
     SnapshotRef snapshot() const { return snapshot_; }
@@ -68,6 +72,7 @@ private:
     Environment environment_;
     VividuConfig config_;
     std::shared_ptr<LibraryIndex> index_;
+    std::shared_ptr<ActivityStore> activity_;
     SnapshotRef snapshot_;
     std::optional<QString> libraryError_;
     std::optional<QString> serverError_;

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "activity/ActivityEvents.h"
+#include "activity/IdleSleepGuard.h"
+#include "activity/SyncLog.h"
+#include "activity/TransferTracker.h"
+#include "core/Clock.h"
+#include "core/SettingsStore.h"
+#include "core/SystemLog.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+// The one observable account of what the bridge does for the watch, and the single entry point
+// for activity events. Its state lives on the main thread; the entry points that other threads
+// call only queue their work there.
+class ActivityStore : public QObject, public ActivityEvents {
+    Q_OBJECT
+    Q_PROPERTY(qint64 inFlightCount READ inFlightCount NOTIFY inFlightCountChanged)
+public:
+    struct Environment {
+        std::shared_ptr<SettingsStore> settings;
+        Clock now = systemNow;
+        std::shared_ptr<SleepAssertionProvider> sleepProvider;
+        // Delayed checks of the sleep guard; by default a main-thread timer.
+        IdleSleepGuard::Scheduler schedule;
+        LogSink log = SystemLog::sink();
+        std::shared_ptr<SyncLog> syncLog;
+    };
+
+    explicit ActivityStore(Environment environment, QObject* parent = nullptr);
+    ~ActivityStore() override;
+
+    void noteWatchRequest() override;
+    void notePairApproved() override;
+    void transferStarted(const TransferStart& transfer) override;
+    void transferProgressed(const QUuid& id, int64_t bytesSent) override;
+    void transferFinished(const QUuid& id, bool completed) override;
+
+    qint64 inFlightCount() const { return inFlightCount_; }
+    const std::optional<TransferTracker::Transfer>& active() const { return active_; }
+    const std::vector<TransferTracker::Completed>& recent() const { return recent_; }
+    int64_t sessionCount() const { return sessionCount_; }
+    int64_t sessionBytes() const { return sessionBytes_; }
+    const std::optional<QDateTime>& lastWatchRequestAt() const { return lastWatchRequestAt_; }
+    const std::optional<QDateTime>& pairApprovedAt() const { return pairApprovedAt_; }
+
+    // Fraction of the active transfer sent, 0 to 1; none without one or without a size.
+    std::optional<double> activeFraction() const;
+    // Average MiB per second of the active transfer since it began; none in its first half second.
+    std::optional<double> activeMBps() const;
+
+    const IdleSleepGuard& sleepGuard() const { return *sleepGuard_; }
+    bool syncTelemetry() const;
+
+signals:
+    // Each emitted on every assignment, whether or not the value changed.
+    void inFlightCountChanged();
+    void activeChanged();
+    void recentChanged();
+    void sessionCountChanged();
+    void sessionBytesChanged();
+    void lastWatchRequestAtChanged();
+    void pairApprovedAtChanged();
+
+private:
+    void onMain(std::function<void()> work);
+    void publishTracker();
+
+    Environment environment_;
+    qint64 inFlightCount_ = 0;
+    std::optional<TransferTracker::Transfer> active_;
+    std::vector<TransferTracker::Completed> recent_;
+    int64_t sessionCount_ = 0;
+    int64_t sessionBytes_ = 0;
+    std::optional<QDateTime> lastWatchRequestAt_;
+    std::optional<QDateTime> pairApprovedAt_;
+    TransferTracker tracker_;
+    std::shared_ptr<IdleSleepGuard> sleepGuard_;
+    std::optional<QDateTime> lastWatchRequestWriteAt_;
+};

@@ -1,0 +1,172 @@
+#include "activity/ActivityStore.h"
+#include "activity/ActivityTexts.h"
+#include "support/EventLoop.h"
+#include "support/FakeTime.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NullProvider : public SleepAssertionProvider {
+public:
+    Token beginAssertion() override { return nullptr; }
+    void endAssertion(const Token&) override {}
+};
+
+struct Store {
+    QTemporaryDir dir;
+    FakeTime time;
+    std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
+    std::shared_ptr<SyncLog> syncLog = std::make_shared<SyncLog>(dir.filePath("state/OrvellaVividu-sync.jsonl"));
+    std::unique_ptr<ActivityStore> store;
+
+    Store() { make(); }
+    void make() {
+        ActivityStore::Environment env;
+        env.settings = settings;
+        env.now = time.clock();
+        env.schedule = time.scheduler();
+        env.sleepProvider = std::make_shared<NullProvider>();
+        env.log = [](const QString&) {};
+        env.syncLog = syncLog;
+        store = std::make_unique<ActivityStore>(env);
+    }
+    void settle() { QCoreApplication::processEvents(); }
+    QUuid start(int64_t total, const QString& title = "Song", std::optional<QString> bt = std::nullopt) {
+        const QUuid id = QUuid::createUuid();
+        store->transferStarted({id, title, std::nullopt, total, "192.168.1.30", bt});
+        return id;
+    }
+    QByteArray logFile() {
+        syncLog->flush();
+        QFile file(dir.filePath("state/OrvellaVividu-sync.jsonl"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+};
+
+TEST(ActivityStore, WatchRequestsAreStoredAtMostEveryThirtySeconds) {
+    Store s;
+    s.settings->writeDate(SettingsKeys::lastWatchRequestAt, s.time.now.addSecs(-5));
+    s.make(); // restores the stored time
+    EXPECT_EQ(s.store->lastWatchRequestAt(), s.time.now.addSecs(-5));
+    int published = 0;
+    QObject::connect(s.store.get(), &ActivityStore::lastWatchRequestAtChanged, [&] { ++published; });
+    const QDateTime start = s.time.now;
+    std::vector<QDateTime> stored;
+    for (int at : {0, 10, 20, 30}) {
+        s.time.now = start.addSecs(at);
+        s.store->noteWatchRequest();
+        s.settle();
+        stored.push_back(s.settings->readObject(SettingsKeys::lastWatchRequestAt).toDateTime());
+    }
+    EXPECT_EQ(published, 4);
+    EXPECT_EQ(s.store->lastWatchRequestAt(), start.addSecs(30));
+    EXPECT_EQ(stored, (std::vector<QDateTime>{start, start, start, start.addSecs(30)}));
+}
+
+TEST(ActivityStore, TransfersArePublishedAndUnknownOnesChangeNothing) {
+    Store s;
+    int inFlightSignals = 0;
+    QObject::connect(s.store.get(), &ActivityStore::inFlightCountChanged, [&] { ++inFlightSignals; });
+    const QUuid id = s.start(1000);
+    EXPECT_EQ(s.store->inFlightCount(), 1);
+    EXPECT_EQ(s.store->active()->id, id);
+    EXPECT_FALSE(s.store->activeMBps()) << "first half second";
+    s.time.advance(0.5);
+    EXPECT_FALSE(s.store->activeMBps()) << "0.5 s exactly";
+    s.store->transferProgressed(id, 2000);
+    s.settle();
+    EXPECT_EQ(s.store->activeFraction(), std::optional<double>(1.0)) << "capped";
+    s.time.advance(0.5);
+    EXPECT_NEAR(*s.store->activeMBps(), 2000 / 1048576.0, 1e-12);
+
+    const int signalsBefore = inFlightSignals;
+    s.store->transferFinished(QUuid::createUuid(), true);
+    s.settle();
+    EXPECT_EQ(inFlightSignals, signalsBefore) << "an unknown finish publishes nothing";
+    EXPECT_EQ(s.store->inFlightCount(), 1);
+
+    s.store->transferFinished(id, true);
+    s.settle();
+    EXPECT_EQ(s.store->inFlightCount(), 0);
+    EXPECT_FALSE(s.store->active());
+    EXPECT_EQ(s.store->sessionCount(), 1);
+    EXPECT_EQ(s.store->sessionBytes(), 1000);
+    EXPECT_EQ(s.store->recent().size(), 1u);
+
+    const QUuid empty = s.start(0);
+    EXPECT_FALSE(s.store->activeFraction()) << "no size";
+    s.store->transferFinished(empty, false);
+    s.settle();
+}
+
+TEST(ActivityStore, TelemetryOnlyWhileSwitchedOn) {
+    Store s;
+    const QUuid quiet = s.start(10);
+    s.store->transferFinished(quiet, true);
+    s.settle();
+    EXPECT_EQ(s.logFile(), "<none>") << "no file while the switch is off";
+
+    s.settings->writeBool(SettingsKeys::syncTelemetry, true); // takes effect without a restart
+    const QUuid broken = s.start(5242880, QString::fromUtf8("Quote \" back\\slash ünï"));
+    s.store->transferProgressed(broken, 1048576);
+    s.settle();
+    s.time.advance(4);
+    s.store->transferFinished(broken, false);
+    const QUuid second = s.start(3, "Second", QString("connected"));
+    s.store->transferFinished(second, true);
+    s.settle();
+
+    const QList<QByteArray> lines = s.logFile().split('\n');
+    ASSERT_EQ(lines.size(), 3) << "two lines and the final line feed";
+    EXPECT_TRUE(lines[2].isEmpty());
+    const QByteArray expectedTs = s.time.now.toString(Qt::ISODate).toUtf8();
+    EXPECT_EQ(lines[0], "{\"bytes\":1048576,\"clientIP\":\"192.168.1.30\",\"completed\":false,\"mbps\":0.25,"
+                        "\"seconds\":4,\"totalBytes\":5242880,\"track\":\"Quote \\\" back\\\\slash \xC3\xBCn\xC3\xAF\","
+                        "\"ts\":\"" + expectedTs + "\",\"watchBT\":\"n/a\"}");
+    EXPECT_TRUE(expectedTs.endsWith("Z"));
+    const QJsonObject second_ = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(second_.value("track").toString(), "Second");
+    EXPECT_EQ(second_.value("watchBT").toString(), "connected");
+    EXPECT_TRUE(second_.value("completed").toBool());
+}
+
+TEST(ActivityStore, PairApprovalIsStamped) {
+    Store s;
+    s.store->notePairApproved();
+    s.settle();
+    EXPECT_EQ(s.store->pairApprovedAt(), s.time.now);
+}
+
+TEST(ActivityTexts, LastWatchRequest) {
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC);
+    const std::pair<double, const char*> cases[] = {
+        {59.9, "Last watch request: just now"},  {-30, "Last watch request: just now"},
+        {60, "Last watch request: 1 min ago"},   {3599, "Last watch request: 59 min ago"},
+        {3600, "Last watch request: 1 hr ago"},  {86399, "Last watch request: 23 hr ago"},
+        {86400, "Last watch request: 1 day ago"}, {172800, "Last watch request: 2 days ago"},
+    };
+    for (const auto& [age, text] : cases) {
+        EXPECT_EQ(ActivityTexts::lastWatchRequestText(now.addMSecs(static_cast<qint64>(-age * 1000)), now),
+                  QString::fromLatin1(text)) << age;
+    }
+    EXPECT_EQ(ActivityTexts::lastWatchRequestText(std::nullopt, now), "No watch has connected yet");
+}
+
+TEST(ActivityTexts, FirewallHint) {
+    const QDateTime approved = QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC);
+    using ActivityTexts::showsFirewallHint;
+    EXPECT_FALSE(showsFirewallHint(std::nullopt, std::nullopt, approved.addSecs(1000)));
+    EXPECT_FALSE(showsFirewallHint(approved, std::nullopt, approved.addSecs(299)));
+    EXPECT_TRUE(showsFirewallHint(approved, std::nullopt, approved.addSecs(300)));
+    EXPECT_TRUE(showsFirewallHint(approved, approved.addSecs(-1), approved.addSecs(300)));
+    EXPECT_FALSE(showsFirewallHint(approved, approved, approved.addSecs(300)));
+    EXPECT_FALSE(showsFirewallHint(approved, approved.addSecs(10), approved.addSecs(300)));
+}
+
+} // namespace
