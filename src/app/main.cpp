@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
     };
     environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
     environment.syncLogPath = SyncLog::defaultPath();
+    environment.announcer.relayHost =
+        environment.settings->readText(SettingsKeys::relayHost).value_or(QString::fromLatin1(Announcer::defaultRelayHost));
+    environment.announcer.relayCAFile =
+        environment.settings->readText(SettingsKeys::relayCAFile).value_or(QString());
     environment.loadLibrary = [settings = environment.settings] {
         return LibrarySource(*settings).load();
     };

@@ -1,16 +1,29 @@
 #include "core/AppState.h"
 
 #include "config/ConnectionInfo.h"
+#include "config/VividuConfigLoader.h"
 #include "pairing/PairService.h"
 #include "server/VividuServer.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThreadPool>
 
 AppState::AppState(Environment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)),
-      index_(std::make_shared<LibraryIndex>()), snapshot_(LibrarySnapshot::empty()) {
+      index_(std::make_shared<LibraryIndex>()), snapshot_(LibrarySnapshot::empty()),
+      network_(new QNetworkAccessManager(this)) {
+    Announcer::Environment announcing = environment_.announcer;
+    announcing.port = environment_.port;
+    if (!announcing.bridgeID && environment_.settings) {
+        announcing.bridgeID = [settings = environment_.settings] {
+            return VividuConfigLoader::vividuID(*settings);
+        };
+    }
+    announcing.log = environment_.log;
+    announcer_ = new Announcer(std::move(announcing), network_, this); // idle until started
+
     if (environment_.loadConfig) {
         config_ = environment_.loadConfig();
     }
@@ -52,6 +65,7 @@ AppState::AppState(Environment environment, QObject* parent)
                              .arg(server_->port()));
     }
 
+    announcer_->start();
     reloadLibrary();
 }
 

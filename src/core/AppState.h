@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityStore.h"
+#include "announce/Announcer.h"
 #include "config/VividuConfig.h"
 #include "pairing/ApprovalPrompt.h"
 #include "core/SettingsStore.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
 class VividuServer;
 
 // The one object that owns the running bridge. Built on the main thread; its constructor runs the
@@ -35,6 +37,8 @@ public:
         std::shared_ptr<SleepAssertionProvider> sleepProvider;
         // Where finished transfers are logged when "syncTelemetry" is on.
         QString syncLogPath;
+        // The relay announcements; the relay host stays empty in tests, so nothing is sent.
+        Announcer::Environment announcer;
         // Asks the user about pairing requests; none where nobody can be asked.
         std::shared_ptr<ApprovalPrompt> approvalPrompt;
     };
@@ -49,6 +53,7 @@ public:
     const std::shared_ptr<LibraryIndex>& index() const { return index_; }
     ActivityStore* activity() const { return activity_.get(); }
     VividuServer* server() const { return server_.get(); }
+    Announcer* announcer() const { return announcer_; }
 
     SnapshotRef snapshot() const { return snapshot_; }
     std::optional<QString> libraryError() const { return libraryError_; }
@@ -78,5 +83,7 @@ private:
     std::optional<QString> serverError_;
     bool libraryLoading_ = false;
     std::unique_ptr<VividuServer> server_;
+    QNetworkAccessManager* network_;
+    Announcer* announcer_;
     int64_t loadGeneration_ = 0;
 };

@@ -19,6 +19,7 @@ inline constexpr const char* loginItemAutoRegistered = "loginItemAutoRegistered"
 inline constexpr const char* libraryPath = "libraryPath";
 inline constexpr const char* libraryMusicFolder = "libraryMusicFolder";
 inline constexpr const char* relayHost = "relayHost";
+inline constexpr const char* relayCAFile = "relayCAFile";
 inline constexpr const char* productSiteHost = "productSiteHost";
 } // namespace SettingsKeys
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/SystemLog.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Tells the relay, every minute, this bridge's identifier, its URL on the LAN and the computer's
+// name, over HTTPS. Fire and forget: the answer is never read. Main thread only.
+class Announcer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* defaultRelayHost = "relay.kestrand.dev";
+
+    struct Environment {
+        QString relayHost; // host or host:port; empty: announce nowhere
+        // Extra certificate authorities to trust for the relay (PEM), besides the system's.
+        QString relayCAFile;
+        std::function<std::optional<QString>()> lanAddress;
+        std::function<QString()> bridgeID;
+        std::function<QString()> computerName;
+        uint16_t port = 4747;
+        int intervalMs = 60000;
+        LogSink log = SystemLog::sink();
+    };
+
+    Announcer(Environment environment, QNetworkAccessManager* network, QObject* parent = nullptr);
+
+    // Announces at once, then on every tick.
+    void start();
+    // Sends one announcement if the LAN address is known.
+    void announce();
+
+    QUrl announceURL() const;
+    bool loggedFirstAnnounce() const { return loggedFirstAnnounce_; }
+
+    // The name this computer goes by: the pretty host name the system keeps, else the host name.
+    static QString systemComputerName();
+
+private:
+    Environment environment_;
+    QNetworkAccessManager* network_;
+    QTimer timer_;
+    bool loggedFirstAnnounce_ = false;
+    mutable std::optional<QUrl> announceURL_;
+};
