@@ -1,0 +1,51 @@
+#include "shell/SetupGuideModel.h"
+
+SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
+    SetupGuideModel model;
+    const int64_t p = in.playlistCount;
+    const int64_t c = in.excludedCount - in.drmCount;
+    if (!in.libraryError && p >= 1) {
+        model.state = SetupGuideModel::State::ready;
+        model.icon = QStringLiteral("checkmark.circle.fill");
+        model.iconTone = Tone::success;
+    } else if (in.libraryLoading && !in.libraryError && p == 0) {
+        model.state = SetupGuideModel::State::reading;
+        model.icon = QStringLiteral("hourglass");
+        model.iconTone = Tone::accent;
+    } else {
+        model.state = SetupGuideModel::State::attention;
+        model.icon = QStringLiteral("exclamationmark.triangle.fill");
+        model.iconTone = Tone::warning;
+    }
+    const bool notice = in.drmCount >= 1;
+    auto addNotice = [&] {
+        if (notice) {
+            model.protectionNotice = protectionNoticeText(in.drmCount);
+            model.whyLink = supportLink(in.productSiteHost);
+        }
+    };
+
+    if (model.state == SetupGuideModel::State::reading) {
+        model.lines << QStringLiteral("Reading your Music library…");
+    } else if (in.libraryError) {
+        model.lines << *in.libraryError;
+        model.checkAgain = true;
+        model.openPrivacySettings = true;
+    } else if (p > 0) {
+        model.lines << QString::number(p) + plural(p, QStringLiteral(" playlist"), QStringLiteral(" playlists")) +
+                           QStringLiteral(" ready");
+        addNotice();
+    } else {
+        const QString advice = QStringLiteral("Make sure your music files are on this Mac, then Check again.");
+        if (c < 1) {
+            model.lines << QStringLiteral("No playlists ready. ") + advice;
+        } else {
+            model.lines << QStringLiteral("No playlists ready: ") + QString::number(c) +
+                               plural(c, QStringLiteral(" song"), QStringLiteral(" songs")) +
+                               QStringLiteral(" couldn't be found or aren't supported. ") + advice;
+        }
+        addNotice();
+        model.checkAgain = true;
+    }
+    return model;
+}

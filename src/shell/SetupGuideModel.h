@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shell/StatusModel.h"
+
+// The first-run guide's library step, from the app state.
+struct SetupGuideModel {
+    enum class State { ready, reading, attention } state = State::attention;
+    QString icon;     // symbol name: checkmark.circle.fill, hourglass, exclamationmark.triangle.fill
+    Tone iconTone = Tone::warning;
+    QString heading = QStringLiteral("Music library access");
+    QStringList lines;
+    bool checkAgain = false;          // the "Check again" button
+    bool openPrivacySettings = false; // the "Open Privacy Settings" button
+    std::optional<QString> protectionNotice;
+    QString whyLink;
+};
+
+struct SetupGuideInput {
+    std::optional<QString> libraryError;
+    bool libraryLoading = false;
+    int64_t playlistCount = 0;
+    int64_t excludedCount = 0;
+    int64_t drmCount = 0;
+    QString productSiteHost;
+};
+
+SetupGuideModel setupGuideModel(const SetupGuideInput& input);

@@ -1,0 +1,146 @@
+#include "shell/StatusModel.h"
+
+#include "activity/ActivityTexts.h"
+#include "config/VividuConfig.h"
+#include "shell/ByteCountText.h"
+
+#include <cmath>
+
+namespace {
+
+StyledText text(const QString& value, double points, Tone tone = Tone::secondary) {
+    return StyledText{value, points, tone, false, false};
+}
+
+StyledText mono(const QString& value, double points) {
+    return StyledText{value, points, Tone::secondary, false, true};
+}
+
+QString decimal(int64_t value) { return QString::number(value); }
+
+} // namespace
+
+QString plural(int64_t count, const QString& singular, const QString& pluralForm) {
+    return count == 1 ? singular : pluralForm;
+}
+
+QString protectionNoticeText(int64_t drmCount) {
+    return decimal(drmCount) + QStringLiteral(" Apple Music track") +
+           (drmCount == 1 ? QString() : QStringLiteral("s")) +
+           QStringLiteral(" can't be shared (they only play in Apple's apps).");
+}
+
+QString supportLink(const QString& productSiteHost) {
+    return QStringLiteral("https://") + productSiteHost + QStringLiteral("/orvella/support/#bridge");
+}
+
+StatusModel statusModel(const StatusInput& in) {
+    StatusModel model;
+
+    // 1. Server header
+    if (in.serverError) {
+        model.header = {Tone::failure, StyledText{QStringLiteral("Server not running"), 13, Tone::primary, true},
+                        text(*in.serverError, 10.5)};
+    } else {
+        model.header = {Tone::success,
+                        StyledText{QStringLiteral("Serving your Music library"), 13, Tone::primary, true},
+                        text(QStringLiteral("Ready for Orvella to connect"), 10.5)};
+    }
+
+    // 2. Watch contact
+    model.lastWatchRequest = text(ActivityTexts::lastWatchRequestText(in.lastWatchRequestAt, in.now), 10.5);
+    if (ActivityTexts::showsFirewallHint(in.pairApprovedAt, in.lastWatchRequestAt, in.now)) {
+        model.firewallHint = text(QStringLiteral("If your watch can't reach this Mac, check System Settings > "
+                                                 "Network > Firewall allows Orvella Vividu."),
+                                  10.5);
+    }
+
+    // 3. QR
+    model.qr.shown = in.showQR;
+    model.qr.payload = in.showQR ? in.connectionPayload : QString();
+    model.qr.caption = QStringLiteral("Scan from the Orvella pairing page on your iPhone");
+    model.qr.toggleTitle = in.showQR ? QStringLiteral("Hide QR Code") : QStringLiteral("Show QR Code");
+
+    // 4, 5. Connection line and credential warning
+    const QString dot = QStringLiteral("  \u00B7  ");
+    model.connectionLine = mono(in.baseURL + dot + vividuUserName + dot + in.password, 10);
+    if (in.keychainError) {
+        model.credentialWarning = text(*in.keychainError, 10, Tone::warning);
+    }
+
+    // 6. Library
+    if (in.libraryError) {
+        model.library.line = text(*in.libraryError, 11, Tone::warning);
+    } else {
+        const int64_t p = in.playlistCount;
+        const int64_t c = in.excludedCount - in.drmCount;
+        if (in.libraryLoading && p == 0) {
+            model.library.spinner = true;
+            model.library.line = text(QStringLiteral("Reading your Music library…"), 11.5);
+        } else if (p == 0 && c < 1) {
+            model.library.line = text(QStringLiteral("No playlists ready"), 11.5, Tone::warning);
+        } else if (p == 0) {
+            model.library.line = text(QStringLiteral("No playlists ready: ") + decimal(c) +
+                                          plural(c, QStringLiteral(" song"), QStringLiteral(" songs")) +
+                                          QStringLiteral(" couldn't be found or aren't supported"),
+                                      11.5, Tone::warning);
+        } else {
+            // The words stay plural whatever the numbers.
+            QString summary = decimal(p) + QStringLiteral(" playlists \u00B7 ") + decimal(in.servableTrackCount) +
+                              QStringLiteral(" songs");
+            if (c >= 1) {
+                summary += QStringLiteral(" \u00B7 ") + decimal(c) + QStringLiteral(" missing or unsupported");
+            }
+            model.library.line = text(summary, 11.5);
+        }
+        if (!in.libraryLoading && in.drmCount >= 1) {
+            model.library.protectionNotice = text(protectionNoticeText(in.drmCount), 11);
+            model.library.whyLink = supportLink(in.productSiteHost);
+        }
+    }
+
+    // 7. Activity
+    if (in.active) {
+        auto& a = model.activity;
+        a.kind = StatusModel::Activity::Kind::transfer;
+        a.cardTitle = StyledText{QStringLiteral("Syncing to watch"), 11, Tone::primary, true};
+        QString line = in.active->title;
+        if (in.inFlightCount >= 2) {
+            line += QStringLiteral(" +") + decimal(in.inFlightCount - 1) + QStringLiteral(" more");
+        }
+        a.transferLine = text(line, 10.5);
+        const double fraction = in.activeFraction.value_or(0);
+        a.percent = mono(decimal(static_cast<int64_t>(std::trunc(fraction * 100))) + QStringLiteral("%"), 11);
+        if (in.activeMBps) {
+            a.speed = mono(QString::asprintf("%.1f MB/s", *in.activeMBps), 9.5);
+        }
+        a.progress = fraction;
+    } else if (in.sessionCount >= 1) {
+        auto& a = model.activity;
+        a.kind = StatusModel::Activity::Kind::summary;
+        a.sessionLine = text(QStringLiteral("Synced ") + decimal(in.sessionCount) +
+                                 plural(in.sessionCount, QStringLiteral(" song"), QStringLiteral(" songs")) +
+                                 QStringLiteral(" \u00B7 ") + byteCountText(in.sessionBytes) +
+                                 QStringLiteral(" this session"),
+                             11);
+        for (size_t i = 0; i < in.recent.size() && i < 3; ++i) {
+            const TransferTracker::Completed& record = in.recent[i];
+            QString detail = QString::asprintf("%.1f MB/s", record.mbps);
+            if (in.syncTelemetry) {
+                detail += QStringLiteral(" \u00B7 ") + record.clientIP +
+                          (record.btState ? QStringLiteral(" \u00B7 BT ") + *record.btState : QString());
+            }
+            a.rows.push_back({record.id, text(record.title, 10), mono(detail, 9.5)});
+        }
+    }
+
+    // 9. Start at login
+    model.login.checked = in.loginStatus == LoginItemStatus::enabled;
+    model.login.approvalRow = in.loginStatus == LoginItemStatus::requiresApproval;
+    model.login.approvalText = QStringLiteral("Approve in System Settings");
+    model.login.approvalButton = QStringLiteral("Open Login Items");
+    if (in.loginError) {
+        model.login.error = text(*in.loginError, 10, Tone::warning);
+    }
+    return model;
+}

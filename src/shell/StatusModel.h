@@ -1,0 +1,121 @@
+#pragma once
+
+#include "activity/TransferTracker.h"
+#include "shell/LoginItemStatus.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// Colours and emphasis of the popover's texts; the widgets map them to the palette.
+enum class Tone { primary, secondary, warning, success, failure, accent };
+
+struct StyledText {
+    QString text;
+    double points = 11;
+    Tone tone = Tone::secondary;
+    bool semibold = false;
+    bool monospaced = false;
+};
+
+// Everything the popover shows, as plain values: built by `statusModel` from the observed state
+// and tested without a display.
+struct StatusModel {
+    struct Header {
+        Tone dot;          // failure (red) or success (green)
+        StyledText title;  // 13 pt semibold
+        StyledText subtitle;
+    } header;
+
+    StyledText lastWatchRequest;
+    std::optional<StyledText> firewallHint;
+
+    struct Qr {
+        bool shown = false;
+        QString payload;   // encoded when shown
+        QString caption;
+        QString toggleTitle;
+    } qr;
+
+    StyledText connectionLine; // selectable
+    std::optional<StyledText> credentialWarning;
+
+    struct Library {
+        std::optional<StyledText> line;
+        bool spinner = false;
+        std::optional<StyledText> protectionNotice;
+        QString whyLink; // the support page, with the notice
+    } library;
+
+    struct Activity {
+        enum class Kind { none, transfer, summary } kind = Kind::none;
+        // transfer
+        StyledText cardTitle;
+        StyledText transferLine;
+        StyledText percent;
+        std::optional<StyledText> speed;
+        double progress = 0;
+        // summary
+        StyledText sessionLine;
+        struct Row {
+            QUuid id;
+            StyledText title;
+            StyledText detail;
+        };
+        std::vector<Row> rows;
+    } activity;
+
+    struct Login {
+        bool checked = false;
+        bool approvalRow = false;
+        QString approvalText;
+        QString approvalButton;
+        std::optional<StyledText> error;
+    } login;
+
+    QString refreshTitle = QStringLiteral("Refresh Library");
+    QString moreTitle = QStringLiteral("More");
+    QStringList moreItems = {QStringLiteral("Setup Guide"), QStringLiteral("Check for Updates…"),
+                             QStringLiteral("About Orvella Vividu")};
+    QString quitTitle = QStringLiteral("Quit");
+};
+
+// The observed state the popover is drawn from.
+struct StatusInput {
+    std::optional<QString> serverError;
+    std::optional<QString> libraryError;
+    bool libraryLoading = false;
+    int64_t playlistCount = 0;
+    int64_t servableTrackCount = 0;
+    int64_t excludedCount = 0;
+    int64_t drmCount = 0;
+    QString password;
+    std::optional<QString> keychainError;
+    QString baseURL;
+    std::optional<QDateTime> lastWatchRequestAt;
+    std::optional<QDateTime> pairApprovedAt;
+    QDateTime now;
+    bool showQR = false;
+    QString connectionPayload;
+    // activity
+    std::optional<TransferTracker::Transfer> active;
+    int64_t inFlightCount = 0;
+    std::optional<double> activeFraction;
+    std::optional<double> activeMBps;
+    int64_t sessionCount = 0;
+    int64_t sessionBytes = 0;
+    std::vector<TransferTracker::Completed> recent;
+    bool syncTelemetry = false;
+    // start at login
+    LoginItemStatus loginStatus = LoginItemStatus::notRegistered;
+    std::optional<QString> loginError;
+    QString productSiteHost;
+};
+
+StatusModel statusModel(const StatusInput& input);
+
+// Texts shared with the setup guide.
+QString protectionNoticeText(int64_t drmCount);
+QString supportLink(const QString& productSiteHost);
+QString plural(int64_t count, const QString& singular, const QString& pluralForm);

@@ -1,0 +1,238 @@
+#include "shell/ByteCountText.h"
+#include "shell/SetupGuideModel.h"
+#include "shell/StatusModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC);
+
+StatusInput base() {
+    StatusInput in;
+    in.now = now;
+    in.password = "k7m2xq9vtp";
+    in.baseURL = "http://192.168.1.20:4747";
+    in.productSiteHost = "kestrand.dev";
+    return in;
+}
+
+TEST(StatusModel, ServerHeader) {
+    StatusInput in = base();
+    StatusModel m = statusModel(in);
+    EXPECT_EQ(m.header.dot, Tone::success);
+    EXPECT_EQ(m.header.title.text, "Serving your Music library");
+    EXPECT_TRUE(m.header.title.semibold);
+    EXPECT_EQ(m.header.subtitle.text, "Ready for Orvella to connect");
+    in.serverError = "Server failed to start: Address already in use";
+    m = statusModel(in);
+    EXPECT_EQ(m.header.dot, Tone::failure);
+    EXPECT_EQ(m.header.title.text, "Server not running");
+    EXPECT_EQ(m.header.subtitle.text, "Server failed to start: Address already in use");
+}
+
+TEST(StatusModel, WatchContactAndFirewallHint) {
+    StatusInput in = base();
+    const std::pair<int, const char*> ages[] = {{59, "Last watch request: just now"},
+                                                {60, "Last watch request: 1 min ago"},
+                                                {3600, "Last watch request: 1 hr ago"},
+                                                {172800, "Last watch request: 2 days ago"}};
+    for (const auto& [age, expected] : ages) {
+        in.lastWatchRequestAt = now.addSecs(-age);
+        EXPECT_EQ(statusModel(in).lastWatchRequest.text, QString::fromLatin1(expected)) << age;
+    }
+    in.lastWatchRequestAt.reset();
+    in.pairApprovedAt = now.addSecs(-299);
+    EXPECT_FALSE(statusModel(in).firewallHint);
+    in.pairApprovedAt = now.addSecs(-300);
+    ASSERT_TRUE(statusModel(in).firewallHint);
+    EXPECT_EQ(statusModel(in).firewallHint->text,
+              "If your watch can't reach this Mac, check System Settings > Network > Firewall allows Orvella Vividu.");
+    in.lastWatchRequestAt = *in.pairApprovedAt;
+    EXPECT_FALSE(statusModel(in).firewallHint);
+}
+
+TEST(StatusModel, ConnectionLineQrAndCredentialWarning) {
+    StatusInput in = base();
+    StatusModel m = statusModel(in);
+    EXPECT_EQ(m.connectionLine.text, QString::fromUtf8("http://192.168.1.20:4747  \u00B7  quillmore  \u00B7  k7m2xq9vtp"));
+    EXPECT_TRUE(m.connectionLine.monospaced);
+    EXPECT_FALSE(m.credentialWarning);
+    EXPECT_FALSE(m.qr.shown);
+    EXPECT_EQ(m.qr.toggleTitle, "Show QR Code");
+    in.showQR = true;
+    in.connectionPayload = "ovl1:{}";
+    in.keychainError = "Keychain unavailable: locked";
+    m = statusModel(in);
+    EXPECT_TRUE(m.qr.shown);
+    EXPECT_EQ(m.qr.payload, "ovl1:{}");
+    EXPECT_EQ(m.qr.toggleTitle, "Hide QR Code");
+    EXPECT_EQ(m.qr.caption, "Scan from the Orvella pairing page on your iPhone");
+    EXPECT_EQ(m.credentialWarning->text, "Keychain unavailable: locked");
+    EXPECT_EQ(m.credentialWarning->tone, Tone::warning);
+}
+
+struct LibraryCase {
+    const char* name;
+    bool loading;
+    std::optional<QString> error;
+    int64_t playlists, songs, excluded, drm;
+    const char* line;
+    Tone tone;
+    bool spinner;
+    const char* notice; // empty: none
+};
+
+TEST(StatusModel, LibrarySection) {
+    const LibraryCase cases[] = {
+        {"reading", true, {}, 0, 0, 0, 0, "Reading your Music library…", Tone::secondary, true, ""},
+        {"none ready", false, {}, 0, 0, 0, 0, "No playlists ready", Tone::warning, false, ""},
+        {"one missing, two protected", false, {}, 0, 0, 3, 2,
+         "No playlists ready: 1 song couldn't be found or aren't supported", Tone::warning, false,
+         "2 Apple Music tracks can't be shared (they only play in Apple's apps)."},
+        {"all protected", false, {}, 12, 840, 5, 5, "12 playlists \u00B7 840 songs", Tone::secondary, false,
+         "5 Apple Music tracks can't be shared (they only play in Apple's apps)."},
+        {"plural words always", false, {}, 1, 1, 2, 1, "1 playlists \u00B7 1 songs \u00B7 1 missing or unsupported",
+         Tone::secondary, false, "1 Apple Music track can't be shared (they only play in Apple's apps)."},
+        {"loading with an earlier snapshot", true, {}, 12, 840, 5, 5, "12 playlists \u00B7 840 songs",
+         Tone::secondary, false, ""},
+        {"error", false, QString("Could not read the Music library. (x)"), 12, 840, 5, 5,
+         "Could not read the Music library. (x)", Tone::warning, false, ""},
+    };
+    for (const LibraryCase& c : cases) {
+        StatusInput in = base();
+        in.libraryLoading = c.loading;
+        in.libraryError = c.error;
+        in.playlistCount = c.playlists;
+        in.servableTrackCount = c.songs;
+        in.excludedCount = c.excluded;
+        in.drmCount = c.drm;
+        const StatusModel::Library library = statusModel(in).library;
+        ASSERT_TRUE(library.line) << c.name;
+        EXPECT_EQ(library.line->text, QString::fromUtf8(c.line)) << c.name;
+        EXPECT_EQ(library.line->tone, c.tone) << c.name;
+        EXPECT_EQ(library.spinner, c.spinner) << c.name;
+        EXPECT_EQ(library.protectionNotice ? library.protectionNotice->text : QString(), QString::fromUtf8(c.notice))
+            << c.name;
+        if (library.protectionNotice) {
+            EXPECT_EQ(library.whyLink, "https://kestrand.dev/orvella/support/#bridge");
+        }
+    }
+}
+
+TransferTracker::Completed record(const QString& title, double mbps, std::optional<QString> bt) {
+    return {QUuid::createUuid(), title, 100, 1, mbps, "192.168.1.30", bt, now};
+}
+
+TEST(StatusModel, ActivitySection) {
+    StatusInput in = base();
+    EXPECT_EQ(statusModel(in).activity.kind, StatusModel::Activity::Kind::none);
+
+    in.active = TransferTracker::Transfer{QUuid::createUuid(), "Song A", {}, 100, 99, now, "ip", {}, now};
+    in.inFlightCount = 1;
+    in.activeFraction = 0.999;
+    StatusModel::Activity a = statusModel(in).activity;
+    EXPECT_EQ(a.kind, StatusModel::Activity::Kind::transfer);
+    EXPECT_EQ(a.cardTitle.text, "Syncing to watch");
+    EXPECT_EQ(a.transferLine.text, "Song A");
+    EXPECT_EQ(a.percent.text, "99%");
+    EXPECT_FALSE(a.speed);
+    in.inFlightCount = 3;
+    in.activeFraction = 1.0;
+    in.activeMBps = 12.34;
+    a = statusModel(in).activity;
+    EXPECT_EQ(a.transferLine.text, "Song A +2 more");
+    EXPECT_EQ(a.percent.text, "100%");
+    EXPECT_EQ(a.speed->text, "12.3 MB/s");
+    in.activeFraction.reset();
+    EXPECT_EQ(statusModel(in).activity.percent.text, "0%");
+    EXPECT_EQ(statusModel(in).activity.progress, 0);
+
+    in.active.reset();
+    in.sessionCount = 1;
+    in.sessionBytes = 5242880;
+    in.recent = {record("Five", 12.34, QString("on")), record("Four", 1, {}), record("Three", 1, {}),
+                 record("Two", 1, {}), record("One", 1, {})};
+    a = statusModel(in).activity;
+    EXPECT_EQ(a.kind, StatusModel::Activity::Kind::summary);
+    EXPECT_EQ(a.sessionLine.text, QString::fromUtf8("Synced 1 song \u00B7 5.2 MB this session"));
+    ASSERT_EQ(a.rows.size(), 3u);
+    EXPECT_EQ(a.rows[0].title.text, "Five");
+    EXPECT_EQ(a.rows[2].title.text, "Three");
+    EXPECT_EQ(a.rows[0].detail.text, "12.3 MB/s");
+    in.sessionCount = 2;
+    in.syncTelemetry = true;
+    a = statusModel(in).activity;
+    EXPECT_EQ(a.sessionLine.text, QString::fromUtf8("Synced 2 songs \u00B7 5.2 MB this session"));
+    EXPECT_EQ(a.rows[0].detail.text, QString::fromUtf8("12.3 MB/s \u00B7 192.168.1.30 \u00B7 BT on"));
+    EXPECT_EQ(a.rows[1].detail.text, QString::fromUtf8("1.0 MB/s \u00B7 192.168.1.30"));
+}
+
+TEST(StatusModel, StartAtLogin) {
+    StatusInput in = base();
+    in.loginStatus = LoginItemStatus::requiresApproval;
+    StatusModel::Login login = statusModel(in).login;
+    EXPECT_FALSE(login.checked);
+    EXPECT_TRUE(login.approvalRow);
+    EXPECT_EQ(login.approvalText, "Approve in System Settings");
+    EXPECT_EQ(login.approvalButton, "Open Login Items");
+    in.loginStatus = LoginItemStatus::enabled;
+    in.loginError = "Start at login failed: read-only";
+    login = statusModel(in).login;
+    EXPECT_TRUE(login.checked);
+    EXPECT_FALSE(login.approvalRow);
+    EXPECT_EQ(login.error->text, "Start at login failed: read-only");
+}
+
+TEST(ByteCountText, DecimalUnits) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "Zero KB"}, {1, "1 byte"}, {999, "999 bytes"}, {1000, "1 KB"}, {12345, "12 KB"},
+        {999499, "999 KB"}, {5242880, "5.2 MB"}, {1000000000, "1.00 GB"}, {1250000000, "1.25 GB"},
+        {3000000000000, "3.00 TB"}};
+    for (const auto& [bytes, expected] : cases) {
+        EXPECT_EQ(byteCountText(bytes), QString::fromLatin1(expected)) << bytes;
+    }
+}
+
+struct GuideCase {
+    const char* name;
+    bool loading;
+    std::optional<QString> error;
+    int64_t playlists, excluded, drm;
+    SetupGuideModel::State state;
+    const char* line;
+    bool checkAgain, privacy;
+    const char* notice;
+};
+
+TEST(SetupGuideModel, LibraryStep) {
+    const GuideCase cases[] = {
+        {"reading", true, {}, 0, 0, 0, SetupGuideModel::State::reading, "Reading your Music library…", false, false, ""},
+        {"reading with error", true, QString("Could not read"), 0, 0, 0, SetupGuideModel::State::attention,
+         "Could not read", true, true, ""},
+        {"three", false, {}, 3, 0, 0, SetupGuideModel::State::ready, "3 playlists ready", false, false, ""},
+        {"one", false, {}, 1, 0, 1, SetupGuideModel::State::ready, "1 playlist ready", false, false,
+         "1 Apple Music track can't be shared (they only play in Apple's apps)."},
+        {"one missing", false, {}, 0, 1, 0, SetupGuideModel::State::attention,
+         "No playlists ready: 1 song couldn't be found or aren't supported. Make sure your music files are on "
+         "this Mac, then Check again.", true, false, ""},
+        {"two protected", false, {}, 0, 2, 2, SetupGuideModel::State::attention,
+         "No playlists ready. Make sure your music files are on this Mac, then Check again.", true, false,
+         "2 Apple Music tracks can't be shared (they only play in Apple's apps)."},
+    };
+    for (const GuideCase& c : cases) {
+        SetupGuideInput in{c.error, c.loading, c.playlists, c.excluded, c.drm, "kestrand.dev"};
+        const SetupGuideModel m = setupGuideModel(in);
+        EXPECT_EQ(m.state, c.state) << c.name;
+        EXPECT_EQ(m.lines, QStringList({QString::fromUtf8(c.line)})) << c.name;
+        EXPECT_EQ(m.checkAgain, c.checkAgain) << c.name;
+        EXPECT_EQ(m.openPrivacySettings, c.privacy) << c.name;
+        EXPECT_EQ(m.protectionNotice.value_or(QString()), QString::fromUtf8(c.notice)) << c.name;
+        EXPECT_EQ(m.heading, "Music library access");
+    }
+    EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).icon, "checkmark.circle.fill");
+    EXPECT_EQ(setupGuideModel({{}, true, 0, 0, 0, {}}).icon, "hourglass");
+    EXPECT_EQ(setupGuideModel({QString("e"), false, 0, 0, 0, {}}).icon, "exclamationmark.triangle.fill");
+}
+
+} // namespace
