@@ -31,7 +31,7 @@ void IdleSleepGuard::evaluate() {
     const QDateTime t = now_();
     if (policy_.shouldHold(t)) {
         if (!token_) {
-            token_ = provider_->beginAssertion();
+            token_ = provider_ ? provider_->beginAssertion() : nullptr;
             ++beginCount_;
             log_(QStringLiteral("OrvellaVividu: idle-sleep assertion begin"));
         }
@@ -48,7 +48,9 @@ void IdleSleepGuard::evaluate() {
         return;
     }
     if (token_) {
-        provider_->endAssertion(*token_);
+        if (provider_) {
+            provider_->endAssertion(*token_);
+        }
         token_.reset();
         ++endCount_;
         log_(QStringLiteral("OrvellaVividu: idle-sleep assertion end"));

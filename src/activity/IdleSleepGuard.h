@@ -9,7 +9,8 @@
 #include <memory>
 
 // Holds a sleep assertion exactly while there has been recent transfer activity. Main thread
-// only; everything that touches the outside world is passed in.
+// only; everything that touches the outside world is passed in. Without a provider it keeps its
+// bookkeeping and holds nothing.
 class IdleSleepGuard : public std::enable_shared_from_this<IdleSleepGuard> {
 public:
     // Runs the work once, at or after the given time, on the thread that drives the guard.

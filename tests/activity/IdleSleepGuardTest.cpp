@@ -105,6 +105,17 @@ TEST(IdleSleepGuard, SupersededChecksChangeNothing) {
     EXPECT_FALSE(g.guard->holding());
 }
 
+TEST(IdleSleepGuard, WorksWithoutAProvider) {
+    FakeTime time;
+    auto guard = std::make_shared<IdleSleepGuard>(nullptr, time.clock(), time.scheduler(), [](const QString&) {}, 60, 300);
+    guard->beginTransfer();
+    EXPECT_TRUE(guard->holding());
+    guard->endTransfer();
+    time.advance(60);
+    EXPECT_FALSE(guard->holding());
+    EXPECT_EQ(guard->endCount(), 1);
+}
+
 TEST(IdleSleepGuard, PendingChecksDoNothingOnceTheGuardIsGone) {
     Guard g;
     g.guard->beginTransfer();

@@ -1,0 +1,49 @@
+#include "shell/Palette.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+
+namespace Palette {
+
+QColor color(Tone tone) {
+    switch (tone) {
+    case Tone::primary: return QApplication::palette().color(QPalette::WindowText);
+    case Tone::secondary: {
+        QColor text = QApplication::palette().color(QPalette::WindowText);
+        text.setAlphaF(0.62);
+        return text;
+    }
+    case Tone::warning: return QColor(255, 149, 0);
+    case Tone::success: return QColor(52, 199, 89);
+    case Tone::failure: return QColor(255, 59, 48);
+    case Tone::accent: return QColor(0, 122, 255);
+    }
+    return {};
+}
+
+QFont font(const StyledText& text) {
+    QFont font = text.monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+    font.setPointSizeF(text.points);
+    font.setWeight(text.semibold ? QFont::DemiBold : QFont::Normal);
+    return font;
+}
+
+void apply(QLabel* label, const StyledText& text) {
+    label->setText(text.text);
+    label->setFont(font(text));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color(text.tone));
+    label->setPalette(palette);
+}
+
+QString panelStyle(Tone tone, int radius) {
+    if (tone == Tone::primary) {
+        return QStringLiteral("background: white; border-radius: %1px;").arg(radius);
+    }
+    const QColor c = color(tone);
+    return QStringLiteral("background: rgba(%1, %2, %3, 0.08); border-radius: %4px;")
+        .arg(c.red()).arg(c.green()).arg(c.blue()).arg(radius);
+}
+
+} // namespace Palette

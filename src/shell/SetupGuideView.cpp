@@ -1,0 +1,156 @@
+#include "shell/SetupGuideView.h"
+
+#include "core/AppState.h"
+#include "shell/Palette.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// Linux has no system symbols: glyphs stand in for them.
+QString glyph(const QString& symbol) {
+    if (symbol == QLatin1String("checkmark.circle.fill")) return QStringLiteral("\u2714");
+    if (symbol == QLatin1String("hourglass")) return QStringLiteral("\u231B");
+    if (symbol == QLatin1String("exclamationmark.triangle.fill")) return QStringLiteral("\u26A0");
+    if (symbol == QLatin1String("arrow.right.circle")) return QStringLiteral("\u27A1");
+    return QStringLiteral("\u25CE"); // the tray icon
+}
+
+QLabel* icon(QWidget* parent, const QString& symbol, Tone tone) {
+    auto* label = new QLabel(parent);
+    Palette::apply(label, StyledText{glyph(symbol), 20, tone});
+    label->setFixedWidth(30);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+QLabel* text(QWidget* parent, const StyledText& style) {
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    Palette::apply(label, style);
+    return label;
+}
+
+// One step: an icon, a heading and the lines under it.
+QVBoxLayout* step(QVBoxLayout* into, QWidget* parent, QLabel* stepIcon, const QString& heading) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    row->setAlignment(Qt::AlignTop);
+    row->addWidget(stepIcon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(text(parent, StyledText{heading, 13, Tone::primary, true}));
+    row->addLayout(texts, 1);
+    into->addLayout(row);
+    return texts;
+}
+
+} // namespace
+
+SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent)
+    : QWidget(parent), state_(state), commands_(std::move(commands)),
+      productSiteHost_(std::move(productSiteHost)) {
+    setFixedWidth(440);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(20);
+    layout->addWidget(text(this, StyledText{QStringLiteral("Welcome to Orvella Vividu"), 18, Tone::primary, true}));
+
+    QVBoxLayout* menuBar = step(layout, this, icon(this, QStringLiteral("applewatch.radiowaves.left.and.right"), Tone::accent),
+                                QStringLiteral("Lives in your menu bar"));
+    menuBar->addWidget(text(this, StyledText{QStringLiteral("Look for its icon at the top-right of your screen. There's no "
+                                                            "Dock icon or app window \u2014 Orvella Vividu runs quietly "
+                                                            "in the background."),
+                                             11.5}));
+
+    libraryIcon_ = icon(this, QStringLiteral("hourglass"), Tone::accent);
+    QVBoxLayout* library = step(layout, this, libraryIcon_, QStringLiteral("Music library access"));
+    libraryLines_ = text(this, StyledText{{}, 11.5});
+    library->addWidget(libraryLines_);
+    auto* notice = new QHBoxLayout;
+    notice->setSpacing(6);
+    noticeText_ = text(this, StyledText{{}, 11});
+    whyLink_ = new QLabel(this);
+    whyLink_->setTextFormat(Qt::RichText);
+    connect(whyLink_, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (commands_.openLink) {
+            commands_.openLink(QUrl(link));
+        }
+    });
+    notice->addWidget(noticeText_, 1);
+    notice->addWidget(whyLink_, 0, Qt::AlignVCenter);
+    library->addLayout(notice);
+    buttons_ = new QWidget(this);
+    auto* buttons = new QHBoxLayout(buttons_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(10);
+    checkAgain_ = new QPushButton(QStringLiteral("Check again"), buttons_);
+    privacy_ = new QPushButton(QStringLiteral("Open Privacy Settings"), buttons_);
+    for (QPushButton* button : {checkAgain_, privacy_}) {
+        button->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
+        button->setAutoDefault(false);
+    }
+    connect(checkAgain_, &QPushButton::clicked, this, [this] { state_->reloadLibrary(); });
+    connect(privacy_, &QPushButton::clicked, this, [this] {
+        if (commands_.openPrivacySettings) {
+            commands_.openPrivacySettings();
+        }
+    });
+    buttons->addWidget(checkAgain_);
+    buttons->addWidget(privacy_);
+    buttons->addStretch(1);
+    library->addWidget(buttons_);
+
+    QVBoxLayout* watch = step(layout, this, icon(this, QStringLiteral("arrow.right.circle"), Tone::accent),
+                              QStringLiteral("Next: on your Apple Watch"));
+    watch->addWidget(text(this, StyledText{QStringLiteral("Open Orvella and tap Connect to Mac."), 11.5}));
+
+    auto* firewall = text(this, StyledText{QStringLiteral("If macOS asks whether Orvella Vividu may accept incoming "
+                                                          "network connections, click Allow \u2014 your watch connects "
+                                                          "over your Wi-Fi."),
+                                           11});
+    firewall->setMargin(10);
+    firewall->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(Palette::panelStyle(Tone::warning, 8)));
+    layout->addWidget(firewall);
+
+    auto* doneRow = new QHBoxLayout;
+    doneRow->addStretch(1);
+    done_ = new QPushButton(QStringLiteral("Done"), this);
+    done_->setDefault(true); // Return presses it
+    connect(done_, &QPushButton::clicked, this, [this] {
+        if (commands_.done) {
+            commands_.done();
+        }
+    });
+    doneRow->addWidget(done_);
+    layout->addLayout(doneRow);
+
+    connect(state_, &AppState::snapshotChanged, this, &SetupGuideView::refresh);
+    connect(state_, &AppState::libraryErrorChanged, this, &SetupGuideView::refresh);
+    connect(state_, &AppState::libraryLoadingChanged, this, &SetupGuideView::refresh);
+    refresh();
+}
+
+void SetupGuideView::refresh() {
+    const SnapshotRef snapshot = state_->snapshot();
+    model_ = setupGuideModel({state_->libraryError(), state_->libraryLoading(),
+                              static_cast<int64_t>(snapshot->playlists.size()), snapshot->excludedCount,
+                              snapshot->drmCount, productSiteHost_});
+    Palette::apply(libraryIcon_, StyledText{glyph(model_.icon), 20, model_.iconTone});
+    Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});
+    buttons_->setVisible(model_.checkAgain || model_.openPrivacySettings);
+    checkAgain_->setVisible(model_.checkAgain);
+    privacy_->setVisible(model_.openPrivacySettings);
+    noticeText_->setVisible(model_.protectionNotice.has_value());
+    whyLink_->setVisible(model_.protectionNotice.has_value());
+    if (model_.protectionNotice) {
+        Palette::apply(noticeText_, StyledText{*model_.protectionNotice, 11});
+        whyLink_->setFont(Palette::font(StyledText{{}, 11, Tone::accent}));
+        whyLink_->setText(QStringLiteral("<a href=\"%1\">Why?</a>").arg(model_.whyLink.toHtmlEscaped()));
+    }
+    adjustSize();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/SetupGuideModel.h"
+
+#include <QWidget>
+#include <functional>
+
+class AppState;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The first-run guide's content: where the app lives, the live library step, what to do on the
+// watch, and the firewall note.
+class SetupGuideView : public QWidget {
+    Q_OBJECT
+public:
+    struct Commands {
+        std::function<void()> done;
+        std::function<void()> openPrivacySettings;
+        std::function<void(const QUrl&)> openLink;
+    };
+
+    SetupGuideView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent = nullptr);
+
+    const SetupGuideModel& model() const { return model_; }
+    QPushButton* doneButton() const { return done_; }
+
+public slots:
+    void refresh();
+
+private:
+    AppState* state_;
+    Commands commands_;
+    QString productSiteHost_;
+    SetupGuideModel model_;
+    QLabel* libraryIcon_ = nullptr;
+    QLabel* libraryLines_ = nullptr;
+    QWidget* buttons_ = nullptr;
+    QPushButton* checkAgain_ = nullptr;
+    QPushButton* privacy_ = nullptr;
+    QLabel* noticeText_ = nullptr;
+    QLabel* whyLink_ = nullptr;
+    QPushButton* done_ = nullptr;
+};

@@ -1,0 +1,70 @@
+#include "shell/SetupWindowController.h"
+
+#include "shell/SetupGuideView.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+SetupWindowController::SetupWindowController(AppState* state, std::shared_ptr<SettingsStore> settings,
+                                             QString productSiteHost, std::function<void()> openPrivacySettings,
+                                             QObject* parent)
+    : QObject(parent), state_(state), settings_(std::move(settings)),
+      productSiteHost_(std::move(productSiteHost)), openPrivacySettings_(std::move(openPrivacySettings)) {}
+
+SetupWindowController::~SetupWindowController() { delete window_; }
+
+void SetupWindowController::show() {
+    if (window_) {
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+        return;
+    }
+    QPointer<SetupWindowController> self(this);
+    SetupGuideView::Commands commands;
+    commands.done = [self] {
+        if (!self) {
+            return;
+        }
+        self->settings_->writeBool(SettingsKeys::setupGuideDismissed, true);
+        if (self->window_) {
+            self->window_->close();
+        }
+    };
+    commands.openPrivacySettings = openPrivacySettings_;
+    commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+    // Titled and closable only: it can be neither resized nor minimised.
+    window_ = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                       Qt::CustomizeWindowHint);
+    window_->setWindowTitle(QStringLiteral("Welcome to Orvella Vividu"));
+    auto* layout = new QVBoxLayout(window_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new SetupGuideView(state_, commands, productSiteHost_, window_);
+    layout->addWidget(view_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    window_->installEventFilter(this);
+    window_->adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+bool SetupWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Close) {
+        windowWillClose();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SetupWindowController::windowWillClose() {
+    settings_->writeBool(SettingsKeys::setupGuideDismissed, true);
+}

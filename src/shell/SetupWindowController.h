@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/SettingsStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class AppState;
+class QWidget;
+class SetupGuideView;
+
+// Owns the guide window: created on first show, kept when closed and shown again as the same
+// window. Closing it either way sets "setupGuideDismissed".
+class SetupWindowController : public QObject {
+    Q_OBJECT
+public:
+    SetupWindowController(AppState* state, std::shared_ptr<SettingsStore> settings, QString productSiteHost,
+                          std::function<void()> openPrivacySettings, QObject* parent = nullptr);
+    ~SetupWindowController() override;
+
+    void show();
+    QWidget* window() const { return window_; }
+    SetupGuideView* view() const { return view_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void windowWillClose();
+
+    AppState* state_;
+    std::shared_ptr<SettingsStore> settings_;
+    QString productSiteHost_;
+    std::function<void()> openPrivacySettings_;
+    QPointer<QWidget> window_;
+    SetupGuideView* view_ = nullptr;
+};

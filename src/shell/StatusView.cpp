@@ -1,0 +1,426 @@
+#include "shell/StatusView.h"
+
+#include "config/ConnectionInfo.h"
+#include "core/AppState.h"
+#include "server/VividuServer.h"
+#include "shell/Palette.h"
+#include "shell/QrImage.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* label(QWidget* parent, bool wrap = true) {
+    auto* l = new QLabel(parent);
+    l->setWordWrap(wrap);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+QPixmap dotPixmap(Tone tone) {
+    QPixmap pixmap(18, 18);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Palette::color(tone));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(0, 0, 9, 9));
+    return pixmap;
+}
+
+} // namespace
+
+StatusView::StatusView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent)
+    : QWidget(parent), state_(state), commands_(std::move(commands)),
+      productSiteHost_(std::move(productSiteHost)) {
+    build();
+    connect(state_, &AppState::snapshotChanged, this, &StatusView::refresh);
+    connect(state_, &AppState::libraryErrorChanged, this, &StatusView::refresh);
+    connect(state_, &AppState::libraryLoadingChanged, this, &StatusView::refresh);
+    connect(state_, &AppState::serverErrorChanged, this, &StatusView::refresh);
+    if (ActivityStore* activity = state_->activity()) {
+        for (auto signal : {&ActivityStore::inFlightCountChanged, &ActivityStore::activeChanged,
+                            &ActivityStore::recentChanged, &ActivityStore::sessionCountChanged,
+                            &ActivityStore::sessionBytesChanged, &ActivityStore::lastWatchRequestAtChanged,
+                            &ActivityStore::pairApprovedAtChanged}) {
+            connect(activity, signal, this, &StatusView::refresh);
+        }
+    }
+    // The watch-contact lines age without any change of state.
+    timeline_.setInterval(30000);
+    connect(&timeline_, &QTimer::timeout, this, &StatusView::refresh);
+    timeline_.start();
+    refresh();
+}
+
+void StatusView::setNowOverride(std::optional<QDateTime> now) {
+    nowOverride_ = std::move(now);
+    refresh();
+}
+
+void StatusView::setShowQR(bool shown) {
+    showQR_ = shown;
+    refresh();
+}
+
+StatusInput StatusView::currentInput() const {
+    StatusInput in;
+    in.serverError = state_->serverError();
+    in.libraryError = state_->libraryError();
+    in.libraryLoading = state_->libraryLoading();
+    const SnapshotRef snapshot = state_->snapshot();
+    in.playlistCount = static_cast<int64_t>(snapshot->playlists.size());
+    in.servableTrackCount = snapshot->servableTrackCount;
+    in.excludedCount = snapshot->excludedCount;
+    in.drmCount = snapshot->drmCount;
+    in.password = state_->config().password;
+    in.keychainError = state_->config().keychainError;
+    const uint16_t port = state_->server() ? state_->server()->port() : ConnectionInfo::bridgePort;
+    in.baseURL = ConnectionInfo::baseURL(port);
+    in.now = nowOverride_.value_or(QDateTime::currentDateTimeUtc());
+    in.showQR = showQR_;
+    if (showQR_) {
+        in.connectionPayload = ConnectionInfo::connectionPayload(in.password, in.baseURL);
+    }
+    if (const ActivityStore* activity = state_->activity()) {
+        in.lastWatchRequestAt = activity->lastWatchRequestAt();
+        in.pairApprovedAt = activity->pairApprovedAt();
+        in.active = activity->active();
+        in.inFlightCount = activity->inFlightCount();
+        in.activeFraction = activity->activeFraction();
+        in.activeMBps = activity->activeMBps();
+        in.sessionCount = activity->sessionCount();
+        in.sessionBytes = activity->sessionBytes();
+        in.recent = activity->recent();
+        in.syncTelemetry = activity->syncTelemetry();
+    }
+    if (commands_.loginStatus) {
+        in.loginStatus = commands_.loginStatus();
+    }
+    if (commands_.loginError) {
+        in.loginError = commands_.loginError();
+    }
+    in.productSiteHost = productSiteHost_;
+    return in;
+}
+
+void StatusView::build() {
+    setFixedWidth(300);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(10);
+
+    // 1. Server header
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    dot_ = new QLabel(this);
+    dot_->setFixedSize(9, 9);
+    title_ = label(this);
+    subtitle_ = label(this);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    titles->addWidget(title_);
+    titles->addWidget(subtitle_);
+    header->addWidget(dot_, 0, Qt::AlignVCenter);
+    header->addLayout(titles, 1);
+    layout->addLayout(header);
+
+    // 2. Watch contact
+    auto* watch = new QVBoxLayout;
+    watch->setSpacing(4);
+    lastWatch_ = label(this);
+    firewallHint_ = label(this);
+    firewallHint_->setMargin(8);
+    firewallHint_->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(Palette::panelStyle(Tone::warning, 8)));
+    watch->addWidget(lastWatch_);
+    watch->addWidget(firewallHint_);
+    layout->addLayout(watch);
+
+    // 3. QR code
+    qrCard_ = new QWidget(this);
+    qrCard_->setObjectName(QStringLiteral("qrCard"));
+    qrCard_->setAttribute(Qt::WA_StyledBackground);
+    qrCard_->setStyleSheet(QStringLiteral("#qrCard { %1 }").arg(Palette::panelStyle(Tone::primary, 10)));
+    auto* card = new QVBoxLayout(qrCard_);
+    card->setContentsMargins(12, 12, 12, 12);
+    card->setSpacing(6);
+    qrImage_ = new QLabel(qrCard_);
+    qrImage_->setFixedSize(170, 170);
+    qrCaption_ = label(qrCard_);
+    qrCaption_->setAlignment(Qt::AlignCenter);
+    card->addWidget(qrImage_, 0, Qt::AlignHCenter);
+    card->addWidget(qrCaption_);
+    qrToggle_ = new QPushButton(this);
+    connect(qrToggle_, &QPushButton::clicked, this, [this] { setShowQR(!showQR_); });
+    layout->addWidget(qrCard_, 0, Qt::AlignHCenter);
+    layout->addWidget(qrToggle_, 0, Qt::AlignHCenter);
+
+    // 4, 5. Connection line and credential warning
+    connection_ = label(this);
+    connection_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    credentialWarning_ = label(this);
+    layout->addWidget(connection_);
+    layout->addWidget(credentialWarning_);
+
+    // 6. Library. Wrapped labels sit directly in layouts so their height follows their width.
+    auto* libraryRow = new QHBoxLayout;
+    libraryRow->setSpacing(6);
+    spinner_ = new QProgressBar(this);
+    spinner_->setRange(0, 0);
+    spinner_->setFixedSize(16, 6);
+    spinner_->setTextVisible(false);
+    libraryLine_ = label(this);
+    libraryRow->addWidget(spinner_);
+    libraryRow->addWidget(libraryLine_, 1);
+    layout->addLayout(libraryRow);
+    auto* notice = new QVBoxLayout;
+    notice->setSpacing(2);
+    noticeText_ = label(this);
+    whyLink_ = label(this);
+    whyLink_->setTextFormat(Qt::RichText);
+    connect(whyLink_, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (commands_.openLink) {
+            commands_.openLink(QUrl(link));
+        }
+    });
+    notice->addWidget(noticeText_);
+    notice->addWidget(whyLink_);
+    layout->addLayout(notice);
+
+    // 7. Activity
+    transferCard_ = new QWidget(this);
+    transferCard_->setObjectName(QStringLiteral("transferCard"));
+    transferCard_->setAttribute(Qt::WA_StyledBackground);
+    transferCard_->setStyleSheet(QStringLiteral("#transferCard { %1 }").arg(Palette::panelStyle(Tone::accent, 8)));
+    auto* cardLayout = new QVBoxLayout(transferCard_);
+    cardLayout->setContentsMargins(8, 8, 8, 8);
+    cardLayout->setSpacing(4);
+    auto* cardRow = new QHBoxLayout;
+    cardRow->setSpacing(6);
+    auto* arrow = new QLabel(QStringLiteral("\u2B07"), transferCard_);
+    Palette::apply(arrow, StyledText{QStringLiteral("\u2B07"), 14, Tone::accent});
+    cardTitle_ = label(transferCard_, false);
+    transferLine_ = label(transferCard_, false);
+    auto* cardTexts = new QVBoxLayout;
+    cardTexts->setSpacing(1);
+    cardTexts->addWidget(cardTitle_);
+    cardTexts->addWidget(transferLine_);
+    percent_ = label(transferCard_, false);
+    speed_ = label(transferCard_, false);
+    percent_->setAlignment(Qt::AlignRight);
+    speed_->setAlignment(Qt::AlignRight);
+    auto* cardNumbers = new QVBoxLayout;
+    cardNumbers->setSpacing(1);
+    cardNumbers->addWidget(percent_);
+    cardNumbers->addWidget(speed_);
+    cardRow->addWidget(arrow);
+    cardRow->addLayout(cardTexts, 1);
+    cardRow->addLayout(cardNumbers);
+    progress_ = new QProgressBar(transferCard_);
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(6);
+    cardLayout->addLayout(cardRow);
+    cardLayout->addWidget(progress_);
+    layout->addWidget(transferCard_);
+
+    summary_ = new QWidget(this);
+    auto* summary = new QVBoxLayout(summary_);
+    summary->setContentsMargins(0, 0, 0, 0);
+    summary->setSpacing(3);
+    sessionLine_ = label(summary_);
+    summary->addWidget(sessionLine_);
+    for (int i = 0; i < 3; ++i) {
+        auto* row = new QWidget(summary_);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(5);
+        auto* check = new QLabel(row);
+        Palette::apply(check, StyledText{QStringLiteral("\u2713"), 9, Tone::success});
+        auto* title = label(row, false);
+        auto* detail = label(row, false);
+        rowLayout->addWidget(check);
+        rowLayout->addWidget(title, 1);
+        rowLayout->addWidget(detail);
+        summary->addWidget(row);
+        rows_.push_back(row);
+        rowTitles_.push_back(title);
+        rowDetails_.push_back(detail);
+    }
+    layout->addWidget(summary_);
+
+    // 8. Divider
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    // 9. Start at login
+    auto* login = new QVBoxLayout;
+    login->setSpacing(4);
+    startAtLogin_ = new QCheckBox(QStringLiteral("Start at login"), this);
+    startAtLogin_->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
+    connect(startAtLogin_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (commands_.setLoginEnabled) {
+            commands_.setLoginEnabled(checked);
+        }
+        refresh();
+    });
+    login->addWidget(startAtLogin_);
+    approvalRow_ = new QWidget(this);
+    auto* approval = new QHBoxLayout(approvalRow_);
+    approval->setContentsMargins(0, 0, 0, 0);
+    approvalText_ = label(approvalRow_, false);
+    openLoginItems_ = new QPushButton(approvalRow_);
+    openLoginItems_->setFont(Palette::font(StyledText{{}, 10.5, Tone::primary}));
+    connect(openLoginItems_, &QPushButton::clicked, this, [this] {
+        if (commands_.openLoginItems) {
+            commands_.openLoginItems();
+        }
+    });
+    approval->addWidget(approvalText_);
+    approval->addStretch(1);
+    approval->addWidget(openLoginItems_);
+    login->addWidget(approvalRow_);
+    loginError_ = label(this);
+    login->addWidget(loginError_);
+    layout->addLayout(login);
+
+    // 10. Commands
+    auto* commands = new QHBoxLayout;
+    auto* refreshButton = new QPushButton(model_.refreshTitle, this);
+    connect(refreshButton, &QPushButton::clicked, this, [this] { state_->reloadLibrary(); });
+    auto* more = new QToolButton(this);
+    more->setText(model_.moreTitle);
+    more->setAutoRaise(true);
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(more);
+    const std::function<void()>* actions[] = {&commands_.showSetupGuide, &commands_.checkForUpdates,
+                                              &commands_.showAbout};
+    for (int i = 0; i < 3; ++i) {
+        const std::function<void()>* action = actions[i];
+        menu->addAction(model_.moreItems[i], this, [action] {
+            if (*action) {
+                (*action)();
+            }
+        });
+    }
+    more->setMenu(menu);
+    auto* quit = new QPushButton(model_.quitTitle, this);
+    connect(quit, &QPushButton::clicked, this, [this] {
+        if (commands_.quit) {
+            commands_.quit();
+        }
+    });
+    commands->addWidget(refreshButton);
+    commands->addStretch(1);
+    commands->addWidget(more);
+    commands->addStretch(1);
+    commands->addWidget(quit);
+    layout->addLayout(commands);
+}
+
+void StatusView::refresh() {
+    model_ = statusModel(currentInput());
+    const StatusModel& m = model_;
+
+    dot_->setPixmap(dotPixmap(m.header.dot));
+    Palette::apply(title_, m.header.title);
+    Palette::apply(subtitle_, m.header.subtitle);
+
+    Palette::apply(lastWatch_, m.lastWatchRequest);
+    firewallHint_->setVisible(m.firewallHint.has_value());
+    if (m.firewallHint) {
+        Palette::apply(firewallHint_, *m.firewallHint);
+    }
+
+    qrToggle_->setText(m.qr.toggleTitle);
+    qrToggle_->setFont(Palette::font(StyledText{{}, m.qr.shown ? 11.0 : 13.0, Tone::primary}));
+    bool haveImage = false;
+    if (m.qr.shown) {
+        if (m.qr.payload != shownPayload_ || qrImage_->pixmap().isNull()) {
+            shownPayload_ = m.qr.payload;
+            if (const std::optional<QImage> image = qrImage(m.qr.payload)) {
+                // Sharp module edges: scaled without smoothing.
+                qrImage_->setPixmap(QPixmap::fromImage(
+                    image->scaled(170, 170, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+            } else {
+                qrImage_->clear();
+            }
+        }
+        haveImage = !qrImage_->pixmap().isNull();
+        Palette::apply(qrCaption_, StyledText{m.qr.caption, 10.5, Tone::primary});
+        QPalette captionPalette = qrCaption_->palette();
+        captionPalette.setColor(QPalette::WindowText, QColor(0, 0, 0, 191));
+        qrCaption_->setPalette(captionPalette);
+    }
+    qrCard_->setVisible(m.qr.shown && haveImage);
+
+    Palette::apply(connection_, m.connectionLine);
+    credentialWarning_->setVisible(m.credentialWarning.has_value());
+    if (m.credentialWarning) {
+        Palette::apply(credentialWarning_, *m.credentialWarning);
+    }
+
+    libraryLine_->setVisible(m.library.line.has_value());
+    spinner_->setVisible(m.library.spinner);
+    if (m.library.line) {
+        Palette::apply(libraryLine_, *m.library.line);
+    }
+    noticeText_->setVisible(m.library.protectionNotice.has_value());
+    whyLink_->setVisible(m.library.protectionNotice.has_value());
+    if (m.library.protectionNotice) {
+        Palette::apply(noticeText_, *m.library.protectionNotice);
+        whyLink_->setFont(Palette::font(StyledText{{}, 11, Tone::accent}));
+        whyLink_->setText(QStringLiteral("<a href=\"%1\">Why?</a>").arg(m.library.whyLink.toHtmlEscaped()));
+    }
+
+    using Kind = StatusModel::Activity::Kind;
+    transferCard_->setVisible(m.activity.kind == Kind::transfer);
+    summary_->setVisible(m.activity.kind == Kind::summary);
+    if (m.activity.kind == Kind::transfer) {
+        Palette::apply(cardTitle_, m.activity.cardTitle);
+        Palette::apply(transferLine_, m.activity.transferLine);
+        Palette::apply(percent_, m.activity.percent);
+        speed_->setVisible(m.activity.speed.has_value());
+        if (m.activity.speed) {
+            Palette::apply(speed_, *m.activity.speed);
+        }
+        progress_->setValue(static_cast<int>(m.activity.progress * 1000));
+    } else if (m.activity.kind == Kind::summary) {
+        Palette::apply(sessionLine_, m.activity.sessionLine);
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            const bool shown = i < m.activity.rows.size();
+            rows_[i]->setVisible(shown);
+            if (shown) {
+                Palette::apply(rowTitles_[i], m.activity.rows[i].title);
+                Palette::apply(rowDetails_[i], m.activity.rows[i].detail);
+            }
+        }
+    }
+
+    startAtLogin_->setChecked(m.login.checked);
+    approvalRow_->setVisible(m.login.approvalRow);
+    Palette::apply(approvalText_, StyledText{m.login.approvalText, 10.5, Tone::secondary});
+    openLoginItems_->setText(m.login.approvalButton);
+    loginError_->setVisible(m.login.error.has_value());
+    if (m.login.error) {
+        Palette::apply(loginError_, *m.login.error);
+    }
+    // Fixed width; the height follows the content, wrapped lines included.
+    layout()->activate();
+    setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                 : layout()->totalSizeHint().height());
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "shell/StatusModel.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppState;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+// The popover's content: ten sections drawn from the status model, redrawn when the observed
+// state changes and every 30 seconds for the watch-contact lines. It only reads state.
+class StatusView : public QWidget {
+    Q_OBJECT
+public:
+    struct Commands {
+        std::function<LoginItemStatus()> loginStatus;
+        std::function<std::optional<QString>()> loginError;
+        std::function<void(bool)> setLoginEnabled;
+        std::function<void()> openLoginItems;
+        std::function<void()> showSetupGuide;
+        std::function<void()> checkForUpdates;
+        std::function<void()> showAbout;
+        std::function<void()> quit;
+        std::function<void(const QUrl&)> openLink;
+    };
+
+    StatusView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent = nullptr);
+
+    // Replaces the current time in the time-dependent lines (screenshots, tests).
+    void setNowOverride(std::optional<QDateTime> now);
+    void setShowQR(bool shown);
+    bool showQR() const { return showQR_; }
+
+    StatusInput currentInput() const;
+    const StatusModel& model() const { return model_; }
+
+public slots:
+    void refresh();
+
+private:
+    void build();
+
+    AppState* state_;
+    Commands commands_;
+    QString productSiteHost_;
+    std::optional<QDateTime> nowOverride_;
+    bool showQR_ = false;
+    QTimer timeline_;
+    StatusModel model_;
+    QString shownPayload_;
+
+    QLabel* dot_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QLabel* lastWatch_ = nullptr;
+    QLabel* firewallHint_ = nullptr;
+    QPushButton* qrToggle_ = nullptr;
+    QWidget* qrCard_ = nullptr;
+    QLabel* qrImage_ = nullptr;
+    QLabel* qrCaption_ = nullptr;
+    QLabel* connection_ = nullptr;
+    QLabel* credentialWarning_ = nullptr;
+    QProgressBar* spinner_ = nullptr;
+    QLabel* libraryLine_ = nullptr;
+    QLabel* noticeText_ = nullptr;
+    QLabel* whyLink_ = nullptr;
+    QWidget* transferCard_ = nullptr;
+    QLabel* cardTitle_ = nullptr;
+    QLabel* transferLine_ = nullptr;
+    QLabel* percent_ = nullptr;
+    QLabel* speed_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QWidget* summary_ = nullptr;
+    QLabel* sessionLine_ = nullptr;
+    std::vector<QWidget*> rows_;
+    std::vector<QLabel*> rowTitles_;
+    std::vector<QLabel*> rowDetails_;
+    QCheckBox* startAtLogin_ = nullptr;
+    QWidget* approvalRow_ = nullptr;
+    QLabel* approvalText_ = nullptr;
+    QPushButton* openLoginItems_ = nullptr;
+    QLabel* loginError_ = nullptr;
+};

@@ -1,0 +1,12 @@
+#include <QApplication>
+#include <csignal>
+#include <gtest/gtest.h>
+
+// Widget tests draw on Qt's offscreen platform: no display is needed.
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

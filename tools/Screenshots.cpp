@@ -1,0 +1,121 @@
+// Renders the popover and the setup guide in their main states to PNG files, on Qt's offscreen
+// platform, for the README and for review. Usage: ov-screenshots OUTPUT_FOLDER
+#include "core/AppState.h"
+#include "shell/SetupWindowController.h"
+#include "shell/SetupGuideView.h"
+#include "shell/StatusView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+void settle(const std::function<bool()>& done = [] { return true; }) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QApplication::processEvents();
+}
+
+SnapshotRef demoSnapshot() {
+    auto snapshot = std::make_shared<LibrarySnapshot>();
+    auto track = std::make_shared<const VividuTrack>(VividuTrack{"1", "Song", {}, {}, 200, 5000000, "mp3", "/x.mp3"});
+    snapshot->trackByID.emplace("1", track);
+    for (int i = 0; i < 12; ++i) {
+        snapshot->playlists.push_back({std::to_string(i), "Playlist", {track}});
+    }
+    snapshot->servableTrackCount = 840;
+    snapshot->excludedCount = 8;
+    snapshot->drmCount = 5;
+    return snapshot;
+}
+
+struct Scene {
+    QTemporaryDir dir;
+    std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
+    std::unique_ptr<AppState> state;
+
+    Scene(std::function<LibraryLoadResult()> loader, bool waitForLoad = true) {
+        AppState::Environment env;
+        env.settings = settings;
+        env.log = [](const QString&) {};
+        env.port = 0;
+        env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
+        env.loadLibrary = std::move(loader);
+        state = std::make_unique<AppState>(env);
+        if (waitForLoad) {
+            settle([&] { return !state->libraryLoading(); });
+        }
+    }
+};
+
+void save(QWidget* widget, const QString& path) {
+    widget->adjustSize();
+    settle();
+    if (widget->grab().save(path)) {
+        std::printf("wrote %s\n", qPrintable(path));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    QDir().mkpath(out);
+    const QString site = QStringLiteral("kestrand.dev");
+
+    {
+        Scene scene([] { return LibraryLoadResult(demoSnapshot()); });
+        StatusView view(scene.state.get(), {}, site);
+        view.setNowOverride(QDateTime::currentDateTimeUtc());
+        view.show();
+        save(&view, out + "/popover-idle.png");
+
+        view.setShowQR(true);
+        save(&view, out + "/popover-qr.png");
+        view.setShowQR(false);
+
+        ActivityStore* activity = scene.state->activity();
+        const QUuid id = QUuid::createUuid();
+        activity->transferStarted({id, "Harbour Lights", QString("The Quiet Coast"), 8400000, "192.168.1.30", {}});
+        activity->transferStarted({QUuid::createUuid(), "Second Song", {}, 4000000, "192.168.1.30", {}});
+        QThread::msleep(600);
+        activity->transferProgressed(id, 5460000);
+        settle();
+        save(&view, out + "/popover-transferring.png");
+    }
+    {
+        Scene scene([] { return LibraryLoadResult(demoSnapshot()); });
+        SetupWindowController guide(scene.state.get(), scene.settings, site, [] {});
+        guide.show();
+        save(guide.window(), out + "/guide-ready.png");
+    }
+    {
+        // A load that stays under way while the picture is taken.
+        Scene scene([] {
+            QThread::sleep(3);
+            return LibraryLoadResult(demoSnapshot());
+        }, false);
+        SetupWindowController guide(scene.state.get(), scene.settings, site, [] {});
+        guide.show();
+        save(guide.window(), out + "/guide-reading.png");
+        settle([&] { return !scene.state->libraryLoading(); });
+    }
+    {
+        Scene scene([] {
+            return LibraryLoadResult(LibraryLoadError{QStringLiteral("/home/you/Music: no such file or folder")});
+        });
+        SetupWindowController guide(scene.state.get(), scene.settings, site, [] {});
+        guide.show();
+        save(guide.window(), out + "/guide-attention.png");
+    }
+    return 0;
+}
