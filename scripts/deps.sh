@@ -26,5 +26,5 @@ OV_BUILD_PACKAGES=(
 )
 OV_TEST_PACKAGES=(
     libgtest-dev dbus gnome-keyring libsecret-tools python3 python3-cryptography python3-dbusmock
-    python3-dbus zbar-tools fonts-dejavu-core
+    python3-dbus zbar-tools fonts-dejavu-core desktop-file-utils
 )

@@ -1,10 +1,7 @@
-#include "activity/DBusSleepInhibitor.h"
-#include "activity/SyncLog.h"
-#include "config/VividuConfigLoader.h"
-#include "core/AppState.h"
-#include "library/LibrarySource.h"
-#include "core/SettingsStore.h"
+#include "app/BridgeEnvironment.h"
+#include "shell/AppDelegate.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -41,34 +38,50 @@ void quitOnTerminationSignals(QCoreApplication& app) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+bool haveDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void describeApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Orvella Vividu"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVELLA_VERSION));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    bool headless = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") != 0) {
+        if (std::strcmp(argv[i], "--headless") == 0) {
+            headless = true;
+        } else {
             std::fprintf(stderr, "orvella-vividu: unknown option %s\n", argv[i]);
             return 2;
         }
     }
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Orvella Vividu"));
     std::signal(SIGPIPE, SIG_IGN);
-    quitOnTerminationSignals(app);
+    auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
 
-    AppState::Environment environment;
-    environment.settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
-    environment.loadConfig = [settings = environment.settings] {
-        return VividuConfigLoader::load(Keychain::openDefault(), *settings);
-    };
-    environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
-    environment.syncLogPath = SyncLog::defaultPath();
-    environment.announcer.relayHost =
-        environment.settings->readText(SettingsKeys::relayHost).value_or(QString::fromLatin1(Announcer::defaultRelayHost));
-    environment.announcer.relayCAFile =
-        environment.settings->readText(SettingsKeys::relayCAFile).value_or(QString());
-    environment.loadLibrary = [settings = environment.settings] {
-        return LibrarySource(*settings).load();
-    };
-    AppState state(std::move(environment));
+    if (headless || !haveDisplay()) {
+        QCoreApplication app(argc, argv);
+        describeApplication();
+        quitOnTerminationSignals(app);
+        AppState state(BridgeEnvironment::make(settings));
+        return app.exec();
+    }
+
+    QApplication app(argc, argv);
+    describeApplication();
+    quitOnTerminationSignals(app);
+    AppDelegate::Environment environment;
+    environment.state = BridgeEnvironment::make(settings);
+    environment.productSiteHost =
+        settings->readText(SettingsKeys::productSiteHost).value_or(QStringLiteral("kestrand.dev"));
+    environment.updates.feed = QUrl(settings->readText(SettingsKeys::updateFeedURL)
+                                        .value_or(QStringLiteral("https://%1/orvella/linux/update.json")
+                                                      .arg(environment.productSiteHost)));
+    environment.updates.current = QVersionNumber::fromString(QStringLiteral(ORVELLA_VERSION));
+    AppDelegate delegate(environment);
+    delegate.applicationDidFinishLaunching();
     return app.exec();
 }

@@ -21,6 +21,7 @@ inline constexpr const char* libraryMusicFolder = "libraryMusicFolder";
 inline constexpr const char* relayHost = "relayHost";
 inline constexpr const char* relayCAFile = "relayCAFile";
 inline constexpr const char* productSiteHost = "productSiteHost";
+inline constexpr const char* updateFeedURL = "updateFeedURL";
 } // namespace SettingsKeys
 
 // The per-user key-value store: an INI file under the XDG config folder.

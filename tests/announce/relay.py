@@ -1,6 +1,7 @@
-"""A stand-in relay on 127.0.0.1: HTTPS with a certificate from a test authority made here.
+"""A stand-in relay (or product site) on 127.0.0.1: HTTPS with a certificate from a test authority made here.
 Usage: relay.py STATUS CA_OUT   (STATUS: the HTTP status to answer; CA_OUT: where the authority's
-certificate is written). Prints "PORT n", then one JSON line per request received."""
+certificate is written). GET requests are answered with the body in RELAY_GET_BODY. Prints
+"PORT n", then one JSON line per request received."""
 import datetime, http.server, ipaddress, json, os, ssl, sys, tempfile
 
 from cryptography import x509
@@ -46,6 +47,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(status)
         self.send_header("Content-Length", "0")
         self.end_headers()
+
+    def do_GET(self):
+        body = os.environ.get("RELAY_GET_BODY", "").encode()
+        print(json.dumps({"method": "GET", "path": self.path}), flush=True)
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def log_message(self, *args):
         pass

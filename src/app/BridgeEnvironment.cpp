@@ -1,0 +1,23 @@
+#include "app/BridgeEnvironment.h"
+
+#include "activity/DBusSleepInhibitor.h"
+#include "activity/SyncLog.h"
+#include "config/VividuConfigLoader.h"
+#include "library/LibrarySource.h"
+
+namespace BridgeEnvironment {
+
+AppState::Environment make(std::shared_ptr<SettingsStore> settings) {
+    AppState::Environment environment;
+    environment.settings = settings;
+    environment.loadConfig = [settings] { return VividuConfigLoader::load(Keychain::openDefault(), *settings); };
+    environment.loadLibrary = [settings] { return LibrarySource(*settings).load(); };
+    environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
+    environment.syncLogPath = SyncLog::defaultPath();
+    environment.announcer.relayHost = settings->readText(SettingsKeys::relayHost)
+                                          .value_or(QString::fromLatin1(Announcer::defaultRelayHost));
+    environment.announcer.relayCAFile = settings->readText(SettingsKeys::relayCAFile).value_or(QString());
+    return environment;
+}
+
+} // namespace BridgeEnvironment

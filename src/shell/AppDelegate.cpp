@@ -1,0 +1,259 @@
+#include "shell/AppDelegate.h"
+
+#include "library/LibrarySource.h"
+#include "shell/AboutPanel.h"
+#include "shell/ApprovalDialog.h"
+#include "shell/SetupWindowController.h"
+#include "shell/StatusView.h"
+#include "shell/TrayIcons.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <QVBoxLayout>
+
+AppDelegate::AppDelegate(Environment environment, QObject* parent)
+    : QObject(parent), environment_(std::move(environment)) {
+    // The popover is created empty with the delegate, and never replaced.
+    popover_ = new QWidget(nullptr, Qt::Popup);
+    popover_->setObjectName(QStringLiteral("popover"));
+    new QVBoxLayout(popover_);
+    popover_->layout()->setContentsMargins(0, 0, 0, 0);
+    popover_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+AppDelegate::~AppDelegate() {
+    delete popover_;
+    delete statusItem_;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    // No main window: closing the guide or the popover never ends the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    approvalDialog_ = std::make_shared<ApprovalDialog>();
+    AppState::Environment stateEnvironment = environment_.state;
+    stateEnvironment.approvalPrompt = approvalDialog_;
+    state_ = std::make_unique<AppState>(std::move(stateEnvironment));
+    const std::shared_ptr<SettingsStore> settings = environment_.state.settings;
+
+    LoginItem::Environment login = environment_.login;
+    login.settings = settings;
+    loginItem_ = new LoginItem(login, this);
+
+    QPointer<AppDelegate> self(this);
+    setupWindow_ = new SetupWindowController(
+        state_.get(), settings, environment_.productSiteHost,
+        [settings] {
+            // Linux has no media-library privacy pane: show the library where it lives, so its
+            // permissions can be fixed.
+            const QFileInfo library(LibrarySource(*settings).location());
+            QDesktopServices::openUrl(QUrl::fromLocalFile(library.isDir() ? library.absoluteFilePath()
+                                                                         : library.absolutePath()));
+        },
+        this);
+
+    network_ = new QNetworkAccessManager(this);
+    UpdateChecker::Environment updates = environment_.updates;
+    updates.remind = [self](const UpdateChecker::Result& result) {
+        if (self && self->statusItem_) {
+            self->statusItem_->showMessage(
+                QStringLiteral("Orvella Vividu"),
+                QStringLiteral("Version %1 is available. Choose Check for Updates… to get it.")
+                    .arg(result.latest.toString()),
+                QSystemTrayIcon::Information, 10000);
+        }
+    };
+    updates.present = [self](const UpdateChecker::Result& result) {
+        if (self) {
+            self->presentUpdate(result);
+        }
+    };
+    updater_ = new UpdateChecker(updates, network_, this);
+    updater_->start();
+
+    StatusView::Commands commands;
+    commands.loginStatus = [self] { return self ? self->loginItem_->status() : LoginItemStatus::notRegistered; };
+    commands.loginError = [self] { return self ? self->loginItem_->error() : std::nullopt; };
+    commands.setLoginEnabled = [self](bool enabled) {
+        if (self) {
+            self->loginItem_->setEnabled(enabled);
+        }
+    };
+    commands.openLoginItems = [self] {
+        if (self) {
+            self->loginItem_->openLoginItemsSettings();
+        }
+    };
+    commands.showSetupGuide = [self] {
+        if (self) {
+            self->setupWindow_->show();
+        }
+    };
+    commands.checkForUpdates = [self] {
+        if (self) {
+            self->updater_->checkForUpdates();
+        }
+    };
+    commands.showAbout = [self] {
+        if (self) {
+            AboutPanel::show(self->environment_.productSiteHost);
+        }
+    };
+    commands.quit = [] { QApplication::quit(); };
+    commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    statusView_ = new StatusView(state_.get(), commands, environment_.productSiteHost, popover_);
+    popover_->layout()->addWidget(statusView_);
+    connect(loginItem_, &LoginItem::statusChanged, statusView_, &StatusView::refresh);
+    connect(loginItem_, &LoginItem::errorChanged, statusView_, &StatusView::refresh);
+
+    createStatusItem();
+
+    // The icon follows the number of transfers in flight; a repeated symbol sets no image.
+    lastMappedSymbol_ = TrayIcons::statusSymbolName(0);
+    connect(state_->activity(), &ActivityStore::inFlightCountChanged, this, [this] {
+        const QString symbol = TrayIcons::statusSymbolName(state_->activity()->inFlightCount());
+        if (symbol == lastMappedSymbol_) {
+            return;
+        }
+        lastMappedSymbol_ = symbol;
+        QMetaObject::invokeMethod(this, [this, symbol] { setSymbol(symbol); }, Qt::QueuedConnection);
+    });
+
+    loginItem_->registerOnFirstLaunch();
+    if (!settings->readBool(SettingsKeys::setupGuideDismissed)) {
+        setupWindow_->show();
+    }
+}
+
+void AppDelegate::createStatusItem() {
+    statusItem_ = new QSystemTrayIcon;
+    setSymbol(TrayIcons::statusSymbolName(0));
+    statusItem_->setToolTip(QStringLiteral("Orvella Vividu"));
+    connect(statusItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+            togglePopover();
+        }
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        statusItem_->show();
+        return;
+    }
+    // No tray (yet): the popover opens as a small window, and the tray is looked for again for a
+    // while, since a panel may start after the application.
+    popover_->setWindowFlags(Qt::Window);
+    popover_->setWindowTitle(QStringLiteral("Orvella Vividu"));
+    popover_->show();
+    auto* elapsed = new QElapsedTimer;
+    elapsed->start();
+    trayWait_.setInterval(2000);
+    connect(&trayWait_, &QTimer::timeout, this, [this, elapsed] {
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            statusItem_->show();
+            popover_->hide();
+            popover_->setWindowFlags(Qt::Popup);
+        } else if (elapsed->elapsed() < environment_.trayWaitMs) {
+            return;
+        }
+        trayWait_.stop();
+        delete elapsed;
+    });
+    trayWait_.start();
+}
+
+void AppDelegate::setSymbol(const QString& symbol) {
+    currentSymbol_ = symbol;
+    ++iconUpdates_;
+    if (statusItem_) {
+        statusItem_->setIcon(TrayIcons::icon(symbol));
+        statusItem_->setToolTip(QStringLiteral("Orvella Vividu"));
+    }
+}
+
+void AppDelegate::togglePopover() {
+    if (!popover_) {
+        return;
+    }
+    if (popover_->isVisible()) {
+        popover_->hide();
+        return;
+    }
+    loginItem_->refresh(); // the checkbox shows the current state
+    statusView_->refresh();
+    if (popover_->windowFlags() & Qt::Popup) {
+        placePopover();
+    }
+    popover_->show();
+    popover_->raise();
+    popover_->activateWindow();
+}
+
+void AppDelegate::placePopover() {
+    popover_->adjustSize();
+    const QSize size = popover_->sizeHint().expandedTo(popover_->size());
+    // Under the icon where the tray tells where it is; StatusNotifierItem trays do not, and then
+    // the popover opens at the pointer.
+    const QRect icon = statusItem_ ? statusItem_->geometry() : QRect();
+    QPoint anchor = icon.isValid() ? QPoint(icon.center().x() - size.width() / 2, icon.bottom() + 4)
+                                   : QCursor::pos() - QPoint(size.width() / 2, 0);
+    QScreen* screen = QGuiApplication::screenAt(icon.isValid() ? icon.center() : QCursor::pos());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        anchor.setX(std::clamp(anchor.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+        if (anchor.y() + size.height() > area.bottom()) {
+            // A tray at the bottom of the screen: open upwards.
+            anchor.setY((icon.isValid() ? icon.top() : QCursor::pos().y()) - size.height() - 4);
+        }
+        anchor.setY(std::clamp(anchor.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    }
+    popover_->move(anchor);
+}
+
+void AppDelegate::presentUpdate(const UpdateChecker::Result& result) {
+    auto* box = new QMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("Software Update"));
+    switch (result.kind) {
+    case UpdateChecker::Result::Kind::upToDate:
+        box->setText(QStringLiteral("You're up to date!"));
+        box->setInformativeText(QStringLiteral("Orvella Vividu %1 is currently the newest version available.")
+                                    .arg(QApplication::applicationVersion()));
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case UpdateChecker::Result::Kind::available: {
+        box->setText(QStringLiteral("A new version of Orvella Vividu is available!"));
+        box->setInformativeText(QStringLiteral("Orvella Vividu %1 is now available\u2014you have %2.%3")
+                                    .arg(result.latest.toString(), QApplication::applicationVersion(),
+                                         result.notes.isEmpty() ? QString() : QStringLiteral("\n\n") + result.notes));
+        QPushButton* download = box->addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
+        box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        const QUrl url = result.download;
+        connect(box, &QMessageBox::finished, box, [box, download, url] {
+            if (box->clickedButton() == download && url.isValid()) {
+                QDesktopServices::openUrl(url);
+            }
+        });
+        break;
+    }
+    case UpdateChecker::Result::Kind::failed:
+        box->setIcon(QMessageBox::Warning);
+        box->setText(QStringLiteral("Update Error!"));
+        box->setInformativeText(QStringLiteral("An error occurred while checking for updates: %1").arg(result.error));
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    box->show();
+    box->raise();
+    box->activateWindow();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/AppState.h"
+#include "shell/LoginItem.h"
+#include "shell/UpdateChecker.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+class ApprovalDialog;
+class QNetworkAccessManager;
+class QSystemTrayIcon;
+class SetupWindowController;
+class StatusView;
+
+// The tray application: builds the bridge, the tray icon that follows transfers, the popover,
+// the setup guide on a first run, start at login, About and updates.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    struct Environment {
+        AppState::Environment state;
+        QString productSiteHost = QStringLiteral("kestrand.dev");
+        UpdateChecker::Environment updates;
+        LoginItem::Environment login;
+        // How long to keep looking for a tray that starts after the app.
+        int trayWaitMs = 60000;
+    };
+
+    explicit AppDelegate(Environment environment, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    void togglePopover();
+
+    AppState* state() const { return state_.get(); }
+    LoginItem* loginItem() const { return loginItem_; }
+    QSystemTrayIcon* statusItem() const { return statusItem_; }
+    QWidget* popover() const { return popover_; }
+    StatusView* statusView() const { return statusView_; }
+    SetupWindowController* setupWindow() const { return setupWindow_; }
+    UpdateChecker* updaterController() const { return updater_; }
+    ApprovalDialog* approvalDialog() const { return approvalDialog_.get(); }
+    // The symbol the icon shows now, and how many times an image was set.
+    QString currentSymbol() const { return currentSymbol_; }
+    int iconUpdates() const { return iconUpdates_; }
+
+private:
+    void createStatusItem();
+    void setSymbol(const QString& symbol);
+    void placePopover();
+    void presentUpdate(const UpdateChecker::Result& result);
+
+    Environment environment_;
+    std::shared_ptr<ApprovalDialog> approvalDialog_;
+    std::unique_ptr<AppState> state_;
+    QNetworkAccessManager* network_ = nullptr;
+    LoginItem* loginItem_ = nullptr;
+    SetupWindowController* setupWindow_ = nullptr;
+    UpdateChecker* updater_ = nullptr;
+    QPointer<QWidget> popover_;
+    StatusView* statusView_ = nullptr;
+    QSystemTrayIcon* statusItem_ = nullptr;
+    QTimer trayWait_;
+    QString lastMappedSymbol_;
+    QString currentSymbol_;
+    int iconUpdates_ = 0;
+};

@@ -1,0 +1,145 @@
+#include "shell/LoginItem.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+LoginItem::LoginItem(Environment environment, QObject* parent)
+    : QObject(parent), environment_(std::move(environment)) {
+    if (environment_.executable.isEmpty()) {
+        environment_.executable = QCoreApplication::applicationFilePath();
+    }
+    status_ = LoginItemStatus::notRegistered;
+    setStatus(currentStatus());
+}
+
+QString LoginItem::defaultAutostartFolder() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/autostart");
+}
+
+QString LoginItem::entryPath() const {
+    return environment_.autostartFolder + QStringLiteral("/orvella-vividu.desktop");
+}
+
+QString LoginItem::entryText(const QString& executable) {
+    // Exec quoting per the desktop entry specification.
+    QString quoted = executable;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
+        .replace(QLatin1Char('`'), QStringLiteral("\\`")).replace(QLatin1Char('$'), QStringLiteral("\\$"));
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Orvella Vividu\n"
+                          "Comment=Makes your music library available to your watch\n"
+                          "Exec=\"%1\"\n"
+                          "Icon=orvella-vividu\n"
+                          "Terminal=false\n"
+                          "Categories=AudioVideo;Audio;\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(quoted);
+}
+
+LoginItemStatus LoginItem::currentStatus() const {
+    const QString path = entryPath();
+    if (!QFileInfo::exists(path)) {
+        return LoginItemStatus::notRegistered;
+    }
+    QSettings entry(path, QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Entry"));
+    const auto isFalse = [](const QVariant& value) { return value.toString().trimmed().toLower() == QLatin1String("false"); };
+    const auto isTrue = [](const QVariant& value) { return value.toString().trimmed().toLower() == QLatin1String("true"); };
+    if (isTrue(entry.value(QStringLiteral("Hidden"))) ||
+        isFalse(entry.value(QStringLiteral("X-GNOME-Autostart-enabled")))) {
+        return LoginItemStatus::requiresApproval;
+    }
+    QString exec = entry.value(QStringLiteral("Exec")).toString().trimmed();
+    if (exec.startsWith(QLatin1Char('"'))) {
+        exec = exec.mid(1, exec.indexOf(QLatin1Char('"'), 1) - 1);
+    } else {
+        exec = exec.section(QLatin1Char(' '), 0, 0);
+    }
+    const QString program = QDir::isAbsolutePath(exec) ? exec : QStandardPaths::findExecutable(exec);
+    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+        return LoginItemStatus::notFound;
+    }
+    return LoginItemStatus::enabled;
+}
+
+std::optional<QString> LoginItem::registerEntry() {
+    if (!QDir().mkpath(environment_.autostartFolder)) {
+        return QStringLiteral("cannot create the folder %1").arg(environment_.autostartFolder);
+    }
+    QSaveFile file(entryPath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    file.write(entryText(environment_.executable).toUtf8());
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LoginItem::unregisterEntry() {
+    QFile file(entryPath());
+    if (file.exists() && !file.remove()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+void LoginItem::registerOnFirstLaunch() {
+    if (environment_.settings->readBool(SettingsKeys::loginItemAutoRegistered)) {
+        return;
+    }
+    // Set before the attempt, so that a failure is not repeated at every launch.
+    environment_.settings->writeBool(SettingsKeys::loginItemAutoRegistered, true);
+    if (const std::optional<QString> failure = registerEntry()) {
+        setError(QStringLiteral("Could not enable Start at login: ") + *failure);
+    }
+    setStatus(currentStatus());
+}
+
+void LoginItem::setEnabled(bool enabled) {
+    const std::optional<QString> failure = enabled ? registerEntry() : unregisterEntry();
+    setError(failure ? std::optional(QStringLiteral("Start at login failed: ") + *failure) : std::nullopt);
+    setStatus(currentStatus());
+}
+
+void LoginItem::refresh() { setStatus(currentStatus()); }
+
+void LoginItem::openLoginItemsSettings() const {
+    const std::pair<const char*, QStringList> tools[] = {
+        {"gnome-session-properties", {}},
+        {"systemsettings", {QStringLiteral("kcm_autostart")}},
+        {"xfce4-session-settings", {}},
+    };
+    for (const auto& [program, arguments] : tools) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!path.isEmpty() && QProcess::startDetached(path, arguments)) {
+            return;
+        }
+    }
+    QDir().mkpath(environment_.autostartFolder);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(environment_.autostartFolder));
+}
+
+void LoginItem::setStatus(LoginItemStatus status) {
+    status_ = status;
+    emit statusChanged();
+}
+
+void LoginItem::setError(std::optional<QString> error) {
+    error_ = std::move(error);
+    emit errorChanged();
+}
