@@ -59,6 +59,7 @@ void ActivityStore::transferStarted(const TransferStart& transfer) {
                    transfer.clientIP, transfer.btState, environment_.now());
     sleepGuard_->beginTransfer();
     publishTracker();
+    emit transferBegan(tracker_.inFlight().value(transfer.id));
 }
 
 void ActivityStore::transferProgressed(const QUuid& id, int64_t bytesSent) {
@@ -77,6 +78,7 @@ void ActivityStore::transferFinished(const QUuid& id, bool completed) {
             return;
         }
         publishTracker();
+        emit transferEnded(finished->logEntry);
         if (syncTelemetry() && environment_.syncLog) {
             environment_.syncLog->appendSyncLog(finished->logEntry, environment_.now());
         }

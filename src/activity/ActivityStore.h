@@ -63,6 +63,9 @@ signals:
     void sessionBytesChanged();
     void lastWatchRequestAtChanged();
     void pairApprovedAtChanged();
+    // One transfer began or ended (completed or not), for front ends that report events.
+    void transferBegan(const TransferTracker::Transfer& transfer);
+    void transferEnded(const TransferTracker::LogEntry& outcome);
 
 private:
     void onMain(std::function<void()> work);

@@ -1,4 +1,9 @@
 #include "app/BridgeEnvironment.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessFrontEnd.h"
+#include "app/TerminalPrompt.h"
+#include "config/ConnectionInfo.h"
+#include "config/VividuConfigLoader.h"
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
@@ -47,26 +52,76 @@ void describeApplication() {
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVELLA_VERSION));
 }
 
+void printOut(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// --connection and --qr: the same credentials the bridge uses, shown on demand.
+int printCredentials(const CommandLine& options, SettingsStore& settings) {
+    const VividuConfig config = VividuConfigLoader::load(Keychain::openDefault(), settings);
+    if (config.keychainError) {
+        std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(*config.keychainError));
+    }
+    if (config.password.isEmpty()) {
+        return 1;
+    }
+    const QString baseURL = ConnectionInfo::baseURL(options.port.value_or(ConnectionInfo::bridgePort));
+    if (options.connection) {
+        printOut(HeadlessFrontEnd::connectionLine(baseURL, config.password) + QLatin1Char('\n'));
+    }
+    if (options.qr) {
+        printOut(HeadlessFrontEnd::qrBlock(ConnectionInfo::connectionPayload(config.password, baseURL)));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) {
-            headless = true;
-        } else {
-            std::fprintf(stderr, "orvella-vividu: unknown option %s\n", argv[i]);
-            return 2;
-        }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine options = CommandLine::parse(arguments);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(options.error));
+        return 2;
+    }
+    if (options.help) {
+        printOut(CommandLine::usage());
+        return 0;
+    }
+    if (options.version) {
+        printOut(QStringLiteral("orvella-vividu %1\n").arg(QStringLiteral(ORVELLA_VERSION)));
+        return 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
     auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
+    if (options.library) {
+        settings->writeText(SettingsKeys::libraryPath, *options.library);
+    }
+    if (options.qr || options.connection) {
+        QCoreApplication app(argc, argv);
+        return printCredentials(options, *settings);
+    }
 
-    if (headless || !haveDisplay()) {
+    if (options.headless || !haveDisplay()) {
         QCoreApplication app(argc, argv);
         describeApplication();
         quitOnTerminationSignals(app);
-        AppState state(BridgeEnvironment::make(settings));
+        AppState::Environment environment = BridgeEnvironment::make(settings);
+        if (options.port) {
+            environment.port = *options.port;
+        }
+        std::shared_ptr<TerminalPrompt> prompt;
+        if (isatty(STDIN_FILENO)) {
+            prompt = std::make_shared<TerminalPrompt>(STDIN_FILENO, printOut);
+            environment.approvalPrompt = prompt;
+        }
+        AppState state(std::move(environment));
+        HeadlessFrontEnd frontEnd(&state, isatty(STDOUT_FILENO), printOut);
+        frontEnd.printStartup();
         return app.exec();
     }
 
@@ -75,6 +130,9 @@ int main(int argc, char** argv) {
     quitOnTerminationSignals(app);
     AppDelegate::Environment environment;
     environment.state = BridgeEnvironment::make(settings);
+    if (options.port) {
+        environment.state.port = *options.port;
+    }
     environment.productSiteHost =
         settings->readText(SettingsKeys::productSiteHost).value_or(QStringLiteral("kestrand.dev"));
     environment.updates.feed = QUrl(settings->readText(SettingsKeys::updateFeedURL)

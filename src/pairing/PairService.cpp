@@ -107,8 +107,9 @@ void PairService::presentApproval(const QString& name, const QString& pub) {
     }
     if (!environment_.prompt) {
         environment_.log(QStringLiteral(
-            "OrvellaVividu: a watch asked to pair, but nobody can be asked to approve it here; "
-            "connect the watch with the QR code or the connection line instead"));
+            "OrvellaVividu: a watch asked to pair, but nobody can be asked to approve it here; connect "
+            "it by hand instead: run \u201Corvella-vividu --qr\u201D or \u201Corvella-vividu --connection\u201D "
+            "in a terminal"));
         return;
     }
     alertShowing_ = true;

@@ -1,10 +1,9 @@
 #include "shell/StatusView.h"
 
-#include "config/ConnectionInfo.h"
 #include "core/AppState.h"
-#include "server/VividuServer.h"
 #include "shell/Palette.h"
 #include "shell/QrImage.h"
+#include "shell/StatusInputs.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -76,36 +75,7 @@ void StatusView::setShowQR(bool shown) {
 }
 
 StatusInput StatusView::currentInput() const {
-    StatusInput in;
-    in.serverError = state_->serverError();
-    in.libraryError = state_->libraryError();
-    in.libraryLoading = state_->libraryLoading();
-    const SnapshotRef snapshot = state_->snapshot();
-    in.playlistCount = static_cast<int64_t>(snapshot->playlists.size());
-    in.servableTrackCount = snapshot->servableTrackCount;
-    in.excludedCount = snapshot->excludedCount;
-    in.drmCount = snapshot->drmCount;
-    in.password = state_->config().password;
-    in.keychainError = state_->config().keychainError;
-    const uint16_t port = state_->server() ? state_->server()->port() : ConnectionInfo::bridgePort;
-    in.baseURL = ConnectionInfo::baseURL(port);
-    in.now = nowOverride_.value_or(QDateTime::currentDateTimeUtc());
-    in.showQR = showQR_;
-    if (showQR_) {
-        in.connectionPayload = ConnectionInfo::connectionPayload(in.password, in.baseURL);
-    }
-    if (const ActivityStore* activity = state_->activity()) {
-        in.lastWatchRequestAt = activity->lastWatchRequestAt();
-        in.pairApprovedAt = activity->pairApprovedAt();
-        in.active = activity->active();
-        in.inFlightCount = activity->inFlightCount();
-        in.activeFraction = activity->activeFraction();
-        in.activeMBps = activity->activeMBps();
-        in.sessionCount = activity->sessionCount();
-        in.sessionBytes = activity->sessionBytes();
-        in.recent = activity->recent();
-        in.syncTelemetry = activity->syncTelemetry();
-    }
+    StatusInput in = statusInputFrom(*state_, nowOverride_.value_or(QDateTime::currentDateTimeUtc()), showQR_);
     if (commands_.loginStatus) {
         in.loginStatus = commands_.loginStatus();
     }

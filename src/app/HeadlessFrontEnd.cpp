@@ -1,0 +1,82 @@
+#include "app/HeadlessFrontEnd.h"
+
+#include "app/TerminalQr.h"
+#include "config/ConnectionInfo.h"
+#include "config/VividuConfig.h"
+#include "core/AppState.h"
+#include "shell/ByteCountText.h"
+#include "shell/StatusInputs.h"
+
+#include <QCoreApplication>
+
+HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
+                                   std::function<void(const QString&)> write, QObject* parent)
+    : QObject(parent), state_(state), terminal_(outputIsTerminal), write_(std::move(write)) {
+    connect(state_, &AppState::libraryLoadingChanged, this, [this] {
+        if (!state_->libraryLoading()) {
+            printLibrary();
+        }
+    });
+    ActivityStore* activity = state_->activity();
+    connect(activity, &ActivityStore::transferBegan, this, [this](const TransferTracker::Transfer& t) {
+        write_(QStringLiteral("Sending \u201C%1\u201D (%2) to %3\n").arg(t.title, byteCountText(t.bytesTotal), t.clientIP));
+    });
+    connect(activity, &ActivityStore::transferEnded, this, [this](const TransferTracker::LogEntry& e) {
+        if (e.completed) {
+            write_(QStringLiteral("Sent \u201C%1\u201D: %2 in %3 s, %4 MB/s\n")
+                       .arg(e.track, byteCountText(e.bytes), QString::number(e.seconds, 'f', 2),
+                            QString::number(e.mbps, 'f', 1)));
+        } else {
+            write_(QStringLiteral("Stopped sending \u201C%1\u201D after %2 of %3\n")
+                       .arg(e.track, byteCountText(e.bytes), byteCountText(e.totalBytes)));
+        }
+    });
+    connect(activity, &ActivityStore::pairApprovedAtChanged, this,
+            [this] { write_(QStringLiteral("A watch was paired.\n")); });
+}
+
+QString HeadlessFrontEnd::connectionLine(const QString& baseURL, const QString& password) {
+    const QString dot = QStringLiteral("  \u00B7  ");
+    return baseURL + dot + vividuUserName + dot + password;
+}
+
+QString HeadlessFrontEnd::qrBlock(const QString& payload) {
+    const std::optional<QrCode> code = QrCode::encode(payload.toUtf8());
+    return code ? TerminalQr::render(*code) : QString();
+}
+
+void HeadlessFrontEnd::printStartup() {
+    const StatusModel model = statusModel(statusInputFrom(*state_, QDateTime::currentDateTimeUtc(), false));
+    QString text = QStringLiteral("Orvella Vividu %1\n").arg(QCoreApplication::applicationVersion());
+    text += model.header.title.text + QStringLiteral(": ") + model.header.subtitle.text + QLatin1Char('\n');
+    if (model.library.line) {
+        text += QStringLiteral("Library: ") + model.library.line->text + QLatin1Char('\n');
+    }
+    const VividuConfig& config = state_->config();
+    if (config.keychainError) {
+        text += QStringLiteral("Warning: ") + *config.keychainError + QLatin1Char('\n');
+    }
+    if (!config.keychainStore.isEmpty()) {
+        text += QStringLiteral("Password kept in the ") + config.keychainStore + QLatin1Char('\n');
+    }
+    if (terminal_) {
+        const QString baseURL = statusInputFrom(*state_, QDateTime::currentDateTimeUtc(), false).baseURL;
+        text += QStringLiteral("Connect a watch by hand: ") + connectionLine(baseURL, config.password) +
+                QStringLiteral("\nor scan this code from the Orvella pairing page on your iPhone:\n");
+        text += qrBlock(ConnectionInfo::connectionPayload(config.password, baseURL));
+    } else {
+        text += QStringLiteral("To connect a watch by hand, run \u201Corvella-vividu --connection\u201D or "
+                               "\u201Corvella-vividu --qr\u201D in a terminal.\n");
+    }
+    write_(text);
+}
+
+void HeadlessFrontEnd::printLibrary() {
+    const StatusModel model = statusModel(statusInputFrom(*state_, QDateTime::currentDateTimeUtc(), false));
+    if (model.library.line) {
+        write_(QStringLiteral("Library: ") + model.library.line->text + QLatin1Char('\n'));
+    }
+    if (model.library.protectionNotice) {
+        write_(QStringLiteral("Library: ") + model.library.protectionNotice->text + QLatin1Char('\n'));
+    }
+}

@@ -1,0 +1,39 @@
+#include "shell/StatusInputs.h"
+
+#include "config/ConnectionInfo.h"
+#include "core/AppState.h"
+#include "server/VividuServer.h"
+
+StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool showQR) {
+    StatusInput in;
+    in.serverError = state.serverError();
+    in.libraryError = state.libraryError();
+    in.libraryLoading = state.libraryLoading();
+    const SnapshotRef snapshot = state.snapshot();
+    in.playlistCount = static_cast<int64_t>(snapshot->playlists.size());
+    in.servableTrackCount = snapshot->servableTrackCount;
+    in.excludedCount = snapshot->excludedCount;
+    in.drmCount = snapshot->drmCount;
+    in.password = state.config().password;
+    in.keychainError = state.config().keychainError;
+    const uint16_t port = state.server() ? state.server()->port() : ConnectionInfo::bridgePort;
+    in.baseURL = ConnectionInfo::baseURL(port);
+    in.now = now;
+    in.showQR = showQR;
+    if (showQR) {
+        in.connectionPayload = ConnectionInfo::connectionPayload(in.password, in.baseURL);
+    }
+    if (const ActivityStore* activity = state.activity()) {
+        in.lastWatchRequestAt = activity->lastWatchRequestAt();
+        in.pairApprovedAt = activity->pairApprovedAt();
+        in.active = activity->active();
+        in.inFlightCount = activity->inFlightCount();
+        in.activeFraction = activity->activeFraction();
+        in.activeMBps = activity->activeMBps();
+        in.sessionCount = activity->sessionCount();
+        in.sessionBytes = activity->sessionBytes();
+        in.recent = activity->recent();
+        in.syncTelemetry = activity->syncTelemetry();
+    }
+    return in;
+}
