@@ -33,7 +33,13 @@ bool ActivityStore::syncTelemetry() const {
 }
 
 void ActivityStore::noteWatchRequest() {
+    // Requests can arrive thousands of times a second: while one update waits for the main
+    // thread, further ones add nothing (the update takes the time when it runs).
+    if (watchRequestPending_.exchange(true)) {
+        return;
+    }
     onMain([this] {
+        watchRequestPending_ = false;
         const QDateTime now = environment_.now();
         lastWatchRequestAt_ = now;
         emit lastWatchRequestAtChanged();

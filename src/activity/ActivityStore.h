@@ -9,6 +9,7 @@
 #include "core/SystemLog.h"
 
 #include <QObject>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -82,4 +83,5 @@ private:
     TransferTracker tracker_;
     std::shared_ptr<IdleSleepGuard> sleepGuard_;
     std::optional<QDateTime> lastWatchRequestWriteAt_;
+    std::atomic<bool> watchRequestPending_ = false;
 };

@@ -27,6 +27,10 @@ void sendSubsonic(Connection* connection, const QJsonObject& payload) {
                         SubsonicJson::envelope(payload, 0, std::nullopt));
 }
 
+void sendBody(Connection* connection, const QByteArray& body) {
+    connection->respond(RequestParser::statusText(200), applicationJson, body);
+}
+
 void sendSubsonicError(Connection* connection, int code, const QString& message) {
     connection->respond(RequestParser::statusText(200), applicationJson,
                         SubsonicJson::envelope({}, code, message));
@@ -88,6 +92,28 @@ void Router::pairStatus(Connection* connection, const ParsedRequest& request) {
     connection->respond(RequestParser::statusText(reply.status), applicationJson, reply.body);
 }
 
+const QByteArray& Router::cached(const SnapshotRef& snapshot, const std::string& key,
+                                 const std::function<QByteArray()>& build) {
+    const bool sameSnapshot = !cachedFor_.owner_before(snapshot) && !snapshot.owner_before(cachedFor_) &&
+                              !cachedFor_.expired();
+    if (!sameSnapshot) {
+        cache_.clear();
+        cachedBytes_ = 0;
+        cachedFor_ = snapshot;
+    }
+    auto found = cache_.find(key);
+    if (found == cache_.end()) {
+        QByteArray body = build();
+        if (cachedBytes_ + body.size() > cacheLimitBytes) {
+            cache_.clear(); // a bound on memory; what is asked for again is rebuilt
+            cachedBytes_ = 0;
+        }
+        cachedBytes_ += body.size();
+        found = cache_.emplace(key, std::move(body)).first;
+    }
+    return found->second;
+}
+
 void Router::subsonic(Connection* connection, const ParsedRequest& request) {
     QString endpoint = request.path.mid(6);
     if (endpoint.endsWith(QLatin1String(".view"))) {
@@ -105,18 +131,25 @@ void Router::subsonic(Connection* connection, const ParsedRequest& request) {
     const bool hasID = id != request.params.constEnd();
 
     if (endpoint == QLatin1String("ping")) {
-        sendSubsonic(connection, {});
+        static const QByteArray pong = SubsonicJson::envelope({}, 0, std::nullopt);
+        sendBody(connection, pong);
     } else if (endpoint == QLatin1String("getPlaylists")) {
-        sendSubsonic(connection, QJsonObject{{QStringLiteral("playlists"),
-                                              SubsonicJson::playlistList(snapshot->playlists)}});
+        sendBody(connection, cached(snapshot, std::string(), [&] {
+                     return SubsonicJson::envelope(
+                         QJsonObject{{QStringLiteral("playlists"), SubsonicJson::playlistList(snapshot->playlists)}}, 0,
+                         std::nullopt);
+                 }));
     } else if (endpoint == QLatin1String("getPlaylist")) {
         const VividuPlaylist* playlist = hasID ? snapshot->findPlaylist(id->toStdString()) : nullptr;
         if (!playlist) {
             sendSubsonicError(connection, 70, QStringLiteral("Playlist not found"));
             return;
         }
-        sendSubsonic(connection,
-                     QJsonObject{{QStringLiteral("playlist"), SubsonicJson::playlistDetail(*playlist)}});
+        sendBody(connection, cached(snapshot, "playlist:" + playlist->id, [&] {
+                     return SubsonicJson::envelope(
+                         QJsonObject{{QStringLiteral("playlist"), SubsonicJson::playlistDetail(*playlist)}}, 0,
+                         std::nullopt);
+                 }));
     } else if (endpoint == QLatin1String("download") || endpoint == QLatin1String("stream")) {
         const TrackRef track = hasID ? snapshot->findTrack(id->toStdString()) : nullptr;
         if (!track) {
