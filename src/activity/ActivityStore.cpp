@@ -6,9 +6,18 @@ ActivityStore::ActivityStore(Environment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), tracker_(environment_.now) {
     IdleSleepGuard::Scheduler schedule = environment_.schedule;
     if (!schedule) {
+        // Every check the guard schedules makes all earlier ones do nothing, so one timer, re-armed
+        // for the latest check, behaves the same without a new timer for each progress report.
+        checkTimer_.setSingleShot(true);
+        connect(&checkTimer_, &QTimer::timeout, this, [this] {
+            if (auto work = std::move(pendingCheck_)) {
+                pendingCheck_ = nullptr;
+                work();
+            }
+        });
         schedule = [this](const QDateTime& at, std::function<void()> work) {
-            const qint64 delay = std::max<qint64>(0, environment_.now().msecsTo(at));
-            QTimer::singleShot(std::chrono::milliseconds(delay), this, std::move(work));
+            pendingCheck_ = std::move(work);
+            checkTimer_.start(std::chrono::milliseconds(std::max<qint64>(0, environment_.now().msecsTo(at))));
         };
     }
     sleepGuard_ = std::make_shared<IdleSleepGuard>(environment_.sleepProvider, environment_.now,

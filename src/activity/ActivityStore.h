@@ -9,6 +9,7 @@
 #include "core/SystemLog.h"
 
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -84,4 +85,6 @@ private:
     std::shared_ptr<IdleSleepGuard> sleepGuard_;
     std::optional<QDateTime> lastWatchRequestWriteAt_;
     std::atomic<bool> watchRequestPending_ = false;
+    QTimer checkTimer_;
+    std::function<void()> pendingCheck_;
 };

@@ -6,6 +6,7 @@
 #include "server/VividuServer.h"
 
 #include <QCoreApplication>
+#include <malloc.h>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QThreadPool>
@@ -109,6 +110,8 @@ void AppState::applyLoadResult(int64_t generation, const LibraryLoadResult& resu
         const SnapshotRef& snapshot = std::get<SnapshotRef>(result);
         index_->replace(snapshot);
         setSnapshot(snapshot);
+        // Reading a large library leaves much freed memory in the allocator; give it back.
+        malloc_trim(0);
         setLibraryError(std::nullopt);
         environment_.log(QStringLiteral("OrvellaVividu: library load finished (%1 playlists)")
                              .arg(snapshot->playlists.size()));

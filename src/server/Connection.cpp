@@ -47,12 +47,9 @@ QString peerAddress(int fd) {
 
 Connection::Connection(int fd, QObject* parent)
     : QObject(parent), fd_(fd), clientIP_(peerAddress(fd)),
-      readNotifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)),
-      writeNotifier_(new QSocketNotifier(fd, QSocketNotifier::Write, this)) {
+      readNotifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
     readNotifier_->setEnabled(false);
-    writeNotifier_->setEnabled(false);
     connect(readNotifier_, &QSocketNotifier::activated, this, &Connection::onReadable);
-    connect(writeNotifier_, &QSocketNotifier::activated, this, &Connection::onWritable);
     lingerTimer_.setSingleShot(true);
     connect(&lingerTimer_, &QTimer::timeout, this, &Connection::closeNow);
 }
@@ -116,12 +113,12 @@ void Connection::pumpSend() {
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            writeNotifier_->setEnabled(true);
+            waitForWritable(true);
             return;
         }
         break; // the peer is gone
     }
-    writeNotifier_->setEnabled(false);
+    waitForWritable(false);
     const bool ok = pendingOffset_ >= pending_.size();
     pending_.clear();
     pendingOffset_ = 0;
@@ -186,13 +183,13 @@ void Connection::pumpFile() {
             continue;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            writeNotifier_->setEnabled(true);
+            waitForWritable(true);
             return;
         }
         ok = false; // the peer is gone, or the file could not be read
         break;
     }
-    writeNotifier_->setEnabled(false);
+    waitForWritable(false);
     FileChunkHandler handler = std::move(fileHandler_);
     fileHandler_ = nullptr;
     fileFd_ = -1;
@@ -207,8 +204,20 @@ void Connection::onWritable() {
     } else if (sendHandler_) {
         pumpSend();
     } else {
-        writeNotifier_->setEnabled(false);
+        waitForWritable(false);
     }
+}
+
+void Connection::waitForWritable(bool wait) {
+    // Most answers fit the socket buffer at once: the write notifier is made only when needed.
+    if (!writeNotifier_) {
+        if (!wait) {
+            return;
+        }
+        writeNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
+        connect(writeNotifier_, &QSocketNotifier::activated, this, &Connection::onWritable);
+    }
+    writeNotifier_->setEnabled(wait);
 }
 
 void Connection::complete(std::function<void()> call) {
@@ -297,7 +306,7 @@ void Connection::closeNow() {
     closed_ = true;
     lingerTimer_.stop();
     readNotifier_->setEnabled(false);
-    writeNotifier_->setEnabled(false);
+    waitForWritable(false);
     receiveHandler_ = nullptr;
     // A write still under way fails: whoever waits on it must learn that it ended.
     if (SendHandler handler = std::move(sendHandler_)) {

@@ -46,6 +46,7 @@ private:
     void onWritable();
     void pumpSend();
     void pumpFile();
+    void waitForWritable(bool wait);
     void complete(std::function<void()> call);
     void runCompletions(std::function<void()> call);
     void drainAndMaybeClose();
@@ -54,7 +55,7 @@ private:
     int fd_;
     QString clientIP_;
     QSocketNotifier* readNotifier_;
-    QSocketNotifier* writeNotifier_;
+    QSocketNotifier* writeNotifier_ = nullptr;
     QTimer lingerTimer_;
 
     ReceiveHandler receiveHandler_;
