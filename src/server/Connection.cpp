@@ -50,8 +50,8 @@ Connection::Connection(int fd, QObject* parent)
       readNotifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
     readNotifier_->setEnabled(false);
     connect(readNotifier_, &QSocketNotifier::activated, this, &Connection::onReadable);
-    lingerTimer_.setSingleShot(true);
-    connect(&lingerTimer_, &QTimer::timeout, this, &Connection::closeNow);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &Connection::closeNow);
 }
 
 Connection::~Connection() {
@@ -90,7 +90,13 @@ void Connection::onReadable() {
     handler(std::move(bytes), n == 0, n < 0);
 }
 
+void Connection::startRequestDeadline(int milliseconds) { timer_.start(milliseconds); }
+
 void Connection::send(QByteArray bytes, SendHandler handler) {
+    if (!answering_) {
+        answering_ = true;
+        timer_.stop();
+    }
     if (closed_) {
         complete([handler = std::move(handler)] { handler(false); });
         return;
@@ -269,7 +275,7 @@ void Connection::finish() {
     finishing_ = true;
     receiveHandler_ = nullptr;
     ::shutdown(fd_, SHUT_WR);
-    lingerTimer_.start(lingerMilliseconds);
+    timer_.start(lingerMilliseconds);
     readNotifier_->setEnabled(true);
 }
 
@@ -304,7 +310,7 @@ void Connection::closeNow() {
         return;
     }
     closed_ = true;
-    lingerTimer_.stop();
+    timer_.stop();
     readNotifier_->setEnabled(false);
     waitForWritable(false);
     receiveHandler_ = nullptr;

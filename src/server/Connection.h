@@ -36,6 +36,9 @@ public:
     // Closes at once; nothing more is sent.
     void cancel();
 
+    // Closes the connection without a response unless its whole request has arrived by then.
+    void startRequestDeadline(int milliseconds);
+
     // Writes a complete response with "Connection: close", then finishes the connection.
     void respond(const QString& status, const QString& contentType, const QByteArray& body);
 
@@ -56,7 +59,7 @@ private:
     QString clientIP_;
     QSocketNotifier* readNotifier_;
     QSocketNotifier* writeNotifier_ = nullptr;
-    QTimer lingerTimer_;
+    QTimer timer_; // the request deadline, then the lingering close
 
     ReceiveHandler receiveHandler_;
     qsizetype receiveMax_ = 0;
@@ -78,6 +81,7 @@ private:
     bool runningCompletions_ = false;
     int burst_ = 0;
 
+    bool answering_ = false; // the response has begun: the request deadline no longer applies
     bool finishing_ = false;
     bool closed_ = false;
 };

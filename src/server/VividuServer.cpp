@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -126,7 +127,20 @@ void VividuServer::accept() {
             }
             return;
         }
+        if (openConnections_ >= options_.maxConnections) {
+            ::close(fd);
+            continue;
+        }
+        // Notice peers that vanished without a word (a watch out of range) within minutes.
+        const int on = 1, idle = 60, interval = 10, count = 6;
+        setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof(idle));
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof(interval));
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count));
         auto* connection = new Connection(fd, context_);
+        ++openConnections_;
+        QObject::connect(connection, &QObject::destroyed, context_, [this] { --openConnections_; });
+        connection->startRequestDeadline(options_.requestTimeoutMs);
         receiveHead(connection, QByteArray());
     }
 }

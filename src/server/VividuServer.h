@@ -23,6 +23,11 @@ class VividuServer {
 public:
     struct Options {
         uint16_t port = 4747; // 0 picks a free port (tests)
+        // A client has this long to send its whole request; then it is closed without an answer,
+        // so that connections that never finish a request cannot use up the descriptors.
+        int requestTimeoutMs = 30000;
+        // Connections open at once; beyond this a new one is closed at once.
+        int maxConnections = 4096;
     };
 
     // Everything the server answers from and reports to.
@@ -57,4 +62,5 @@ private:
     QThread thread_;
     QObject* context_ = nullptr; // lives on thread_; parent of every connection
     QSocketNotifier* acceptNotifier_ = nullptr;
+    int openConnections_ = 0; // server thread only
 };

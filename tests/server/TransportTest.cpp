@@ -122,6 +122,28 @@ TEST_F(Transport, SurvivesGarbageAndKeepsServing) {
     EXPECT_EQ(exchange(port, "GET / HTTP/1.1\r\n\r\n"), notFound);
 }
 
+TEST(TransportLimits, UnfinishedRequestsAreClosedAndConnectionsAreBounded) {
+    VividuServer::Options options{0};
+    options.requestTimeoutMs = 300;
+    options.maxConnections = 3;
+    VividuServer server(VividuServer::Collaborators{{}, std::make_shared<LibraryIndex>(), {}, {}}, options);
+    ASSERT_FALSE(server.start());
+    std::vector<std::unique_ptr<TestClient>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<TestClient>(server.port()));
+        idle.back()->send("GET /x HTTP/1.1\r\n"); // never finished
+    }
+    QThread::msleep(100);
+    TestClient extra(server.port());
+    EXPECT_TRUE(extra.closedByServer(2000)) << "beyond the bound, a new connection is closed";
+    for (auto& client : idle) {
+        const auto answer = client->readToEnd(3000);
+        ASSERT_TRUE(answer) << "closed after the request deadline";
+        EXPECT_TRUE(answer->isEmpty());
+    }
+    EXPECT_EQ(exchange(server.port(), "GET /x HTTP/1.1\r\n\r\n"), notFound) << "served again";
+}
+
 TEST_F(Transport, SecondServerOnTheSamePortFailsWithReason) {
     VividuServer second(VividuServer::Collaborators{{}, std::make_shared<LibraryIndex>(), {}, {}}, VividuServer::Options{port});
     const auto failure = second.start();
