@@ -152,19 +152,17 @@ void AppDelegate::createStatusItem() {
     popover_->setWindowFlags(Qt::Window);
     popover_->setWindowTitle(QStringLiteral("Orvella Vividu"));
     popover_->show();
-    auto* elapsed = new QElapsedTimer;
-    elapsed->start();
+    trayWaitStarted_.start();
     trayWait_.setInterval(2000);
-    connect(&trayWait_, &QTimer::timeout, this, [this, elapsed] {
+    connect(&trayWait_, &QTimer::timeout, this, [this] {
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             statusItem_->show();
             popover_->hide();
             popover_->setWindowFlags(Qt::Popup);
-        } else if (elapsed->elapsed() < environment_.trayWaitMs) {
+        } else if (trayWaitStarted_.elapsed() < environment_.trayWaitMs) {
             return;
         }
         trayWait_.stop();
-        delete elapsed;
     });
     trayWait_.start();
 }

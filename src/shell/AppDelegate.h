@@ -4,6 +4,7 @@
 #include "shell/LoginItem.h"
 #include "shell/UpdateChecker.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -65,6 +66,7 @@ private:
     StatusView* statusView_ = nullptr;
     QSystemTrayIcon* statusItem_ = nullptr;
     QTimer trayWait_;
+    QElapsedTimer trayWaitStarted_;
     QString lastMappedSymbol_;
     QString currentSymbol_;
     int iconUpdates_ = 0;
