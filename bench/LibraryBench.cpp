@@ -5,8 +5,6 @@
 #include "core/SettingsStore.h"
 #include "library/LibraryLoader.h"
 #include "library/LibrarySource.h"
-#include "library/LibraryXmlReader.h"
-#include "library/MusicFolderReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <taglib/id3v2tag.h>
@@ -24,27 +23,20 @@
 
 namespace {
 
-long rssKiB() {
+// A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+long statusKiB(const char* key) {
     QFile status("/proc/self/status");
     status.open(QIODevice::ReadOnly);
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key)) {
+            return line.mid(static_cast<qsizetype>(strlen(key))).trimmed().split(' ').first().toLong();
         }
     }
     return 0;
 }
 
-long peakKiB() {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    return 0;
-}
+long rssKiB() { return statusKiB("VmRSS:"); }
+long peakKiB() { return statusKiB("VmHWM:"); }
 
 void touch(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -177,27 +169,6 @@ int load(const QString& path) {
     const SnapshotRef snapshot = std::get<SnapshotRef>(result);
     std::printf("seconds=%.4f peak_mib=%.1f retained_mib=%.1f tracks=%lld playlists=%zu\n", seconds,
                 (peakKiB() - before) / 1024.0, (rssKiB() - before) / 1024.0,
-                static_cast<long long>(snapshot->servableTrackCount), snapshot->playlists.size());
-    return 0;
-}
-
-[[maybe_unused]] int loadInSteps(const QString& path) {
-    const long before = rssKiB();
-    QElapsedTimer timer;
-    timer.start();
-    std::variant<MusicLibrary, LibraryLoadError> library =
-        QFileInfo(path).isDir() ? MusicFolderReader::read(path) : LibraryXmlReader::read(path, {});
-    if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure->description));
-        return 1;
-    }
-    const double readSeconds = timer.nsecsElapsed() / 1e9;
-    SnapshotRef snapshot = LibraryLoader::loadLibrarySnapshot(std::get<MusicLibrary>(library));
-    std::get<MusicLibrary>(library) = MusicLibrary{};
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const long retained = rssKiB() - before;
-    std::printf("seconds=%.4f read_seconds=%.4f peak_mib=%.1f retained_mib=%.1f tracks=%lld playlists=%zu\n", seconds, readSeconds,
-                (peakKiB() - before) / 1024.0, retained / 1024.0,
                 static_cast<long long>(snapshot->servableTrackCount), snapshot->playlists.size());
     return 0;
 }
