@@ -27,6 +27,17 @@ QLabel* label(QWidget* parent, bool wrap = true) {
     return l;
 }
 
+// A rounded, tinted card with its own vertical layout.
+QVBoxLayout* card(QWidget* widget, const QString& name, Tone tone, int radius, int inset, int spacing) {
+    widget->setObjectName(name);
+    widget->setAttribute(Qt::WA_StyledBackground);
+    widget->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(name, Palette::panelStyle(tone, radius)));
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
 QPixmap dotPixmap(Tone tone) {
     QPixmap pixmap(18, 18);
     pixmap.setDevicePixelRatio(2);
@@ -120,18 +131,13 @@ void StatusView::build() {
 
     // 3. QR code
     qrCard_ = new QWidget(this);
-    qrCard_->setObjectName(QStringLiteral("qrCard"));
-    qrCard_->setAttribute(Qt::WA_StyledBackground);
-    qrCard_->setStyleSheet(QStringLiteral("#qrCard { %1 }").arg(Palette::panelStyle(Tone::primary, 10)));
-    auto* card = new QVBoxLayout(qrCard_);
-    card->setContentsMargins(12, 12, 12, 12);
-    card->setSpacing(6);
+    QVBoxLayout* qrLayout = card(qrCard_, QStringLiteral("qrCard"), Tone::primary, 10, 12, 6);
     qrImage_ = new QLabel(qrCard_);
     qrImage_->setFixedSize(170, 170);
     qrCaption_ = label(qrCard_);
     qrCaption_->setAlignment(Qt::AlignCenter);
-    card->addWidget(qrImage_, 0, Qt::AlignHCenter);
-    card->addWidget(qrCaption_);
+    qrLayout->addWidget(qrImage_, 0, Qt::AlignHCenter);
+    qrLayout->addWidget(qrCaption_);
     qrToggle_ = new QPushButton(this);
     connect(qrToggle_, &QPushButton::clicked, this, [this] { setShowQR(!showQR_); });
     layout->addWidget(qrCard_, 0, Qt::AlignHCenter);
@@ -171,12 +177,7 @@ void StatusView::build() {
 
     // 7. Activity
     transferCard_ = new QWidget(this);
-    transferCard_->setObjectName(QStringLiteral("transferCard"));
-    transferCard_->setAttribute(Qt::WA_StyledBackground);
-    transferCard_->setStyleSheet(QStringLiteral("#transferCard { %1 }").arg(Palette::panelStyle(Tone::accent, 8)));
-    auto* cardLayout = new QVBoxLayout(transferCard_);
-    cardLayout->setContentsMargins(8, 8, 8, 8);
-    cardLayout->setSpacing(4);
+    QVBoxLayout* cardLayout = card(transferCard_, QStringLiteral("transferCard"), Tone::accent, 8, 8, 4);
     auto* cardRow = new QHBoxLayout;
     cardRow->setSpacing(6);
     auto* arrow = new QLabel(QStringLiteral("\u2B07"), transferCard_);
