@@ -16,8 +16,8 @@ struct TransferStart {
 };
 
 // What the server and the pairing service report about the watch. The activity store implements
-// it; every entry point except `transferStarted` may be called from any thread and returns at
-// once. `transferStarted` runs on the main thread: the server posts it there.
+// it; every entry point may be called from any thread and returns at once, and the work runs on
+// the main thread in the order of the calls.
 class ActivityEvents {
 public:
     virtual ~ActivityEvents() = default;

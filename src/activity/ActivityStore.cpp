@@ -1,6 +1,8 @@
 #include "activity/ActivityStore.h"
 
+#include <QThread>
 #include <QTimer>
+#include <utility>
 
 ActivityStore::ActivityStore(Environment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), tracker_(environment_.now) {
@@ -20,6 +22,8 @@ ActivityStore::ActivityStore(Environment environment, QObject* parent)
             checkTimer_.start(std::chrono::milliseconds(std::max<qint64>(0, environment_.now().msecsTo(at))));
         };
     }
+    mailboxTimer_.setSingleShot(true);
+    connect(&mailboxTimer_, &QTimer::timeout, this, &ActivityStore::deliverTransferEvents);
     sleepGuard_ = std::make_shared<IdleSleepGuard>(environment_.sleepProvider, environment_.now,
                                                    std::move(schedule), environment_.log, 60, 300);
     if (environment_.settings) {
@@ -69,26 +73,96 @@ void ActivityStore::notePairApproved() {
     });
 }
 
+// A fast download reports thousands of chunks a second, and waking the main thread for each report
+// costs more than the work itself. So the transfer events wait in one mailbox, in the order they
+// were made, and the main thread takes them in batches: at once for a start or a finish, within
+// the progress window for progress alone. Each event is still applied and published on its own.
 void ActivityStore::transferStarted(const TransferStart& transfer) {
-    tracker_.begin(transfer.id, transfer.title, transfer.artist, transfer.bytesTotal,
-                   transfer.clientIP, transfer.btState, environment_.now());
-    sleepGuard_->beginTransfer();
-    publishTracker();
-    emit transferBegan(tracker_.inFlight().value(transfer.id));
+    TransferEvent event{TransferEvent::Started, transfer.id, 0, false, transfer};
+    if (QThread::currentThread() != thread()) {
+        post(std::move(event), true);
+        return;
+    }
+    {
+        const std::lock_guard lock(mailboxMutex_);
+        mailbox_.push_back(std::move(event));
+    }
+    deliverTransferEvents(); // on the main thread it takes effect at once
 }
 
 void ActivityStore::transferProgressed(const QUuid& id, int64_t bytesSent) {
-    onMain([this, id, bytesSent] {
-        tracker_.progress(id, bytesSent);
-        sleepGuard_->noteProgress();
-        publishTracker();
-    });
+    post({TransferEvent::Progressed, id, bytesSent, false, {}}, false);
 }
 
 void ActivityStore::transferFinished(const QUuid& id, bool completed) {
-    onMain([this, id, completed] {
+    post({TransferEvent::Finished, id, 0, completed, {}}, true);
+}
+
+void ActivityStore::post(TransferEvent event, bool urgent) {
+    bool wake = false;
+    bool waitForWindow = false;
+    {
+        const std::lock_guard lock(mailboxMutex_);
+        mailbox_.push_back(std::move(event));
+        if (urgent || environment_.progressWindow.count() <= 0) {
+            wake = !std::exchange(urgentPosted_, true);
+        } else {
+            waitForWindow = !std::exchange(windowPosted_, true);
+        }
+    }
+    if (wake) {
+        onMain([this] { deliverTransferEvents(); });
+    } else if (waitForWindow) {
+        onMain([this] {
+            if (!mailboxTimer_.isActive()) {
+                mailboxTimer_.start(environment_.progressWindow);
+            }
+        });
+    }
+}
+
+void ActivityStore::deliverTransferEvents() {
+    if (delivering_) {
+        return; // a listener spun the event loop: the outer call goes on with what came since
+    }
+    delivering_ = true;
+    mailboxTimer_.stop();
+    for (;;) {
+        std::vector<TransferEvent> events;
+        {
+            const std::lock_guard lock(mailboxMutex_);
+            events.swap(mailbox_);
+            urgentPosted_ = false;
+            windowPosted_ = false;
+        }
+        if (events.empty()) {
+            break;
+        }
+        for (const TransferEvent& event : events) {
+            apply(event);
+        }
+    }
+    delivering_ = false;
+}
+
+void ActivityStore::apply(const TransferEvent& event) {
+    switch (event.kind) {
+    case TransferEvent::Started: {
+        const TransferStart& t = event.start;
+        tracker_.begin(t.id, t.title, t.artist, t.bytesTotal, t.clientIP, t.btState, environment_.now());
+        sleepGuard_->beginTransfer();
+        publishTracker();
+        emit transferBegan(tracker_.inFlight().value(t.id));
+        return;
+    }
+    case TransferEvent::Progressed:
+        tracker_.progress(event.id, event.bytes);
+        sleepGuard_->noteProgress();
+        publishTracker();
+        return;
+    case TransferEvent::Finished: {
         sleepGuard_->endTransfer();
-        const std::optional<TransferTracker::Finished> finished = tracker_.finish(id, completed);
+        const std::optional<TransferTracker::Finished> finished = tracker_.finish(event.id, event.completed);
         if (!finished) {
             return;
         }
@@ -97,7 +171,9 @@ void ActivityStore::transferFinished(const QUuid& id, bool completed) {
         if (syncTelemetry() && environment_.syncLog) {
             environment_.syncLog->appendSyncLog(finished->logEntry, environment_.now());
         }
-    });
+        return;
+    }
+    }
 }
 
 void ActivityStore::publishTracker() {

@@ -11,7 +11,9 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The one observable account of what the bridge does for the watch, and the single entry point
@@ -29,6 +31,10 @@ public:
         IdleSleepGuard::Scheduler schedule;
         LogSink log = SystemLog::sink();
         std::shared_ptr<SyncLog> syncLog;
+        // Progress reports reach the main thread in batches at most this far apart; each report in
+        // a batch is still applied and published on its own, in order. Zero hands them over as
+        // soon as the main thread gets to them.
+        std::chrono::milliseconds progressWindow{10};
     };
 
     explicit ActivityStore(Environment environment, QObject* parent = nullptr);
@@ -70,8 +76,22 @@ signals:
     void transferEnded(const TransferTracker::LogEntry& outcome);
 
 private:
+    struct TransferEvent {
+        enum Kind { Started, Progressed, Finished } kind;
+        QUuid id;
+        int64_t bytes = 0;
+        bool completed = false;
+        TransferStart start;
+    };
+
     void onMain(std::function<void()> work);
     void publishTracker();
+    // Queues a transfer event for the main thread; an urgent one is taken there at once, progress
+    // within the progress window.
+    void post(TransferEvent event, bool urgent);
+    // Applies every transfer event waiting for the main thread, in the order they were made.
+    void deliverTransferEvents();
+    void apply(const TransferEvent& event);
 
     Environment environment_;
     qint64 inFlightCount_ = 0;
@@ -87,4 +107,10 @@ private:
     std::atomic<bool> watchRequestPending_ = false;
     QTimer checkTimer_;
     std::function<void()> pendingCheck_;
+    QTimer mailboxTimer_;
+    bool delivering_ = false;
+    std::mutex mailboxMutex_;
+    std::vector<TransferEvent> mailbox_; // guarded by mailboxMutex_
+    bool urgentPosted_ = false;          // guarded by mailboxMutex_
+    bool windowPosted_ = false;          // guarded by mailboxMutex_
 };

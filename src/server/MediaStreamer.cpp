@@ -4,7 +4,6 @@
 #include "server/RequestParser.h"
 #include "server/SubsonicJson.h"
 
-#include <QCoreApplication>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,15 +62,9 @@ void MediaStreamer::stream(Connection* connection, const TrackRef& track,
                         transfer->total,
                         connection->clientIP(),
                         bt};
-    std::weak_ptr<ActivityEvents> activity = activity_;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [activity, start = std::move(start)] {
-            if (auto store = activity.lock()) {
-                store->transferStarted(start);
-            }
-        },
-        Qt::QueuedConnection);
+    if (activity_) {
+        activity_->transferStarted(start);
+    }
 
     QByteArray head = RequestParser::responseHead(RequestParser::statusText(200),
                                                   contentType(track->suffix), transfer->total);

@@ -22,11 +22,6 @@ void jsonError(Connection* connection, int status, const QString& error) {
                             .toJson(QJsonDocument::Compact));
 }
 
-void sendSubsonic(Connection* connection, const QJsonObject& payload) {
-    connection->respond(RequestParser::statusText(200), applicationJson,
-                        SubsonicJson::envelope(payload, 0, std::nullopt));
-}
-
 void sendBody(Connection* connection, const QByteArray& body) {
     connection->respond(RequestParser::statusText(200), applicationJson, body);
 }

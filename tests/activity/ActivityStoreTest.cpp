@@ -25,6 +25,8 @@ struct Store {
     std::shared_ptr<SyncLog> syncLog = std::make_shared<SyncLog>(dir.filePath("state/OrvellaVividu-sync.jsonl"));
     std::unique_ptr<ActivityStore> store;
 
+    std::chrono::milliseconds progressWindow{0};
+
     Store() { make(); }
     void make() {
         ActivityStore::Environment env;
@@ -34,6 +36,7 @@ struct Store {
         env.sleepProvider = std::make_shared<NullProvider>();
         env.log = [](const QString&) {};
         env.syncLog = syncLog;
+        env.progressWindow = progressWindow;
         store = std::make_unique<ActivityStore>(env);
     }
     void settle() { QCoreApplication::processEvents(); }
@@ -103,6 +106,30 @@ TEST(ActivityStore, TransfersArePublishedAndUnknownOnesChangeNothing) {
     EXPECT_FALSE(s.store->activeFraction()) << "no size";
     s.store->transferFinished(empty, false);
     s.settle();
+}
+
+// Reports reach the main thread in batches; each one is still applied and published on its own,
+// and a finish never overtakes the reports made before it.
+TEST(ActivityStore, BatchedProgressKeepsEveryReportAndItsOrder) {
+    Store s;
+    s.progressWindow = std::chrono::milliseconds(10);
+    s.make();
+    std::vector<int64_t> published; // bytes sent of the active transfer at each publication
+    QObject::connect(s.store.get(), &ActivityStore::sessionBytesChanged,
+                     [&] { published.push_back(s.store->active() ? s.store->active()->bytesSent : -1); });
+    const QUuid id = s.start(300);
+    for (int64_t sent : {100, 200}) {
+        s.store->transferProgressed(id, sent);
+    }
+    ASSERT_TRUE(waitUntil([&] { return published.size() == 3; }));
+    EXPECT_EQ(published, (std::vector<int64_t>{0, 100, 200}));
+
+    s.store->transferProgressed(id, 250);
+    s.store->transferProgressed(id, 300);
+    s.store->transferFinished(id, true);
+    s.settle();
+    EXPECT_EQ(published, (std::vector<int64_t>{0, 100, 200, 250, 300, -1})) << "the finish takes the waiting reports first";
+    EXPECT_EQ(s.store->sessionBytes(), 300);
 }
 
 TEST(ActivityStore, TelemetryOnlyWhileSwitchedOn) {

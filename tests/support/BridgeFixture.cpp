@@ -9,7 +9,7 @@
 BridgeFixture::BridgeFixture(const QString& password, std::shared_ptr<PairingEndpoint> pairService)
     : pass(password) {
     server = std::make_unique<VividuServer>(
-        VividuServer::Collaborators{VividuConfig{password, std::nullopt}, index,
+        VividuServer::Collaborators{VividuConfig{password, std::nullopt, {}}, index,
                                     std::move(pairService), activity},
         VividuServer::Options{0});
     if (!server->start()) {

@@ -13,11 +13,11 @@ class RecordingActivity : public ActivityEvents {
 public:
     struct Event {
         enum Kind { Request, PairApproved, Started, Progressed, Finished } kind;
-        QUuid id;
+        QUuid id{};
         int64_t bytes = 0;
         bool completed = false;
         bool onMainThread = false;
-        TransferStart start;
+        TransferStart start{};
     };
 
     void noteWatchRequest() override { onMain({Event::Request}); }
@@ -26,7 +26,7 @@ public:
         Event event{Event::Started, transfer.id};
         event.bytes = transfer.bytesTotal;
         event.start = transfer;
-        add(event);
+        onMain(event);
     }
     void transferProgressed(const QUuid& id, int64_t bytesSent) override {
         onMain({Event::Progressed, id, bytesSent});
@@ -50,14 +50,16 @@ public:
 
 private:
     void onMain(Event event) {
+        // Posted to an object of its own, so that work still queued when it is gone is dropped.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [this, event] { add(event); }, Qt::QueuedConnection);
+            &context_, [this, event] { add(event); }, Qt::QueuedConnection);
     }
     void add(Event event) {
         event.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         std::lock_guard guard(lock_);
         events_.push_back(std::move(event));
     }
+    QObject context_; // made on the main thread, like the store it stands in for
     mutable std::mutex lock_;
     std::vector<Event> events_;
 };
