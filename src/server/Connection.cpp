@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -18,12 +20,9 @@ constexpr int lingerMilliseconds = 2000;
 // Input discarded while lingering before the connection is dropped regardless.
 constexpr qsizetype lingerDiscardLimit = 256 * 1024;
 
-QString peerAddress(int fd) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof(address);
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return QStringLiteral("?");
-    }
+} // namespace
+
+QString Connection::addressText(const sockaddr_storage& address) {
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) {
         const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
@@ -33,7 +32,6 @@ QString peerAddress(int fd) {
     if (address.ss_family == AF_INET6) {
         const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
         if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
-            // An IPv4 peer on the dual-stack listener: show it as IPv4.
             inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof(text));
         } else {
             inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof(text));
@@ -43,10 +41,8 @@ QString peerAddress(int fd) {
     return QStringLiteral("?");
 }
 
-} // namespace
-
-Connection::Connection(int fd, QObject* parent)
-    : QObject(parent), fd_(fd), clientIP_(peerAddress(fd)),
+Connection::Connection(int fd, QString clientIP, QObject* parent)
+    : QObject(parent), fd_(fd), clientIP_(std::move(clientIP)),
       readNotifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
     readNotifier_->setEnabled(false);
     connect(readNotifier_, &QSocketNotifier::activated, this, &Connection::onReadable);
@@ -78,13 +74,18 @@ void Connection::onReadable() {
         readNotifier_->setEnabled(false);
         return;
     }
-    QByteArray bytes(receiveMax_, Qt::Uninitialized);
-    const ssize_t n = ::recv(fd_, bytes.data(), static_cast<size_t>(receiveMax_), 0);
+    // Read into one buffer of the server thread and keep only what arrived: most reads are a
+    // few hundred bytes.
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < static_cast<size_t>(receiveMax_)) {
+        buffer.resize(static_cast<size_t>(receiveMax_));
+    }
+    const ssize_t n = ::recv(fd_, buffer.data(), static_cast<size_t>(receiveMax_), 0);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
         return;
     }
     readNotifier_->setEnabled(false);
-    bytes.resize(n > 0 ? n : 0);
+    QByteArray bytes(buffer.data(), n > 0 ? n : 0);
     ReceiveHandler handler = std::move(receiveHandler_);
     receiveHandler_ = nullptr;
     handler(std::move(bytes), n == 0, n < 0);
@@ -271,10 +272,17 @@ void Connection::finish() {
         return;
     }
     // Half-close, then wait briefly for the peer to close: closing a socket that still has
-    // unread input makes the kernel reset it, and the peer could lose the response.
+    // unread input makes the kernel reset it, and the peer could lose the response. When the
+    // request was read to its end and nothing else has come, the peer has nothing more to send
+    // and the socket closes at once.
     finishing_ = true;
     receiveHandler_ = nullptr;
     ::shutdown(fd_, SHUT_WR);
+    int unread = 0;
+    if (requestFullyRead_ && ::ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0) {
+        closeNow();
+        return;
+    }
     timer_.start(lingerMilliseconds);
     readNotifier_->setEnabled(true);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QSocketNotifier;
+struct sockaddr_storage;
 
 // One accepted TCP connection on the server thread: asynchronous receive, one write at a time,
 // file chunks through sendfile(2), and the two ways of closing. A completion may run inside the
@@ -22,7 +23,11 @@ public:
     // Bytes of the file sent by this chunk; 0 with ok means the file had no more bytes.
     using FileChunkHandler = std::function<void(bool ok, int64_t sent)>;
 
-    Connection(int fd, QObject* parent);
+    // `clientIP` is the peer's address in text, as accept(2) gave it.
+    Connection(int fd, QString clientIP, QObject* parent);
+
+    // The peer's address in text; an IPv4 peer on the dual-stack listener reads as IPv4.
+    static QString addressText(const sockaddr_storage& address);
     ~Connection() override;
 
     // Reads at least 1 and at most `maxBytes` bytes, once.
@@ -33,6 +38,9 @@ public:
     void sendFileChunk(int fileFd, int64_t offset, int64_t maxBytes, FileChunkHandler handler);
     // Ends the sending direction and closes once the peer has seen everything.
     void finish();
+    // The whole request has been read and nothing followed it: once the response is out, the
+    // connection can close without waiting for the peer (see finish).
+    void requestFullyRead() { requestFullyRead_ = true; }
     // Closes at once; nothing more is sent.
     void cancel();
 
@@ -81,6 +89,7 @@ private:
     bool runningCompletions_ = false;
     int burst_ = 0;
 
+    bool requestFullyRead_ = false;
     bool answering_ = false; // the response has begun: the request deadline no longer applies
     bool finishing_ = false;
     bool closed_ = false;

@@ -7,10 +7,12 @@
 namespace SubsonicAuth {
 
 QByteArray md5Hex(const QByteArray& bytes) {
+    // Fetched once: looking the algorithm up on every request costs more than the digest.
+    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length,
-                   EVP_md5(), nullptr) != 1) {
+    if (!md5 || EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length,
+                           md5, nullptr) != 1) {
         return QByteArray();
     }
     return QByteArray(reinterpret_cast<const char*>(digest), length).toHex();

@@ -14,6 +14,16 @@
 
 namespace {
 
+// Notice peers that vanished without a word (a watch out of range) within minutes. Set on the
+// listener, the options carry over to every accepted connection.
+void keepAlive(int fd) {
+    const int on = 1, idle = 60, interval = 10, count = 6;
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof(idle));
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof(interval));
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count));
+}
+
 int listenOn(uint16_t port, QString* error) {
     // Dual-stack first, so IPv4 and IPv6 peers on the LAN both reach the bridge.
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -28,6 +38,7 @@ int listenOn(uint16_t port, QString* error) {
         address.sin6_port = htons(port);
         if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
             ::listen(fd, SOMAXCONN) == 0) {
+            keepAlive(fd);
             return fd;
         }
         const int bindError = errno;
@@ -54,6 +65,7 @@ int listenOn(uint16_t port, QString* error) {
         ::close(fd);
         return -1;
     }
+    keepAlive(fd);
     return fd;
 }
 
@@ -114,7 +126,10 @@ std::optional<QString> VividuServer::start() {
 
 void VividuServer::accept() {
     for (;;) {
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t peerLength = sizeof(peer);
+        const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLength,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
@@ -131,13 +146,7 @@ void VividuServer::accept() {
             ::close(fd);
             continue;
         }
-        // Notice peers that vanished without a word (a watch out of range) within minutes.
-        const int on = 1, idle = 60, interval = 10, count = 6;
-        setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
-        setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof(idle));
-        setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof(interval));
-        setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count));
-        auto* connection = new Connection(fd, context_);
+        auto* connection = new Connection(fd, Connection::addressText(peer), context_);
         ++openConnections_;
         QObject::connect(connection, &QObject::destroyed, context_, [this] { --openConnections_; });
         connection->startRequestDeadline(options_.requestTimeoutMs);
@@ -173,6 +182,9 @@ void VividuServer::receiveHead(Connection* connection, QByteArray buffer) {
             connection->respond(RequestParser::statusText(400), QStringLiteral("text/plain"),
                                 QByteArrayLiteral("bad request"));
         } else if (body.size() >= expected) {
+            if (body.size() == expected) {
+                connection->requestFullyRead();
+            }
             body.truncate(static_cast<qsizetype>(expected));
             handleRequest(connection, head, body);
         } else {
@@ -189,6 +201,9 @@ void VividuServer::receiveBody(Connection* connection, QString head, QByteArray 
          expected](QByteArray bytes, bool finished, bool failed) mutable {
             body += bytes;
             if (body.size() >= expected) {
+                if (body.size() == expected) {
+                    connection->requestFullyRead();
+                }
                 body.truncate(static_cast<qsizetype>(expected));
                 handleRequest(connection, head, body);
             } else if (finished || failed) {
