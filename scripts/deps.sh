@@ -22,7 +22,7 @@ ov_install_packages() {
 
 OV_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libssl-dev libexpat1-dev libtag1-dev libsecret-1-dev libqrencode-dev
+    qt6-base-dev libssl-dev libxml2-dev libtag1-dev libsecret-1-dev libqrencode-dev
 )
 OV_TEST_PACKAGES=(
     libgtest-dev dbus gnome-keyring libsecret-tools python3 python3-cryptography python3-dbusmock

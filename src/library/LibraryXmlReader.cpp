@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <expat.h>
+#include <libxml/parser.h>
+#include <mutex>
 #include <fcntl.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -138,12 +140,8 @@ bool kindNamesABook(const std::string& kind) {
     return lower.find("book") != std::string::npos;
 }
 
-void XMLCALL onText(void* data, const XML_Char* text, int length);
-
 class Parser {
 public:
-    XML_Parser xml = nullptr;
-
     Parser(const QString& libraryPath, const LibraryXmlReader::Options& options)
         : libraryPath_(libraryPath), options_(options) {}
 
@@ -151,8 +149,23 @@ public:
     std::string musicFolder;
     bool sawRoot = false;
 
+    // The parser interns element names: the same name always comes as the same pointer, so a few
+    // remembered pointers spare comparing the bytes of every name.
+    Element element(const char* name) {
+        for (size_t i = 0; i < knownNameCount_; ++i) {
+            if (knownNames_[i].first == name) {
+                return knownNames_[i].second;
+            }
+        }
+        const Element found = elementOf(name);
+        if (knownNameCount_ < knownNames_.size()) {
+            knownNames_[knownNameCount_++] = {name, found};
+        }
+        return found;
+    }
+
     void start(const char* name) {
-        switch (elementOf(name)) {
+        switch (element(name)) {
         case Element::Key:
             setCollecting(true);
             text_.clear();
@@ -184,7 +197,7 @@ public:
     }
 
     void end(const char* name) {
-        switch (elementOf(name)) {
+        switch (element(name)) {
         case Element::Key:
             key_ = keyOf(text_);
             setCollecting(false);
@@ -207,7 +220,11 @@ public:
         }
     }
 
-    void characters(const char* data, int length) { text_.append(data, static_cast<size_t>(length)); }
+    void characters(const char* data, int length) {
+        if (collecting_) {
+            text_.append(data, static_cast<size_t>(length));
+        }
+    }
 
     // Playlist entries name tracks by Track ID; the loader wants persistent IDs.
     void resolvePlaylistItems() {
@@ -221,13 +238,8 @@ public:
     }
 
 private:
-    // Text is wanted only inside keys and wanted values; elsewhere expat need not report it.
-    void setCollecting(bool on) {
-        if (on != collecting_) {
-            collecting_ = on;
-            XML_SetCharacterDataHandler(xml, on ? onText : nullptr);
-        }
-    }
+    // Text is wanted only inside keys and wanted values; elsewhere it is not even copied.
+    void setCollecting(bool on) { collecting_ = on; }
 
     Context top() const { return stack_.empty() ? Context::Document : stack_.back(); }
 
@@ -395,6 +407,8 @@ private:
 
     QString libraryPath_;
     const LibraryXmlReader::Options& options_;
+    std::array<std::pair<const char*, Element>, 16> knownNames_{};
+    size_t knownNameCount_ = 0;
     std::string remapFrom_;
     std::string remapTo_;
     std::vector<MediaItem> batch_;
@@ -409,13 +423,19 @@ private:
     std::unordered_map<int64_t, uint64_t> persistentByTrackID_;
 };
 
-void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char**) {
-    static_cast<Parser*>(data)->start(name);
+void onStart(void* data, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+             int, const xmlChar**) {
+    static_cast<Parser*>(data)->start(reinterpret_cast<const char*>(name));
 }
-void XMLCALL onEnd(void* data, const XML_Char* name) { static_cast<Parser*>(data)->end(name); }
-void XMLCALL onText(void* data, const XML_Char* text, int length) {
-    static_cast<Parser*>(data)->characters(text, length);
+void onEnd(void* data, const xmlChar* name, const xmlChar*, const xmlChar*) {
+    static_cast<Parser*>(data)->end(reinterpret_cast<const char*>(name));
 }
+void onText(void* data, const xmlChar* text, int length) {
+    static_cast<Parser*>(data)->characters(reinterpret_cast<const char*>(text), length);
+}
+// Problems are reported once, through the reader's result; the parser itself prints nothing.
+void onProblem(void*, const xmlError*) {}
+void onGenericProblem(void*, const char*, ...) {}
 
 LibraryLoadError failure(const QString& path, const QString& problem) {
     return LibraryLoadError{path + QStringLiteral(": ") + problem};
@@ -429,21 +449,34 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
     if (fd < 0) {
         return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    XML_Parser xml = XML_ParserCreate(nullptr);
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { xmlInitParser(); });
+    xmlSetGenericErrorFunc(nullptr, onGenericProblem); // for this thread: the parser's own printing
+
+    // A streaming SAX parse: only the element events and the text are handled. No DTD is loaded,
+    // nothing is fetched from the network, and no document tree is built.
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = onStart;
+    handler.endElementNs = onEnd;
+    handler.characters = onText;
+    handler.ignorableWhitespace = onText;
+    handler.cdataBlock = onText;
+    handler.serror = reinterpret_cast<xmlStructuredErrorFunc>(onProblem);
     Parser parser(path, options);
-    XML_SetUserData(xml, &parser);
-    XML_SetElementHandler(xml, onStart, onEnd);
-    parser.xml = xml;
 
     std::optional<LibraryLoadError> error;
-    constexpr int bufferSize = 1 << 20;
+    constexpr size_t bufferSize = 64 * 1024;
+    std::vector<char> buffer(bufferSize);
+    xmlParserCtxtPtr xml = xmlCreatePushParserCtxt(&handler, &parser, nullptr, 0, nullptr);
+    if (!xml) {
+        ::close(fd);
+        return failure(path, QStringLiteral("out of memory"));
+    }
+    xmlCtxtUseOptions(xml, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    bool empty = true;
     for (;;) {
-        void* buffer = XML_GetBuffer(xml, bufferSize);
-        if (!buffer) {
-            error = failure(path, QStringLiteral("out of memory"));
-            break;
-        }
-        const ssize_t n = ::read(fd, buffer, bufferSize);
+        const ssize_t n = ::read(fd, buffer.data(), bufferSize);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -451,17 +484,29 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
             error = failure(path, QString::fromLocal8Bit(std::strerror(errno)));
             break;
         }
-        if (XML_ParseBuffer(xml, static_cast<int>(n), n == 0) != XML_STATUS_OK) {
+        if (n == 0 && empty) {
+            error = failure(path, QStringLiteral("not a readable library file (line 1: Document is empty)"));
+            break;
+        }
+        empty = false;
+        if (xmlParseChunk(xml, buffer.data(), static_cast<int>(n), n == 0) != 0 || !xml->wellFormed) {
+            const xmlError* problem = xmlCtxtGetLastError(xml);
+            const QString what = problem && problem->message
+                                     ? QString::fromUtf8(problem->message).trimmed()
+                                     : QStringLiteral("not well-formed");
             error = failure(path, QStringLiteral("not a readable library file (line %1: %2)")
-                                      .arg(XML_GetCurrentLineNumber(xml))
-                                      .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(xml)))));
+                                      .arg(problem ? problem->line : 0)
+                                      .arg(what));
             break;
         }
         if (n == 0) {
             break;
         }
     }
-    XML_ParserFree(xml);
+    if (xml->myDoc) {
+        xmlFreeDoc(xml->myDoc);
+    }
+    xmlFreeParserCtxt(xml);
     ::close(fd);
     if (error) {
         return *error;

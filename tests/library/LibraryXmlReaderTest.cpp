@@ -128,7 +128,7 @@ TEST_F(XmlFixture, LibraryFromAnotherComputerIsFoundNextToTheFileOrWhereTheSetti
               std::optional<std::string>((media() + "/Music/song.mp3").toStdString()));
     // A folder given by the setting.
     const QString elsewhere = write(xml, "Library.xml");
-    auto configured = LibraryXmlReader::read(elsewhere, {media()});
+    auto configured = LibraryXmlReader::read(elsewhere, {media(), nullptr});
     const SnapshotRef snapshot = LibraryLoader::loadLibrarySnapshot(std::get<MusicLibrary>(configured));
     EXPECT_EQ(snapshot->servableTrackCount, 1);
     EXPECT_EQ(snapshot->playlists.size(), 1u);
@@ -142,9 +142,9 @@ TEST_F(XmlFixture, BrokenFilesFailWithThePathAndTheProblem) {
         const char* problem;
     } cases[] = {
         {"truncated", good.left(good.size() / 2), "not a readable library file (line"},
-        {"garbled", "<plist><dict><key>Tracks</key><dict></plist>", "not a readable library file (line 1: mismatched tag)"},
+        {"garbled", "<plist><dict><key>Tracks</key><dict></plist>", "not a readable library file (line 1: Opening and ending tag mismatch"},
         {"not xml", "\x01\x02 binary", "not a readable library file"},
-        {"empty", "", "not a readable library file (line 1: no element found)"},
+        {"empty", "", "not a readable library file (line 1: Document is empty)"},
         {"other xml", "<html><body/></html>", "not a Music library file"},
     };
     for (const Case& c : cases) {
