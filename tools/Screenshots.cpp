@@ -26,7 +26,7 @@ void settle(const std::function<bool()>& done = [] { return true; }) {
 SnapshotRef demoSnapshot() {
     auto snapshot = std::make_shared<LibrarySnapshot>();
     auto track = std::make_shared<const VividuTrack>(VividuTrack{"1", "Song", {}, {}, 200, 5000000, "mp3", "/x.mp3"});
-    snapshot->trackByID.emplace("1", track);
+    snapshot->trackByID.insert(track);
     for (int i = 0; i < 12; ++i) {
         snapshot->playlists.push_back({std::to_string(i), "Playlist", {track}});
     }

@@ -15,6 +15,6 @@ const VividuPlaylist* LibrarySnapshot::findPlaylist(const std::string& id) const
 }
 
 TrackRef LibrarySnapshot::findTrack(const std::string& id) const {
-    const auto found = trackByID.find(id);
-    return found == trackByID.end() ? nullptr : found->second;
+    const auto found = trackByID.find(std::string_view(id));
+    return found == trackByID.end() ? nullptr : *found;
 }

@@ -4,7 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // One servable audio file. Texts are UTF-8.
@@ -21,6 +22,23 @@ struct VividuTrack {
 
 using TrackRef = std::shared_ptr<const VividuTrack>;
 
+// Tracks keyed by their own `id`: the id is stored once, in the track, and looked up by any
+// string. A library holds hundreds of thousands of tracks, so a second copy of every id as a
+// separate key would cost megabytes.
+struct TrackIdHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+    size_t operator()(const TrackRef& track) const { return (*this)(track->id); }
+};
+struct TrackIdEqual {
+    using is_transparent = void;
+    static std::string_view idOf(std::string_view id) { return id; }
+    static std::string_view idOf(const TrackRef& track) { return track->id; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const { return idOf(a) == idOf(b); }
+};
+using TracksByID = std::unordered_set<TrackRef, TrackIdHash, TrackIdEqual>;
+
 struct VividuPlaylist {
     std::string id;
     std::string name;
@@ -31,7 +49,7 @@ struct VividuPlaylist {
 // shared by reference between the server, the user interface and the index.
 struct LibrarySnapshot {
     std::vector<VividuPlaylist> playlists;
-    std::unordered_map<std::string, TrackRef> trackByID;
+    TracksByID trackByID; // every servable track once, found by its id
     int64_t servableTrackCount = 0;
     int64_t excludedCount = 0;
     int64_t drmCount = 0;

@@ -110,8 +110,12 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
                                : static_cast<int64_t>(item.fileSize);
         track->suffix = std::move(suffixes[i]);
         track->location = *item.location;
-        std::string id = track->id;
-        snapshot_->trackByID.insert_or_assign(std::move(id), std::move(track));
+        // A later item with the same identifier replaces the earlier one.
+        auto [at, inserted] = snapshot_->trackByID.insert(track);
+        if (!inserted) {
+            snapshot_->trackByID.erase(at);
+            snapshot_->trackByID.insert(std::move(track));
+        }
     }
 }
 
@@ -123,9 +127,9 @@ SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists)
         }
         VividuPlaylist offered;
         for (uint64_t itemID : playlist.items) {
-            const auto found = snapshot_->trackByID.find(identifier(itemID));
+            const auto found = snapshot_->trackByID.find(std::string_view(identifier(itemID)));
             if (found != snapshot_->trackByID.end()) {
-                offered.tracks.push_back(found->second);
+                offered.tracks.push_back(*found);
             }
         }
         if (offered.tracks.empty()) {

@@ -35,7 +35,7 @@ TEST(ActivityEndToEnd, DownloadPublishesInOrderAndHoldsTheComputerAwake) {
     auto snapshot = std::make_shared<LibrarySnapshot>();
     auto track = std::make_shared<const VividuTrack>(
         VividuTrack{"5", "Song", std::nullopt, std::nullopt, 1, 700000, "mp3", file.fileName().toStdString()});
-    snapshot->trackByID.emplace("5", track);
+    snapshot->trackByID.insert(track);
     auto index = std::make_shared<LibraryIndex>();
     index->replace(snapshot);
 

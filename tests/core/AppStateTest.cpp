@@ -16,7 +16,7 @@ namespace {
 SnapshotRef snapshotNamed(const std::string& name) {
     auto snapshot = std::make_shared<LibrarySnapshot>();
     auto track = std::make_shared<const VividuTrack>(VividuTrack{"1", "t", {}, {}, 1, 1, "mp3", "/t.mp3"});
-    snapshot->trackByID.emplace("1", track);
+    snapshot->trackByID.insert(track);
     snapshot->playlists.push_back(VividuPlaylist{"10", name, {track}});
     snapshot->servableTrackCount = 1;
     return snapshot;

@@ -7,7 +7,7 @@ namespace {
 SnapshotRef snapshotWithPlaylist(const std::string& id) {
     auto snapshot = std::make_shared<LibrarySnapshot>();
     auto track = std::make_shared<const VividuTrack>(VividuTrack{"a1", "Song", {}, {}, 1, 2, "mp3", "/x.mp3"});
-    snapshot->trackByID.emplace(track->id, track);
+    snapshot->trackByID.insert(track);
     snapshot->playlists.push_back(VividuPlaylist{id, "List", {track}});
     snapshot->servableTrackCount = 1;
     return snapshot;

@@ -60,7 +60,7 @@ struct App {
 SnapshotRef snapshotWith(int playlists, int64_t drm) {
     auto snapshot = std::make_shared<LibrarySnapshot>();
     auto track = std::make_shared<const VividuTrack>(VividuTrack{"1", "t", {}, {}, 1, 1, "mp3", "/t.mp3"});
-    snapshot->trackByID.emplace("1", track);
+    snapshot->trackByID.insert(track);
     for (int i = 0; i < playlists; ++i) {
         snapshot->playlists.push_back({std::to_string(i), "P", {track}});
     }

@@ -31,7 +31,8 @@ TrackRef BridgeFixture::addTrack(const std::string& id, const std::string& title
     auto track = std::make_shared<const VividuTrack>(VividuTrack{
         id, title, std::nullopt, std::nullopt, 1, static_cast<int64_t>(bytes.size()), suffix,
         path.toStdString()});
-    building_->trackByID[id] = track;
+    building_->trackByID.erase(track);
+    building_->trackByID.insert(track);
     building_->servableTrackCount = static_cast<int64_t>(building_->trackByID.size());
     return track;
 }
