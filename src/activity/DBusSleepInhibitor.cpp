@@ -1,7 +1,6 @@
 #include "activity/DBusSleepInhibitor.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -26,12 +25,23 @@ struct Held {
     }
 };
 
-bool registered(const QDBusConnection& bus, const QString& service) {
-    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(service).value();
-}
-
 QDBusMessage call(const QDBusConnection& bus, QDBusMessage message) {
     return bus.call(message, QDBus::Block, callTimeoutMs);
+}
+
+// Asked of the bus itself, with the same short bound as every other call (the bus interface's
+// own helper waits D-Bus's default 25 s).
+bool registered(const QDBusConnection& bus, const QString& service) {
+    if (!bus.isConnected()) {
+        return false;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    message << service;
+    const QDBusMessage reply = call(bus, message);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().at(0).toBool();
 }
 
 } // namespace

@@ -8,17 +8,24 @@
 namespace VividuConfigLoader {
 
 
-QString generatePassword() {
+bool systemRandom(unsigned char* bytes, int count) { return RAND_bytes(bytes, count) == 1; }
+
+std::optional<QString> generatePassword(const RandomSource& random) {
     const qsizetype size = static_cast<qsizetype>(std::strlen(passwordAlphabet));
     // Draws at or above the largest multiple of the alphabet size would favour its first letters.
     const uint64_t limit = std::numeric_limits<uint64_t>::max() -
                            std::numeric_limits<uint64_t>::max() % static_cast<uint64_t>(size);
     QString password;
+    int failures = 0;
     while (password.size() < passwordLength) {
         uint64_t draw = 0;
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(&draw), sizeof(draw)) != 1) {
+        if (!random(reinterpret_cast<unsigned char*>(&draw), sizeof(draw))) {
+            if (++failures >= randomFailureLimit) {
+                return std::nullopt;
+            }
             continue;
         }
+        failures = 0;
         if (draw >= limit) {
             continue;
         }
@@ -29,7 +36,7 @@ QString generatePassword() {
 
 namespace {
 
-VividuConfig loadCredentials(const Keychain& keychain, SettingsStore& settings) {
+VividuConfig loadCredentials(const Keychain& keychain, SettingsStore& settings, const RandomSource& random) {
     const QString service = QString::fromLatin1(Keychain::service);
     const QString account = vividuUserName;
     const QString legacyKey = QString::fromLatin1(SettingsKeys::vividuPassword);
@@ -52,7 +59,11 @@ VividuConfig loadCredentials(const Keychain& keychain, SettingsStore& settings) 
         return {*legacy, std::nullopt};
     }
 
-    const QString password = generatePassword();
+    const std::optional<QString> generated = generatePassword(random);
+    if (!generated) {
+        return {QString(), QStringLiteral("Could not create a password: the system's secure random source failed")};
+    }
+    const QString password = *generated;
     const std::optional<KeychainError> failure = keychain.save(password, service, account);
     if (!failure) {
         return {password, std::nullopt};
@@ -68,8 +79,8 @@ VividuConfig loadCredentials(const Keychain& keychain, SettingsStore& settings) 
 
 } // namespace
 
-VividuConfig load(const Keychain& keychain, SettingsStore& settings) {
-    VividuConfig config = loadCredentials(keychain, settings);
+VividuConfig load(const Keychain& keychain, SettingsStore& settings, const RandomSource& random) {
+    VividuConfig config = loadCredentials(keychain, settings, random);
     config.keychainStore = keychain.description();
     return config;
 }

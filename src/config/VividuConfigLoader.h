@@ -4,17 +4,28 @@
 #include "config/VividuConfig.h"
 #include "core/SettingsStore.h"
 
+#include <functional>
+#include <optional>
+
 // Obtains the bridge's password once at start-up, and its persistent identifier.
 namespace VividuConfigLoader {
 
 inline constexpr const char* passwordAlphabet = "abcdefghjkmnpqrstuvwxyz23456789";
 inline constexpr int passwordLength = 10;
 
-// Never fails: every problem comes back as `keychainError`.
-VividuConfig load(const Keychain& keychain, SettingsStore& settings);
+// Fills a buffer with secure random bytes; false when the source failed.
+using RandomSource = std::function<bool(unsigned char* bytes, int count)>;
+// OpenSSL's RAND_bytes.
+bool systemRandom(unsigned char* bytes, int count);
+// How many failed draws in a row make the random source count as broken.
+inline constexpr int randomFailureLimit = 8;
 
-// Ten characters drawn uniformly from the alphabet with the system's secure random source.
-QString generatePassword();
+// Never fails: every problem comes back as `keychainError`.
+VividuConfig load(const Keychain& keychain, SettingsStore& settings, const RandomSource& random = systemRandom);
+
+// Ten characters drawn uniformly from the alphabet with the secure random source; nothing when
+// the source fails `randomFailureLimit` times in a row.
+std::optional<QString> generatePassword(const RandomSource& random = systemRandom);
 
 // The bridge identifier: a lowercase UUID, created and stored on first use.
 QString vividuID(SettingsStore& settings);

@@ -4,6 +4,7 @@
 #include "server/RequestParser.h"
 #include "server/SubsonicJson.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,17 +87,26 @@ void MediaStreamer::reportFinished(const QUuid& id, bool completed) {
 }
 
 void MediaStreamer::sendNextChunk(const std::shared_ptr<Transfer>& transfer) {
+    // The body never goes past the announced length, even when the file grows meanwhile: more
+    // bytes would break the response's framing.
+    if (transfer->sent >= transfer->total) {
+        transfer->closeFile();
+        reportFinished(transfer->id, true);
+        transfer->connection->finish();
+        return;
+    }
+    const int64_t chunk = std::min<int64_t>(chunkBytes, transfer->total - transfer->sent);
     transfer->connection->sendFileChunk(
-        transfer->fd, transfer->sent, chunkBytes, [this, transfer](bool ok, int64_t sent) {
+        transfer->fd, transfer->sent, chunk, [this, transfer](bool ok, int64_t sent) {
             if (!ok) {
                 transfer->closeFile();
                 reportFinished(transfer->id, false);
                 transfer->connection->cancel();
                 return;
             }
-            if (sent == 0) { // end of file
+            if (sent == 0) { // the file ended before its announced size: it shrank
                 transfer->closeFile();
-                reportFinished(transfer->id, transfer->sent >= transfer->total);
+                reportFinished(transfer->id, false);
                 transfer->connection->finish();
                 return;
             }

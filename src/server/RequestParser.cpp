@@ -92,16 +92,21 @@ int64_t contentLength(const QString& head) {
 std::optional<ParsedRequest> parseRequest(const QString& head) {
     const qsizetype lineEnd = head.indexOf(QStringLiteral("\r\n"));
     const QString line = lineEnd < 0 ? head : head.left(lineEnd);
-    const QStringList pieces = line.split(u' ', Qt::SkipEmptyParts);
+    // Split at every single space: two spaces in a row make an empty target, which is a valid
+    // (empty) reference whose path matches no route.
+    const QStringList pieces = line.split(u' ');
     if (pieces.size() < 2) {
         return std::nullopt;
+    }
+    ParsedRequest request;
+    request.method = pieces[0];
+    if (pieces[1].isEmpty()) {
+        return request;
     }
     const QUrl url(pieces[1], QUrl::StrictMode);
     if (!url.isValid()) {
         return std::nullopt;
     }
-    ParsedRequest request;
-    request.method = pieces[0];
     request.path = url.path(QUrl::FullyDecoded);
     if (url.hasQuery()) {
         const QString query = url.query(QUrl::FullyEncoded);

@@ -1,5 +1,7 @@
 #include "shell/LoginItem.h"
 
+#include "shell/DesktopEntry.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -33,20 +34,16 @@ QString LoginItem::entryPath() const {
 }
 
 QString LoginItem::entryText(const QString& executable) {
-    // Exec quoting per the desktop entry specification.
-    QString quoted = executable;
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
-        .replace(QLatin1Char('`'), QStringLiteral("\\`")).replace(QLatin1Char('$'), QStringLiteral("\\$"));
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Orvella Vividu\n"
                           "Comment=Makes your music library available to your watch\n"
-                          "Exec=\"%1\"\n"
+                          "Exec=%1\n"
                           "Icon=orvella-vividu\n"
                           "Terminal=false\n"
                           "Categories=AudioVideo;Audio;\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(quoted);
+        .arg(DesktopEntry::quotedExecArgument(executable));
 }
 
 LoginItemStatus LoginItem::currentStatus() const {
@@ -54,20 +51,14 @@ LoginItemStatus LoginItem::currentStatus() const {
     if (!QFileInfo::exists(path)) {
         return LoginItemStatus::notRegistered;
     }
-    QSettings entry(path, QSettings::IniFormat);
-    entry.beginGroup(QStringLiteral("Desktop Entry"));
-    const auto isFalse = [](const QVariant& value) { return value.toString().trimmed().toLower() == QLatin1String("false"); };
-    const auto isTrue = [](const QVariant& value) { return value.toString().trimmed().toLower() == QLatin1String("true"); };
-    if (isTrue(entry.value(QStringLiteral("Hidden"))) ||
-        isFalse(entry.value(QStringLiteral("X-GNOME-Autostart-enabled")))) {
+    const QHash<QString, QString> entry = DesktopEntry::readGroup(path);
+    const auto is = [&](const char* key, const char* value) {
+        return entry.value(QString::fromLatin1(key)).trimmed().toLower() == QLatin1String(value);
+    };
+    if (is("Hidden", "true") || is("X-GNOME-Autostart-enabled", "false")) {
         return LoginItemStatus::requiresApproval;
     }
-    QString exec = entry.value(QStringLiteral("Exec")).toString().trimmed();
-    if (exec.startsWith(QLatin1Char('"'))) {
-        exec = exec.mid(1, exec.indexOf(QLatin1Char('"'), 1) - 1);
-    } else {
-        exec = exec.section(QLatin1Char(' '), 0, 0);
-    }
+    const QString exec = DesktopEntry::execArguments(entry.value(QStringLiteral("Exec"))).value(0);
     const QString program = QDir::isAbsolutePath(exec) ? exec : QStandardPaths::findExecutable(exec);
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
         return LoginItemStatus::notFound;

@@ -5,7 +5,9 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,23 @@ TEST(GnomeBus, AsksTheSessionManagerForSuspendOnly) {
     const QList<QVariantList> releases = calls("Uninhibit");
     ASSERT_EQ(releases.size(), 1);
     EXPECT_EQ(releases[0].at(0).toUInt(), 42u);
+}
+
+TEST(GnomeBus, AStalledBusHoldsTheMainThreadBrieflyOnly) {
+    DBusSleepInhibitor inhibitor([](const QString&) {});
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    const pid_t daemon = qEnvironmentVariableIntValue("ORVELLA_TEST_SESSION_BUS_PID");
+    ASSERT_GT(daemon, 0);
+    ASSERT_EQ(::kill(daemon, SIGSTOP), 0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const SleepAssertionProvider::Token token = inhibitor.beginAssertion();
+    const qint64 waited = elapsed.elapsed();
+    ::kill(daemon, SIGCONT);
+    EXPECT_FALSE(token);
+    // Three services are looked up, each bounded by the short call timeout; D-Bus's default
+    // would be 25 s each.
+    EXPECT_LT(waited, 15000);
 }
 
 TEST(NoBus, LogsOnceAndHoldsNothing) {

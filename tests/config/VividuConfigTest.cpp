@@ -112,7 +112,7 @@ TEST(VividuConfig, PasswordsAreUniformOverTheAlphabet) {
     std::map<QChar, int> counts;
     const int passwords = 10000;
     for (int i = 0; i < passwords; ++i) {
-        const QString password = VividuConfigLoader::generatePassword();
+        const QString password = VividuConfigLoader::generatePassword().value_or(QString());
         ASSERT_TRUE(passwordShape.match(password).hasMatch()) << password.toStdString();
         for (QChar c : password) {
             ++counts[c];
@@ -123,6 +123,32 @@ TEST(VividuConfig, PasswordsAreUniformOverTheAlphabet) {
     for (const auto& [letter, count] : counts) {
         EXPECT_NEAR(count, expected, expected * 0.15) << QString(letter).toStdString();
     }
+}
+
+TEST(VividuConfig, ABrokenRandomSourceIsGivenUpOnAndReported) {
+    int calls = 0;
+    const auto failing = [&](unsigned char*, int) { return ++calls, false; };
+    EXPECT_FALSE(VividuConfigLoader::generatePassword(failing));
+    EXPECT_EQ(calls, VividuConfigLoader::randomFailureLimit);
+
+    // Failures that do not come in a long run are retried.
+    int draws = 0;
+    const auto flaky = [&](unsigned char* bytes, int count) {
+        return ++draws % 3 != 0 && VividuConfigLoader::systemRandom(bytes, count);
+    };
+    const std::optional<QString> password = VividuConfigLoader::generatePassword(flaky);
+    ASSERT_TRUE(password);
+    EXPECT_TRUE(passwordShape.match(*password).hasMatch());
+
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    auto store = std::make_unique<ScriptedStore>();
+    ScriptedStore* view = store.get();
+    const Keychain keychain(std::move(store));
+    const VividuConfig config = VividuConfigLoader::load(keychain, settings, failing);
+    EXPECT_EQ(config.password, "");
+    EXPECT_EQ(config.keychainError, "Could not create a password: the system's secure random source failed");
+    EXPECT_TRUE(view->items.empty()) << "nothing stored";
 }
 
 TEST(VividuConfig, BridgeIdentifierIsCreatedOnceAndReplacesAnEmptyValue) {

@@ -195,4 +195,37 @@ TEST(Streaming, SlowClientHoldsBackTheReads) {
     EXPECT_TRUE(events.back().completed);
 }
 
+TEST(Streaming, BodyStopsAtTheAnnouncedSizeWhetherTheFileGrowsOrShrinks) {
+    // The client holds back after the first bytes, so the file changes while the server is
+    // still well before its end.
+    const qsizetype size = 48 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        qint64 changedSize;
+        qsizetype expectedBody;
+        bool completed;
+    };
+    for (const Case& c : {Case{"grows", size + 1024 * 1024, size, true},
+                          Case{"shrinks", size / 2, size / 2, false}}) {
+        BridgeFixture bridge;
+        const TrackRef track = bridge.addTrack("k1", "Changing", pattern(size));
+        bridge.publish();
+        TestClient client(bridge.port);
+        client.send("GET " + bridge.authorizedTarget("stream", "id=k1") + " HTTP/1.1\r\n\r\n");
+        const QByteArray first = client.readExactly(100);
+        QFile file(QString::fromStdString(track->location));
+        ASSERT_TRUE(file.resize(c.changedSize)) << c.name;
+        const std::optional<QByteArray> rest = client.readToEnd(20000);
+        ASSERT_TRUE(rest) << c.name;
+        const HttpResponse response = splitResponse(first + *rest);
+        EXPECT_TRUE(response.head.contains("\r\nContent-Length: " + QByteArray::number(size) + "\r\n")) << c.name;
+        EXPECT_EQ(response.body.size(), c.expectedBody) << c.name;
+        const std::vector<Event> events = transferEvents(*bridge.activity);
+        EXPECT_EQ(events.back().completed, c.completed) << c.name;
+        for (const Event& event : events) {
+            EXPECT_LE(event.bytes, size) << c.name << ": progress beyond the announced size";
+        }
+    }
+}
+
 } // namespace

@@ -103,6 +103,15 @@ TEST_F(Transport, MalformedRequestLinesGetBadRequest) {
     }
 }
 
+TEST_F(Transport, RequestLineIsSplitAtEverySingleSpace) {
+    // A doubled space leaves an empty target and a trailing space an empty piece: neither is
+    // malformed, and an empty target matches no route.
+    for (const QByteArray& request : {QByteArray("GET  /rest/ping.view HTTP/1.1\r\n\r\n"),
+                                      QByteArray("GET  /x\r\n\r\n"), QByteArray("GET \r\n\r\n")}) {
+        EXPECT_EQ(exchange(port, request), notFound) << request.constData();
+    }
+}
+
 TEST_F(Transport, BytesAfterTheFirstRequestAreNeverRead) {
     TestClient client(port);
     client.send("GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n");

@@ -7,6 +7,7 @@
 #include "shell/UpdateChecker.h"
 #include "support/EventLoop.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -44,6 +45,29 @@ TEST(LoginItem, FirstLaunchRegistersOnceAndTheEntryIsValid) {
     LoginItem nextLaunch(l.environment());
     nextLaunch.registerOnFirstLaunch();
     EXPECT_EQ(nextLaunch.status(), LoginItemStatus::notRegistered) << "no second automatic attempt";
+}
+
+TEST(LoginItem, ProgramPathsWithSpecialCharactersReadBackAsEnabled) {
+    for (const char* name : {"with space", "with,comma", "with\"quote", "with\\backslash", "all of $ ` , \" \\"}) {
+        Login l;
+        const QString folder = l.dir.filePath(QString::fromUtf8(name));
+        ASSERT_TRUE(QDir().mkpath(folder)) << name;
+        const QString program = folder + "/orvella-vividu";
+        ASSERT_TRUE(QFile::copy("/bin/true", program)) << name;
+        LoginItem item({l.settings, l.dir.filePath("autostart"), program});
+        item.setEnabled(true);
+        EXPECT_EQ(item.status(), LoginItemStatus::enabled) << name;
+        QProcess validate;
+        validate.start("desktop-file-validate", {item.entryPath()});
+        ASSERT_TRUE(validate.waitForFinished(10000));
+        EXPECT_EQ(validate.exitCode(), 0) << name << ": " << validate.readAll().toStdString();
+        // Written by the specification's two levels of escaping: quoting, then the string escape.
+        if (QString::fromUtf8(name) == "with\"quote") {
+            QFile entry(item.entryPath());
+            ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(entry.readAll().contains("\nExec=\"" + folder.toUtf8().replace("\"", "\\\\\"") + "/orvella-vividu\"\n"));
+        }
+    }
 }
 
 TEST(LoginItem, FailuresAndTheirTexts) {
