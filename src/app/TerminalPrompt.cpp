@@ -1,6 +1,7 @@
 #include "app/TerminalPrompt.h"
 
 #include <QSocketNotifier>
+#include <termios.h>
 #include <unistd.h>
 
 TerminalPrompt::TerminalPrompt(int inputFd, std::function<void(const QString&)> write, QObject* parent)
@@ -28,6 +29,10 @@ void TerminalPrompt::ask(const QString& message, const QString& informativeText,
     answer_ = std::move(answer);
     buttons_ = buttons;
     pending_.clear();
+    // Only an answer typed after the question counts: a line typed ahead must not answer it.
+    if (::isatty(inputFd_)) {
+        ::tcflush(inputFd_, TCIFLUSH);
+    }
     write_(QStringLiteral("\n%1\n%2\n[a] %3   [d] %4 ? ")
                .arg(message, informativeText, buttons.value(0), buttons.value(1)));
     notifier_->setEnabled(true);

@@ -42,7 +42,10 @@ AppState::AppState(Environment environment, QObject* parent)
     activity_ = std::make_shared<ActivityStore>(std::move(activity));
 
     PairService::Environment pairing;
-    pairing.baseURL = [port = environment_.port] { return ConnectionInfo::baseURL(port); };
+    pairing.baseURL = [port = environment_.port]() -> std::optional<QString> {
+        const std::optional<QString> address = ConnectionInfo::localIPv4Address();
+        return address ? std::optional(ConnectionInfo::baseURLFor(address, port)) : std::nullopt;
+    };
     pairing.prompt = environment_.approvalPrompt;
     pairing.log = environment_.log;
     auto pairService = std::make_shared<PairService>(config_, std::move(pairing));

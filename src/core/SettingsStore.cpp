@@ -1,10 +1,29 @@
 #include "core/SettingsStore.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <sys/stat.h>
 
 SettingsStore::SettingsStore(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)), known_(onDisk()) {}
+
+SettingsStore::FileIdentity SettingsStore::onDisk() const {
+    struct stat info {};
+    if (::stat(QFile::encodeName(settings_->fileName()).constData(), &info) != 0) {
+        return {};
+    }
+    return {static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_mtim.tv_nsec),
+            static_cast<long long>(info.st_size), static_cast<long long>(info.st_ino)};
+}
+
+void SettingsStore::reloadIfChanged() const {
+    const FileIdentity now = onDisk();
+    if (now == known_) {
+        return;
+    }
+    known_ = now;
+    settings_->sync(); // nothing of ours is unsaved: every write syncs at once
+}
 
 QString SettingsStore::defaultPath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -16,6 +35,7 @@ QString SettingsStore::defaultPath() {
 
 bool SettingsStore::readBool(const QString& key) const {
     std::lock_guard guard(lock_);
+    reloadIfChanged();
     const QVariant value = settings_->value(key);
     if (!value.isValid()) {
         return false;
@@ -28,6 +48,7 @@ bool SettingsStore::readBool(const QString& key) const {
 
 std::optional<QString> SettingsStore::readText(const QString& key) const {
     std::lock_guard guard(lock_);
+    reloadIfChanged();
     const QVariant value = settings_->value(key);
     if (!value.isValid() || value.typeId() == QMetaType::QDateTime) {
         return std::nullopt;
@@ -37,6 +58,7 @@ std::optional<QString> SettingsStore::readText(const QString& key) const {
 
 QVariant SettingsStore::readObject(const QString& key) const {
     std::lock_guard guard(lock_);
+    reloadIfChanged();
     return settings_->value(key);
 }
 
@@ -48,6 +70,7 @@ void SettingsStore::remove(const QString& key) {
     std::lock_guard guard(lock_);
     settings_->remove(key);
     settings_->sync();
+    known_ = onDisk();
 }
 
 QString SettingsStore::filePath() const { return settings_->fileName(); }
@@ -57,4 +80,5 @@ void SettingsStore::write(const QString& key, const QVariant& value) {
     settings_->setValue(key, value);
     // Persist at once: the process may end by signal, and the next launch must see the value.
     settings_->sync();
+    known_ = onDisk();
 }

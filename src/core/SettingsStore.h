@@ -45,7 +45,16 @@ public:
 
 private:
     void write(const QString& key, const QVariant& value);
+    // Re-reads the file when it changed on disk since it was last read or written (the user
+    // may edit it while the bridge runs). Called under the lock.
+    void reloadIfChanged() const;
+    struct FileIdentity {
+        long long seconds = 0, nanoseconds = 0, size = -1, inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    FileIdentity onDisk() const;
 
     mutable std::mutex lock_;
     std::unique_ptr<QSettings> settings_;
+    mutable FileIdentity known_;
 };

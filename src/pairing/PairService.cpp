@@ -26,6 +26,22 @@ QString firstCharacters(const QString& text, int limit) {
     return count < limit ? text : text.left(finder.position());
 }
 
+// The name without control characters (C0, DEL, C1) and bidirectional overrides and isolates,
+// which could disguise or reorder what the person is asked about.
+QString withoutControls(const QString& text) {
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f);
+        const bool bidi = (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+        if (!control && !bidi) {
+            clean += c;
+        }
+    }
+    return clean;
+}
+
 QJsonObject pendingBody() { return {{QStringLiteral("status"), QStringLiteral("pending")}}; }
 QJsonObject errorBody(const QString& error) { return {{QStringLiteral("error"), error}}; }
 
@@ -52,7 +68,7 @@ PairingEndpoint::RequestReply PairService::requestPairing(const QString& name, c
     if (!key || key->size() != 32 || !codePattern().match(code).hasMatch()) {
         return {400, errorBody(QStringLiteral("bad fields"))};
     }
-    const QString displayName = firstCharacters(name, nameLimit).trimmed();
+    const QString displayName = firstCharacters(withoutControls(name), nameLimit).trimmed();
 
     bool ask = false;
     {
@@ -67,7 +83,9 @@ PairingEndpoint::RequestReply PairService::requestPairing(const QString& name, c
             return {429, errorBody(QStringLiteral("too many pending requests"))};
         }
         ask = existing == requests_.constEnd() || std::holds_alternative<Denied>(*existing);
-        requests_.insert(pub, Pending{displayName, code, now});
+        // A watch that repeats its request keeps its place: asked already, or still to be asked.
+        const auto* earlier = existing == requests_.constEnd() ? nullptr : std::get_if<Pending>(&*existing);
+        requests_.insert(pub, Pending{displayName, code, now, earlier && earlier->asked});
     }
     if (ask) {
         std::weak_ptr<PairService> weak = weak_from_this();
@@ -112,6 +130,14 @@ void PairService::presentApproval(const QString& name, const QString& pub) {
             "in a terminal"));
         return;
     }
+    {
+        std::lock_guard guard(lock_);
+        const auto found = requests_.find(pub);
+        if (found == requests_.end() || !std::holds_alternative<Pending>(found.value())) {
+            return; // answered, expired or replaced meanwhile
+        }
+        std::get<Pending>(found.value()).asked = true;
+    }
     alertShowing_ = true;
     std::weak_ptr<PairService> weak = weak_from_this();
     environment_.prompt->ask(ApprovalPrompt::messageFor(name), ApprovalPrompt::informativeText(),
@@ -129,11 +155,17 @@ void PairService::answered(const QString& pub, bool allowed) {
         const auto found = requests_.find(pub);
         // The request may have expired or changed while the question was up.
         if (found != requests_.end() && std::holds_alternative<Pending>(found.value())) {
-            if (allowed) {
-                const QString code = std::get<Pending>(found.value()).code;
-                const QString url = environment_.baseURL ? environment_.baseURL() : QString();
+            const Pending pending = std::get<Pending>(found.value());
+            const std::optional<QString> url = environment_.baseURL ? environment_.baseURL() : std::nullopt;
+            if (allowed && !url) {
+                // A reply without a reachable address would leave the watch with nothing to call.
+                environment_.log(QStringLiteral("OrvellaVividu: pairing with \u201C%1\u201D refused: this "
+                                                "computer has no LAN address the watch could reach")
+                                     .arg(pending.name));
+                found.value() = Denied{};
+            } else if (allowed) {
                 if (std::optional<QByteArray> reply =
-                        PairReply::makeApprovedReply(pub, code, config_.password, url)) {
+                        PairReply::makeApprovedReply(pub, pending.code, config_.password, *url)) {
                     found.value() = Approved{*reply};
                     approved = true;
                 } else {
@@ -156,4 +188,26 @@ void PairService::answered(const QString& pub, bool allowed) {
             Qt::QueuedConnection);
     }
     alertShowing_ = false;
+    presentNextUnasked();
+}
+
+void PairService::presentNextUnasked() {
+    QString name;
+    QString pub;
+    {
+        std::lock_guard guard(lock_);
+        prune(environment_.now());
+        QDateTime oldest;
+        for (auto it = requests_.cbegin(); it != requests_.cend(); ++it) {
+            const auto* pending = std::get_if<Pending>(&it.value());
+            if (pending && !pending->asked && (pub.isEmpty() || pending->created < oldest)) {
+                oldest = pending->created;
+                name = pending->name;
+                pub = it.key();
+            }
+        }
+    }
+    if (!pub.isEmpty()) {
+        presentApproval(name, pub);
+    }
 }

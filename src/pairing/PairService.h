@@ -21,6 +21,7 @@ public:
         QString name;
         QString code;
         QDateTime created;
+        bool asked = false; // put to the user already
     };
     struct Approved {
         QByteArray response;
@@ -34,7 +35,8 @@ public:
 
     struct Environment {
         Clock now = systemNow;
-        std::function<QString()> baseURL;          // the bridge's URL at the time of a reply
+        // The bridge's URL at the time of a reply; nothing while the computer has no LAN address.
+        std::function<std::optional<QString>()> baseURL;
         std::shared_ptr<ApprovalPrompt> prompt;    // none: nobody can be asked
         LogSink log = SystemLog::sink();
     };
@@ -53,6 +55,8 @@ public:
 private:
     void prune(const QDateTime& now);
     void answered(const QString& pub, bool allowed);
+    // Main thread: asks about the oldest request that was never put to the user, if any.
+    void presentNextUnasked();
 
     std::mutex lock_;
     QHash<QString, State> requests_;

@@ -9,6 +9,8 @@ void ApprovalDialog::ask(const QString& message, const QString& informativeText,
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QStringLiteral("Orvella Vividu"));
     box->setIcon(QMessageBox::Question);
+    // The name in the question comes from any device on the network: show it as it is.
+    box->setTextFormat(Qt::PlainText);
     box->setText(message);
     box->setInformativeText(informativeText);
     box->setWindowModality(Qt::ApplicationModal);

@@ -30,6 +30,8 @@ QFont font(const StyledText& text) {
 }
 
 void apply(QLabel* label, const StyledText& text) {
+    // Titles, names and paths come from the library and the network: never read them as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setText(text.text);
     label->setFont(font(text));
     QPalette palette = label->palette();

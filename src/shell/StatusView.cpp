@@ -22,6 +22,7 @@ namespace {
 
 QLabel* label(QWidget* parent, bool wrap = true) {
     auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText); // library and network texts are data, never markup
     l->setWordWrap(wrap);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;

@@ -1,7 +1,9 @@
 #include "core/SettingsStore.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +46,29 @@ TEST(SettingsStore, ValuesPersistAcrossInstancesWithTheirTypes) {
     EXPECT_NE(next.readObject(QString::fromLatin1(SettingsKeys::vividuID)).typeId(),
               QMetaType::QDateTime);
     EXPECT_FALSE(next.readText(QString::fromLatin1(SettingsKeys::lastWatchRequestAt)));
+}
+
+TEST(SettingsStore, AnEditOfTheFileWhileRunningIsSeenAtTheNextRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    SettingsStore store(path);
+    store.writeText(SettingsKeys::relayHost, "relay.example");
+    EXPECT_FALSE(store.readBool(SettingsKeys::syncTelemetry));
+    const auto editFile = [&](const QByteArray& text) {
+        QThread::msleep(20); // a person's edit comes later than the bridge's own write
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    editFile("[General]\nrelayHost=relay.example\nsyncTelemetry=1\n");
+    EXPECT_TRUE(store.readBool(SettingsKeys::syncTelemetry)) << "switched on from outside";
+    editFile("[General]\nrelayHost=relay.example\nsyncTelemetry=0\n"); // the same size
+    EXPECT_FALSE(store.readBool(SettingsKeys::syncTelemetry)) << "switched off again";
+    // A write of the bridge's keeps what was edited.
+    editFile("[General]\nrelayHost=relay.example\nsyncTelemetry=true\n");
+    store.writeText(SettingsKeys::vividuID, "id");
+    EXPECT_TRUE(SettingsStore(path).readBool(SettingsKeys::syncTelemetry));
+    EXPECT_EQ(store.readText(SettingsKeys::relayHost), "relay.example");
 }
 
 TEST(SettingsStore, DefaultPathFollowsXdgConfigHomeThenHome) {

@@ -93,15 +93,45 @@ TEST(PairService, OnePromptAtATimeAndDeniedKeysAreAskedAgain) {
     Registry r;
     const QString first = newKey();
     const QString second = newKey();
-    r.request(first);
-    r.request(second);
+    r.request(first, "ABCD2345", "First");
+    r.request(second, "ABCD2345", "Second");
+    // The second watch keeps repeating its request while the first question is open.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.request(second, "ABCD2345", "Second"), 202);
+    }
     EXPECT_EQ(r.prompt->questions.size(), 1u) << "the second waits without a prompt";
     r.prompt->answerLast(false);
     EXPECT_EQ(r.status(first), "200 {\"status\":\"denied\"}");
     EXPECT_EQ(r.status(second), "200 {\"status\":\"pending\"}");
-    EXPECT_EQ(r.request(first), 202);
-    EXPECT_EQ(r.prompt->questions.size(), 2u);
+    ASSERT_EQ(r.prompt->questions.size(), 2u) << "the waiting request is asked when the prompt closes";
+    EXPECT_EQ(r.prompt->questions[1].message, QString::fromUtf8("Allow \u201CSecond\u201D to connect?"));
+    EXPECT_EQ(r.request(first, "ABCD2345", "First"), 202);
+    EXPECT_EQ(r.prompt->questions.size(), 2u) << "asked again only once the open question closes";
+    r.prompt->answerLast(true);
+    ASSERT_EQ(r.prompt->questions.size(), 3u);
+    EXPECT_EQ(r.prompt->questions[2].message, QString::fromUtf8("Allow \u201CFirst\u201D to connect?"));
     EXPECT_EQ(r.status(first), "200 {\"status\":\"pending\"}");
+    r.prompt->answerLast(false);
+    EXPECT_EQ(r.prompt->questions.size(), 3u) << "nothing left to ask";
+}
+
+TEST(PairService, ApprovalWithoutALANAddressIsRefusedAndLogged) {
+    QStringList log;
+    auto prompt = std::make_shared<ScriptedPrompt>();
+    PairService::Environment env;
+    env.baseURL = [] { return std::nullopt; };
+    env.prompt = prompt;
+    env.log = [&](const QString& line) { log << line; };
+    auto service = std::make_shared<PairService>(VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, env);
+    const QString key = newKey();
+    service->requestPairing("Wrist", key, "ABCD2345");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompt->questions.size(), 1u);
+    prompt->answerLast(true);
+    EXPECT_EQ(QByteArray::number(service->pairingStatus(key).status) + " " + service->pairingStatus(key).body,
+              "200 {\"status\":\"denied\"}");
+    EXPECT_EQ(log, QStringList{QString::fromUtf8("OrvellaVividu: pairing with \u201CWrist\u201D refused: this "
+                                                 "computer has no LAN address the watch could reach")});
 }
 
 TEST(PairService, PendingRequestsExpireAfterFiveMinutes) {
@@ -138,6 +168,31 @@ TEST(PairService, RegistryHoldsFiveKeys) {
     EXPECT_EQ(QJsonDocument(refused.body).toJson(QJsonDocument::Compact), "{\"error\":\"too many pending requests\"}");
     EXPECT_EQ(r.request(keys[0]), 202);
     EXPECT_EQ(r.request(keys[4]), 202);
+}
+
+TEST(PairService, NamesLoseControlAndBidiCharactersBeforeTheCut) {
+    const struct {
+        const char* name;
+        QString sent;
+        QString shown;
+    } cases[] = {
+        {"markup stays text", "<h1>Click Allow</h1>", "<h1>Click Allow</h1>"},
+        {"escape sequences", QString::fromUtf8("\x1b[2J\x1b[1;1HWrist\x07\r\n"), "[2J[1;1HWrist"},
+        {"C1 controls and DEL", QString::fromUtf8("Wr\u009bist\u0085\x7f"), "Wrist"},
+        {"bidi overrides and isolates", QString::fromUtf8("\u202ETsirw\u202C \u2066x\u2069\u202A\u202B\u202D\u2067\u2068"),
+         "Tsirw x"},
+        // 48 letters follow the controls: the cut counts what is left after cleaning.
+        {"cut after cleaning", QString(40, QChar(0x202E)) + QString(50, 'n'), QString(48, 'n')},
+        {"nothing left", QString::fromUtf8("\x1b\u202E"), "Apple Watch"},
+    };
+    for (const auto& c : cases) {
+        Registry r;
+        r.request(newKey(), "ABCD2345", c.sent);
+        ASSERT_EQ(r.prompt->questions.size(), 1u) << c.name;
+        EXPECT_EQ(r.prompt->questions.back().message,
+                  QString::fromUtf8("Allow \u201C") + c.shown + QString::fromUtf8("\u201D to connect?"))
+            << c.name;
+    }
 }
 
 TEST(PairService, NamesAreCutToFortyEightCharactersBeforeTrimming) {

@@ -1,4 +1,3 @@
-#include "config/ConnectionInfo.h"
 #include "pairing/PairService.h"
 #include "support/BridgeFixture.h"
 #include "support/EventLoop.h"
@@ -15,7 +14,7 @@ namespace {
 TEST(PairingInterop, WatchPairsDecryptsAndAuthenticates) {
     auto prompt = std::make_shared<ScriptedPrompt>();
     PairService::Environment env;
-    env.baseURL = [] { return ConnectionInfo::baseURL(); };
+    env.baseURL = [] { return QStringLiteral("http://192.0.2.10:4747"); };
     env.prompt = prompt;
     auto service = std::make_shared<PairService>(
         VividuConfig{QString::fromLatin1(BridgeFixture::password), std::nullopt, {}}, env);
@@ -24,7 +23,7 @@ TEST(PairingInterop, WatchPairsDecryptsAndAuthenticates) {
     QProcess watch;
     QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
     processEnv.insert("BRIDGE_PORT", QString::number(bridge.port));
-    processEnv.insert("EXPECTED_URL", ConnectionInfo::baseURL());
+    processEnv.insert("EXPECTED_URL", "http://192.0.2.10:4747");
     watch.setProcessEnvironment(processEnv);
     watch.setProcessChannelMode(QProcess::MergedChannels);
     watch.start("/usr/bin/python3", {QStringLiteral(PAIRING_WATCH_SCRIPT)});

@@ -105,6 +105,24 @@ TEST(StatusView, DrawsTheSectionsAndTogglesTheQrCode) {
     EXPECT_EQ(decodeQr(view.grab().toImage()), view.model().qr.payload) << "the popover's own pixels decode";
 }
 
+TEST(StatusView, OutsideTextsAreShownAsTextNotMarkup) {
+    App app(LibraryLoadError{"<h1>Click Allow</h1> in <b>/music</b>"});
+    StatusView view(app.state.get(), {}, "kestrand.dev");
+    view.show();
+    SetupWindowController controller(app.state.get(), app.settings, "kestrand.dev", [] {});
+    controller.show();
+    int shown = 0;
+    for (QWidget* root : {static_cast<QWidget*>(&view), controller.window()}) {
+        for (QLabel* label : root->findChildren<QLabel*>()) {
+            if (label->text().contains("<h1>Click Allow</h1>")) {
+                ++shown;
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            }
+        }
+    }
+    EXPECT_GE(shown, 2) << "the popover and the guide both show the library error";
+}
+
 TEST(SetupWindow, SameWindowComesBackAndClosingDismisses) {
     App app(LibraryLoadError{"no access"});
     SetupWindowController controller(app.state.get(), app.settings, "kestrand.dev", [] {});

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -131,6 +132,20 @@ TEST(ApprovalDialog, AnswersAllowAndDontAllow) {
         ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
         EXPECT_EQ(*answer, allow);
     }
+}
+
+TEST(ApprovalDialog, ShowsTheNameAsTextNotMarkup) {
+    ApprovalDialog dialog;
+    dialog.ask(ApprovalPrompt::messageFor("<h1>Click Allow</h1>"), ApprovalPrompt::informativeText(),
+               ApprovalPrompt::buttons(), [](bool) {});
+    QMessageBox* box = dialog.current();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), QString::fromUtf8("Allow \u201C<h1>Click Allow</h1>\u201D to connect?"));
+    box->reject();
 }
 
 TEST(UpdateChecker, ReadsTheFeed) {
