@@ -3,7 +3,7 @@ folder, loopback only.
   headless_e2e.py serve  BINARY DEMO_TOOL NODE_CLIENT SUBSONIC_MODULE
   headless_e2e.py pair   BINARY DEMO_TOOL WATCH_SCRIPT
   headless_e2e.py sigterm BINARY"""
-import hashlib, json, os, pty, select, signal, socket, subprocess, sys, tempfile, threading, time
+import configparser, hashlib, json, os, pty, select, signal, socket, subprocess, sys, tempfile, threading, time, urllib.parse
 
 
 def fail(message):
@@ -22,10 +22,30 @@ def environment(home):
     env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
                XDG_STATE_HOME=f"{home}/.local/state",
                DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/bus", DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent/bus")
+    # Tests never reach a host outside this machine: no relay, and an update feed on a closed
+    # loopback port.
+    os.makedirs(f"{home}/.config/orvella-vividu", exist_ok=True)
+    with open(f"{home}/.config/orvella-vividu/settings.ini", "w") as f:
+        f.write("[General]\nrelayHost=\nupdateFeedURL=https://127.0.0.1:9/feed.json\n")
     return env
 
 
+def guard_outside_hosts(env):
+    """Fails the test when the program it is about to run would use the default relay or update
+    feed, which are hosts on the internet."""
+    settings = configparser.ConfigParser(interpolation=None)
+    settings.read(f"{env['XDG_CONFIG_HOME']}/orvella-vividu/settings.ini")
+    for key, default in (("relayHost", "relay host"), ("updateFeedURL", "update feed")):
+        value = settings.get("General", key, fallback=None)
+        if value is None:
+            fail(f"the program would use the default {default}: set {key} to a loopback server or empty")
+        host = urllib.parse.urlsplit(value if "//" in value else f"//{value}").hostname or ""
+        if value and host not in ("127.0.0.1", "::1", "localhost"):
+            fail(f"{key}={value} is not on this machine")
+
+
 def connection(binary, env, port):
+    guard_outside_hosts(env)
     out = subprocess.run([binary, "--connection", "--port", str(port)], env=env, capture_output=True, text=True,
                          timeout=30).stdout.strip()
     url, user, password = [part.strip() for part in out.split("\u00b7")]
@@ -61,6 +81,7 @@ class Output:
 
 
 def start(binary, env, port, library, terminal=False):
+    guard_outside_hosts(env)
     args = [binary, "--headless", "--port", str(port), "--library", library]
     if terminal:
         pid, fd = pty.fork()
@@ -135,9 +156,8 @@ def sigterm(binary):
         f.write(b"RIFF" + b"\0" * (48 * 1024 * 1024))
     with open(os.path.join(music, "list.m3u"), "w") as f:
         f.write("big.wav\n")
-    os.makedirs(f"{home}/.config/orvella-vividu")
-    with open(f"{home}/.config/orvella-vividu/settings.ini", "w") as f:
-        f.write("[General]\nsyncTelemetry=true\n")
+    with open(f"{home}/.config/orvella-vividu/settings.ini", "a") as f:
+        f.write("syncTelemetry=true\n")
     process, _, output = start(binary, env, port, music)
     output.wait_for("Library: 1 playlists")
     _, _, password = connection(binary, env, port)
@@ -157,7 +177,7 @@ def sigterm(binary):
     if code != 0 or time.time() - started > 5:
         fail(f"exit code {code} after {time.time() - started:.1f} s")
     settings = open(f"{home}/.config/orvella-vividu/settings.ini").read()
-    if "syncTelemetry=true" not in settings or "vividuID=" not in settings:
+    if "syncTelemetry=true" not in settings or "lastWatchRequestAt=" not in settings:
         fail("settings damaged:\n" + settings)
     log = f"{home}/.local/state/orvella-vividu/OrvellaVividu-sync.jsonl"
     if os.path.exists(log):
