@@ -18,6 +18,16 @@ Announcer::Announcer(Environment environment, QNetworkAccessManager* network, QO
     connect(&timer_, &QTimer::timeout, this, &Announcer::announce);
 }
 
+Announcer::~Announcer() {
+    timer_.stop();
+    for (const QPointer<QNetworkReply>& reply : inFlight_) {
+        if (reply) {
+            reply->abort();
+            delete reply.data(); // its pending deleteLater goes with it
+        }
+    }
+}
+
 QUrl Announcer::announceURL() const {
     if (!announceURL_) {
         announceURL_ = QUrl(QStringLiteral("https://%1/v1/announce").arg(environment_.relayHost),
@@ -74,7 +84,7 @@ void Announcer::announce() {
     }
     QNetworkRequest request(relay);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(60000);
+    request.setTransferTimeout(environment_.timeoutMs);
     if (!environment_.relayCAFile.isEmpty()) {
         // Trust the given authorities as well; verification itself stays on.
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -88,4 +98,6 @@ void Announcer::announce() {
     QNetworkReply* reply = network_->post(request, body);
     // The answer is never read; the reply is only cleaned up.
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    std::erase_if(inFlight_, [](const QPointer<QNetworkReply>& earlier) { return earlier.isNull(); });
+    inFlight_.emplace_back(reply);
 }

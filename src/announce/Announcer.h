@@ -3,13 +3,16 @@
 #include "core/SystemLog.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Tells the relay, every minute, this bridge's identifier, its URL on the LAN and the computer's
 // name, over HTTPS. Fire and forget: the answer is never read. Main thread only.
@@ -27,10 +30,14 @@ public:
         std::function<QString()> computerName;
         uint16_t port = 4747;
         int intervalMs = 60000;
+        // A relay that does not answer within this is given up on, so that requests never pile up.
+        int timeoutMs = 60000;
         LogSink log = SystemLog::sink();
     };
 
     Announcer(Environment environment, QNetworkAccessManager* network, QObject* parent = nullptr);
+    // Aborts the announcements still in flight: destroy it before the network access manager.
+    ~Announcer() override;
 
     // Announces at once, then on every tick.
     void start();
@@ -46,6 +53,7 @@ public:
 private:
     Environment environment_;
     QNetworkAccessManager* network_;
+    std::vector<QPointer<QNetworkReply>> inFlight_;
     QTimer timer_;
     bool loggedFirstAnnounce_ = false;
     mutable std::optional<QUrl> announceURL_;

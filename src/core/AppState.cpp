@@ -73,7 +73,11 @@ AppState::AppState(Environment environment, QObject* parent)
     reloadLibrary();
 }
 
-AppState::~AppState() = default;
+AppState::~AppState() {
+    // The announcer aborts its requests through the manager, so it goes first.
+    delete announcer_;
+    announcer_ = nullptr;
+}
 
 void AppState::reloadLibrary() {
     const int64_t generation = ++loadGeneration_;

@@ -4,7 +4,20 @@
 #include "core/AppState.h"
 #include "server/VividuServer.h"
 
+StatusSurroundings statusSurroundingsFrom(const AppState& state) {
+    StatusSurroundings surroundings;
+    const uint16_t port = state.server() ? state.server()->port() : ConnectionInfo::bridgePort;
+    surroundings.baseURL = ConnectionInfo::baseURL(port);
+    surroundings.syncTelemetry = state.activity() && state.activity()->syncTelemetry();
+    return surroundings;
+}
+
 StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool showQR) {
+    return statusInputFrom(state, now, showQR, statusSurroundingsFrom(state));
+}
+
+StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool showQR,
+                            const StatusSurroundings& surroundings) {
     StatusInput in;
     in.serverError = state.serverError();
     in.libraryError = state.libraryError();
@@ -16,8 +29,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     in.drmCount = snapshot->drmCount;
     in.password = state.config().password;
     in.keychainError = state.config().keychainError;
-    const uint16_t port = state.server() ? state.server()->port() : ConnectionInfo::bridgePort;
-    in.baseURL = ConnectionInfo::baseURL(port);
+    in.baseURL = surroundings.baseURL;
     in.now = now;
     in.showQR = showQR;
     if (showQR) {
@@ -33,7 +45,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
         in.sessionCount = activity->sessionCount();
         in.sessionBytes = activity->sessionBytes();
         in.recent = activity->recent();
-        in.syncTelemetry = activity->syncTelemetry();
+        in.syncTelemetry = surroundings.syncTelemetry;
     }
     return in;
 }

@@ -57,22 +57,60 @@ StatusView::StatusView(AppState* state, Commands commands, QString productSiteHo
     : QWidget(parent), state_(state), commands_(std::move(commands)),
       productSiteHost_(std::move(productSiteHost)) {
     build();
-    connect(state_, &AppState::snapshotChanged, this, &StatusView::refresh);
-    connect(state_, &AppState::libraryErrorChanged, this, &StatusView::refresh);
-    connect(state_, &AppState::libraryLoadingChanged, this, &StatusView::refresh);
-    connect(state_, &AppState::serverErrorChanged, this, &StatusView::refresh);
+    const auto stateChanged = [this] { scheduleRefresh(true); };
+    for (auto signal : {&AppState::snapshotChanged, &AppState::libraryErrorChanged,
+                        &AppState::libraryLoadingChanged, &AppState::serverErrorChanged}) {
+        connect(state_, signal, this, stateChanged);
+    }
     if (ActivityStore* activity = state_->activity()) {
+        // Progress arrives many times a second during a download: it changes nothing outside.
         for (auto signal : {&ActivityStore::inFlightCountChanged, &ActivityStore::activeChanged,
-                            &ActivityStore::recentChanged, &ActivityStore::sessionCountChanged,
-                            &ActivityStore::sessionBytesChanged, &ActivityStore::lastWatchRequestAtChanged,
-                            &ActivityStore::pairApprovedAtChanged}) {
-            connect(activity, signal, this, &StatusView::refresh);
+                            &ActivityStore::sessionCountChanged, &ActivityStore::sessionBytesChanged,
+                            &ActivityStore::lastWatchRequestAtChanged}) {
+            connect(activity, signal, this, [this] { scheduleRefresh(false); });
+        }
+        // A finished transfer is where the telemetry switch shows; a pairing may follow a move.
+        for (auto signal : {&ActivityStore::recentChanged, &ActivityStore::pairApprovedAtChanged}) {
+            connect(activity, signal, this, stateChanged);
         }
     }
-    // The watch-contact lines age without any change of state.
+    progressDelay_.setSingleShot(true);
+    connect(&progressDelay_, &QTimer::timeout, this, [this] { scheduleRefresh(false); });
+    // The watch-contact lines age without any change of state, and the address may change.
     timeline_.setInterval(30000);
-    connect(&timeline_, &QTimer::timeout, this, &StatusView::refresh);
+    connect(&timeline_, &QTimer::timeout, this, stateChanged);
     timeline_.start();
+    refresh();
+}
+
+void StatusView::scheduleRefresh(bool surroundingsMayHaveChanged) {
+    surroundingsStale_ = surroundingsStale_ || surroundingsMayHaveChanged;
+    if (refreshQueued_) {
+        return;
+    }
+    // Progress alone is drawn at most every 100 ms: the percentage and speed read the same, and
+    // a fast download would otherwise redraw the popover on every batch of reports.
+    constexpr qint64 progressIntervalMs = 100;
+    if (!surroundingsMayHaveChanged && sinceDraw_.isValid() && sinceDraw_.elapsed() < progressIntervalMs) {
+        if (!progressDelay_.isActive()) {
+            progressDelay_.start(static_cast<int>(progressIntervalMs - sinceDraw_.elapsed()));
+        }
+        return;
+    }
+    progressDelay_.stop();
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(this, &StatusView::drawScheduled, Qt::QueuedConnection);
+}
+
+void StatusView::drawScheduled() {
+    refreshQueued_ = false;
+    if (isVisible()) {
+        draw();
+    } // else drawn when shown
+}
+
+void StatusView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     refresh();
 }
 
@@ -87,7 +125,9 @@ void StatusView::setShowQR(bool shown) {
 }
 
 StatusInput StatusView::currentInput() const {
-    StatusInput in = statusInputFrom(*state_, nowOverride_.value_or(QDateTime::currentDateTimeUtc()), showQR_);
+    const StatusSurroundings surroundings = surroundingsStale_ ? statusSurroundingsFrom(*state_) : surroundings_;
+    StatusInput in = statusInputFrom(*state_, nowOverride_.value_or(QDateTime::currentDateTimeUtc()), showQR_,
+                                     surroundings);
     if (commands_.loginStatus) {
         in.loginStatus = commands_.loginStatus();
     }
@@ -305,6 +345,16 @@ void StatusView::build() {
 }
 
 void StatusView::refresh() {
+    surroundingsStale_ = true;
+    draw();
+}
+
+void StatusView::draw() {
+    if (surroundingsStale_) {
+        surroundings_ = statusSurroundingsFrom(*state_);
+        surroundingsStale_ = false;
+    }
+    sinceDraw_.start();
     model_ = statusModel(currentInput());
     const StatusModel& m = model_;
 
@@ -395,4 +445,5 @@ void StatusView::refresh() {
     layout()->activate();
     setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
                                                  : layout()->totalSizeHint().height());
+    emit refreshed();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "shell/StatusInputs.h"
 #include "shell/StatusModel.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -15,7 +17,9 @@ class QPushButton;
 class QVBoxLayout;
 
 // The popover's content: ten sections drawn from the status model, redrawn when the observed
-// state changes and every 30 seconds for the watch-contact lines. It only reads state.
+// state changes and every 30 seconds for the watch-contact lines. It only reads state. Changes
+// are drawn at most once per pass of the event loop, and not at all while the popover is hidden
+// (it is drawn afresh when it opens).
 class StatusView : public QWidget {
     Q_OBJECT
 public:
@@ -42,10 +46,23 @@ public:
     const StatusModel& model() const { return model_; }
 
 public slots:
+    // Draws the current state now, reading the address and settings afresh.
     void refresh();
+
+signals:
+    // After every redraw.
+    void refreshed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
+    // Asks for one redraw in the next pass of the event loop; `surroundingsMayHaveChanged` for a
+    // change after which the address or the settings are read again.
+    void scheduleRefresh(bool surroundingsMayHaveChanged);
+    void drawScheduled();
+    void draw();
 
     AppState* state_;
     Commands commands_;
@@ -54,6 +71,11 @@ private:
     bool showQR_ = false;
     QTimer timeline_;
     StatusModel model_;
+    StatusSurroundings surroundings_;
+    bool surroundingsStale_ = true;
+    bool refreshQueued_ = false;
+    QElapsedTimer sinceDraw_;
+    QTimer progressDelay_; // holds back progress-only redraws to ten a second
     QString shownPayload_;
 
     QLabel* dot_ = nullptr;

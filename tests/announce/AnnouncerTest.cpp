@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@ namespace {
 // The stand-in relay: an HTTPS server on loopback whose certificate comes from a test authority.
 class Relay {
 public:
-    explicit Relay(int status) {
+    explicit Relay(int status, const QString& mode = QString()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RELAY_MODE", mode);
+        process.setProcessEnvironment(env);
         process.setProgram("/usr/bin/python3");
         process.setArguments({QStringLiteral(RELAY_SCRIPT), QString::number(status), caFile()});
         process.start();
@@ -121,6 +125,40 @@ TEST(Announcer, AnUntrustedRelayReceivesNothing) {
     announcer->start();
     waitUntil([] { return false; }, 1500);
     EXPECT_TRUE(relay.requests().empty()) << "certificate verification stays on";
+}
+
+// At shutdown the announcer goes with requests in flight, whatever state the relay left them in,
+// while the address keeps changing; the manager goes after it. Run under AddressSanitizer by the
+// test command, where a reply freed twice or used after its manager would stop the run.
+TEST(Announcer, ShutsDownCleanlyWithRequestsInFlightWhateverTheRelayDoes) {
+    for (const char* mode : {"slow", "half", "silent", "plain"}) {
+        Relay relay(200, mode);
+        ASSERT_GT(relay.port, 0) << mode;
+        auto network = std::make_unique<QNetworkAccessManager>();
+        int tick = 0;
+        Announcer::Environment env;
+        env.relayHost = QStringLiteral("127.0.0.1:%1").arg(relay.port);
+        env.relayCAFile = relay.caFile();
+        env.lanAddress = [&tick] { return std::optional(QStringLiteral("192.168.1.%1").arg(20 + tick++ % 3)); };
+        env.bridgeID = [] { return QStringLiteral("3f2b1c4d-0000-4000-8000-000000000001"); };
+        env.computerName = [] { return QStringLiteral("Study PC"); };
+        env.intervalMs = 100;
+        env.timeoutMs = 700;
+        env.log = [](const QString&) {};
+        auto announcer = std::make_unique<Announcer>(env, network.get());
+        announcer->start();
+        waitUntil([] { return false; }, 1500);
+        if (QByteArray(mode) != "plain") {
+            EXPECT_FALSE(relay.requests().empty()) << mode;
+        }
+        // Given up on after the timeout: never more than the requests of that span in flight.
+        EXPECT_LE(network->findChildren<QNetworkReply*>().size(), 10) << mode;
+        announcer.reset();
+        waitUntil([] { return false; }, 100);
+        EXPECT_TRUE(network->findChildren<QNetworkReply*>().isEmpty()) << mode << ": every request was aborted";
+        network.reset();
+        waitUntil([] { return false; }, 100);
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 """A stand-in relay (or product site) on 127.0.0.1: HTTPS with a certificate from a test authority made here.
 Usage: relay.py STATUS CA_OUT   (STATUS: the HTTP status to answer; CA_OUT: where the authority's
 certificate is written). GET requests are answered with the body in RELAY_GET_BODY. Prints
-"PORT n", then one JSON line per request received."""
-import datetime, http.server, ipaddress, json, os, ssl, sys, tempfile
+"PORT n", then one JSON line per request received.
+RELAY_MODE makes it misbehave: "slow" answers after 3 s, "half" sends half a reply and closes,
+"silent" never answers, "plain" speaks no TLS at all."""
+import datetime, http.server, ipaddress, json, os, ssl, sys, tempfile, time
 
 from cryptography import x509
 from cryptography.hazmat.primitives import hashes, serialization
@@ -39,11 +41,23 @@ with open(os.path.join(folder, "server.pem"), "wb") as f:
                               serialization.NoEncryption()))
 
 
+MODE = os.environ.get("RELAY_MODE", "")
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
         print(json.dumps({"method": "POST", "path": self.path, "content_type": self.headers.get("Content-Type"),
                           "body": body.decode()}), flush=True)
+        if MODE == "silent":
+            time.sleep(3600)
+        if MODE == "slow":
+            time.sleep(3)
+        if MODE == "half":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhalf")
+            self.wfile.flush()
+            self.close_connection = True
+            return
         self.send_response(status)
         self.send_header("Content-Length", "0")
         self.end_headers()
@@ -61,10 +75,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(os.path.join(folder, "server.pem"))
-server.socket = context.wrap_socket(server.socket, server_side=True)
+http.server.ThreadingHTTPServer.daemon_threads = True
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+if MODE != "plain":
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(folder, "server.pem"))
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 print(f"PORT {server.server_address[1]}", flush=True)
 try:
     server.serve_forever()

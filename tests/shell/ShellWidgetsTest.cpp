@@ -1,3 +1,4 @@
+#include "activity/ActivityStore.h"
 #include "config/ConnectionInfo.h"
 #include "core/AppState.h"
 #include "shell/QrImage.h"
@@ -103,6 +104,34 @@ TEST(StatusView, DrawsTheSectionsAndTogglesTheQrCode) {
     EXPECT_TRUE(texts.contains("Hide QR Code"));
     EXPECT_TRUE(texts.contains("Scan from the Orvella pairing page on your iPhone"));
     EXPECT_EQ(decodeQr(view.grab().toImage()), view.model().qr.payload) << "the popover's own pixels decode";
+}
+
+TEST(StatusView, DrawsAtMostOncePerPassAndNotWhileHidden) {
+    App app(snapshotWith(1, 0));
+    StatusView view(app.state.get(), {}, "kestrand.dev");
+    int draws = 0;
+    QObject::connect(&view, &StatusView::refreshed, [&] { ++draws; });
+    ActivityStore* activity = app.state->activity();
+    ASSERT_TRUE(activity);
+    const QUuid id = QUuid::createUuid();
+    const auto transfer = [&](int64_t from) {
+        for (int64_t bytes = from; bytes < from + 50 * 262144; bytes += 262144) {
+            activity->transferProgressed(id, bytes);
+        }
+        waitUntil([] { return false; }, 100); // the progress batches and their signals pass
+    };
+    activity->transferStarted({id, "Song", std::nullopt, 1 << 30, "127.0.0.1", std::nullopt});
+    transfer(0);
+    EXPECT_EQ(draws, 0) << "hidden: nothing drawn";
+
+    view.show();
+    EXPECT_EQ(draws, 1) << "drawn when it opens";
+    EXPECT_EQ(view.model().activity.kind, StatusModel::Activity::Kind::transfer);
+    draws = 0;
+    transfer(50 * 262144);
+    EXPECT_GE(draws, 1);
+    EXPECT_LE(draws, 3) << "fifty progress reports make a few draws, not five per report";
+    activity->transferFinished(id, false);
 }
 
 TEST(StatusView, OutsideTextsAreShownAsTextNotMarkup) {
