@@ -32,11 +32,21 @@ QFont font(const StyledText& text) {
 void apply(QLabel* label, const StyledText& text) {
     // Titles, names and paths come from the library and the network: never read them as markup.
     label->setTextFormat(Qt::PlainText);
-    label->setText(text.text);
-    label->setFont(font(text));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color(text.tone));
-    label->setPalette(palette);
+    // Only what changed is set: each setter relayouts and repaints the label, and the popover
+    // applies every text again whenever anything changes.
+    if (label->text() != text.text) {
+        label->setText(text.text);
+    }
+    const QFont wanted = font(text);
+    if (label->font() != wanted) {
+        label->setFont(wanted);
+    }
+    const QColor tint = color(text.tone);
+    if (label->palette().color(QPalette::WindowText) != tint) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, tint);
+        label->setPalette(palette);
+    }
 }
 
 QString panelStyle(Tone tone, int radius) {

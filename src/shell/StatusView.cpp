@@ -443,7 +443,10 @@ void StatusView::draw() {
     }
     // Fixed width; the height follows the content, wrapped lines included.
     layout()->activate();
-    setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
-                                                 : layout()->totalSizeHint().height());
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : layout()->totalSizeHint().height();
+    if (height != this->height() || minimumHeight() != maximumHeight()) {
+        setFixedHeight(height);
+    }
     emit refreshed();
 }
