@@ -2,7 +2,7 @@
 //   library-bench generate-xml DIR TRACKS PLAYLISTS   writes DIR/Library.xml and its media files
 //   library-bench generate-folder DIR FILES           writes FILES tagged audio files and playlists
 //   library-bench load PATH                           loads like the bridge; prints the figures
-#include "core/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "library/LibraryLoader.h"
 #include "library/LibrarySource.h"
 

@@ -4,9 +4,9 @@
 #include "activity/IdleSleepGuard.h"
 #include "activity/SyncLog.h"
 #include "activity/TransferTracker.h"
-#include "core/Clock.h"
-#include "core/SettingsStore.h"
-#include "core/SystemLog.h"
+#include "base/Clock.h"
+#include "base/SettingsStore.h"
+#include "base/SystemLog.h"
 
 #include <QObject>
 #include <QTimer>

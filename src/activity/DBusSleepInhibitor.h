@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity/SleepAssertionProvider.h"
-#include "core/SystemLog.h"
+#include "base/SystemLog.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "activity/IdleSleepPolicy.h"
 #include "activity/SleepAssertionProvider.h"
-#include "core/Clock.h"
-#include "core/SystemLog.h"
+#include "base/Clock.h"
+#include "base/SystemLog.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/SystemLog.h"
+#include "base/SystemLog.h"
+#include "config/ConnectionInfo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +29,7 @@ public:
         std::function<std::optional<QString>()> lanAddress;
         std::function<QString()> bridgeID;
         std::function<QString()> computerName;
-        uint16_t port = 4747;
+        uint16_t port = ConnectionInfo::bridgePort;
         int intervalMs = 60000;
         // A relay that does not answer within this is given up on, so that requests never pile up.
         int timeoutMs = 60000;

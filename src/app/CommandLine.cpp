@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "config/ConnectionInfo.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -65,9 +67,10 @@ QString CommandLine::usage() {
         "\n"
         "  --headless        run without the tray icon (the default without a display)\n"
         "  --library PATH    read this exported library file or music folder, and remember it\n"
-        "  --port N          listen on port N instead of 4747 (the watch expects 4747)\n"
+        "  --port N          listen on port N instead of %1 (the watch expects %1)\n"
         "  --connection      print the connection line (URL, user, password) and exit\n"
         "  --qr              print the connection QR code and exit\n"
         "  --version         print the version and exit\n"
-        "  --help            print this help and exit\n");
+        "  --help            print this help and exit\n")
+        .arg(ConnectionInfo::bridgePort);
 }

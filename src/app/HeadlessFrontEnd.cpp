@@ -4,8 +4,8 @@
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
 #include "core/AppState.h"
-#include "shell/ByteCountText.h"
-#include "shell/StatusInputs.h"
+#include "present/ByteCountText.h"
+#include "present/StatusInputs.h"
 
 #include <QCoreApplication>
 

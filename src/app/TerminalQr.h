@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/QrCode.h"
+#include "present/QrCode.h"
 
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include "app/TerminalPrompt.h"
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfigLoader.h"
+#include "library/LibrarySource.h"
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
                                         .value_or(QStringLiteral("https://%1/orvella/linux/update.json")
                                                       .arg(environment.productSiteHost)));
     environment.updates.current = QVersionNumber::fromString(QStringLiteral(ORVELLA_VERSION));
+    environment.libraryLocation = [settings] { return LibrarySource(*settings).location(); };
     AppDelegate delegate(environment);
     delegate.applicationDidFinishLaunching();
     return app.exec();

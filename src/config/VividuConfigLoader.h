@@ -2,7 +2,7 @@
 
 #include "config/Keychain.h"
 #include "config/VividuConfig.h"
-#include "core/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 #include <functional>
 #include <optional>

@@ -73,6 +73,8 @@ AppState::AppState(Environment environment, QObject* parent)
     reloadLibrary();
 }
 
+uint16_t AppState::port() const { return server_ ? server_->port() : environment_.port; }
+
 AppState::~AppState() {
     // The announcer aborts its requests through the manager, so it goes first.
     delete announcer_;

@@ -2,10 +2,11 @@
 
 #include "activity/ActivityStore.h"
 #include "announce/Announcer.h"
+#include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
 #include "pairing/ApprovalPrompt.h"
-#include "core/SettingsStore.h"
-#include "core/SystemLog.h"
+#include "base/SettingsStore.h"
+#include "base/SystemLog.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryLoadResult.h"
 
@@ -32,7 +33,7 @@ public:
         std::function<VividuConfig()> loadConfig;
         // Runs on a pool thread; must not touch shared state.
         std::function<LibraryLoadResult()> loadLibrary;
-        uint16_t port = 4747;
+        uint16_t port = ConnectionInfo::bridgePort;
         // Keeps the computer awake during transfers; none: nothing is held.
         std::shared_ptr<SleepAssertionProvider> sleepProvider;
         // Where finished transfers are logged when "syncTelemetry" is on.
@@ -53,6 +54,8 @@ public:
     const std::shared_ptr<LibraryIndex>& index() const { return index_; }
     ActivityStore* activity() const { return activity_.get(); }
     VividuServer* server() const { return server_.get(); }
+    // The port the bridge listens on (the one asked for until the server has started).
+    uint16_t port() const;
     Announcer* announcer() const { return announcer_; }
 
     SnapshotRef snapshot() const { return snapshot_; }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/VividuConfig.h"
-#include "core/Clock.h"
-#include "core/SystemLog.h"
+#include "base/Clock.h"
+#include "base/SystemLog.h"
 #include "pairing/ApprovalPrompt.h"
 #include "pairing/PairingEndpoint.h"
 

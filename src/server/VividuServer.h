@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityEvents.h"
+#include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
 #include "library/LibraryIndex.h"
 #include "pairing/PairingEndpoint.h"
@@ -22,7 +23,7 @@ class QSocketNotifier;
 class VividuServer {
 public:
     struct Options {
-        uint16_t port = 4747; // 0 picks a free port (tests)
+        uint16_t port = ConnectionInfo::bridgePort; // 0 picks a free port (tests)
         // A client has this long to send its whole request; then it is closed without an answer,
         // so that connections that never finish a request cannot use up the descriptors.
         int requestTimeoutMs = 30000;

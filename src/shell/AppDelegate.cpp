@@ -1,6 +1,5 @@
 #include "shell/AppDelegate.h"
 
-#include "library/LibrarySource.h"
 #include "shell/AboutPanel.h"
 #include "shell/ApprovalDialog.h"
 #include "shell/SetupWindowController.h"
@@ -52,10 +51,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     QPointer<AppDelegate> self(this);
     setupWindow_ = new SetupWindowController(
         state_.get(), settings, environment_.productSiteHost,
-        [settings] {
+        [location = environment_.libraryLocation] {
             // Linux has no media-library privacy pane: show the library where it lives, so its
             // permissions can be fixed.
-            const QFileInfo library(LibrarySource(*settings).location());
+            if (!location) {
+                return;
+            }
+            const QFileInfo library(location());
             QDesktopServices::openUrl(QUrl::fromLocalFile(library.isDir() ? library.absoluteFilePath()
                                                                          : library.absolutePath()));
         },

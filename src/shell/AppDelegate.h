@@ -29,6 +29,8 @@ public:
         LoginItem::Environment login;
         // How long to keep looking for a tray that starts after the app.
         int trayWaitMs = 60000;
+        // The file or folder the library is read from, for showing it in the file manager.
+        std::function<QString()> libraryLocation;
     };
 
     explicit AppDelegate(Environment environment, QObject* parent = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SettingsStore.h"
-#include "shell/LoginItemStatus.h"
+#include "base/SettingsStore.h"
+#include "present/LoginItemStatus.h"
 
 #include <QObject>
 #include <QString>

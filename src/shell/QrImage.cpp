@@ -1,6 +1,6 @@
 #include "shell/QrImage.h"
 
-#include "shell/QrCode.h"
+#include "present/QrCode.h"
 
 std::optional<QImage> qrImage(const QString& payload) {
     const std::optional<QrCode> code = QrCode::encode(payload.toUtf8());

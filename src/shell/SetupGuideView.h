@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SetupGuideModel.h"
+#include "present/SetupGuideModel.h"
 
 #include <QWidget>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "core/AppState.h"
 #include "shell/Palette.h"
 #include "shell/QrImage.h"
-#include "shell/StatusInputs.h"
+#include "present/StatusInputs.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/StatusInputs.h"
-#include "shell/StatusModel.h"
+#include "present/StatusInputs.h"
+#include "present/StatusModel.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

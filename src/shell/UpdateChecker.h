@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SystemLog.h"
+#include "base/SystemLog.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "shell/SetupGuideModel.h"
+#include "present/SetupGuideModel.h"
 
 SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
     SetupGuideModel model;

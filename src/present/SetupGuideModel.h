@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/StatusModel.h"
+#include "present/StatusModel.h"
 
 // The first-run guide's library step, from the app state.
 struct SetupGuideModel {

@@ -1,6 +1,6 @@
-#include "shell/ByteCountText.h"
-#include "shell/SetupGuideModel.h"
-#include "shell/StatusModel.h"
+#include "present/ByteCountText.h"
+#include "present/SetupGuideModel.h"
+#include "present/StatusModel.h"
 
 #include <gtest/gtest.h>
 

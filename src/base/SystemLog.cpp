@@ -1,4 +1,4 @@
-#include "core/SystemLog.h"
+#include "base/SystemLog.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,13 +1,11 @@
-#include "shell/StatusInputs.h"
+#include "present/StatusInputs.h"
 
 #include "config/ConnectionInfo.h"
 #include "core/AppState.h"
-#include "server/VividuServer.h"
 
 StatusSurroundings statusSurroundingsFrom(const AppState& state) {
     StatusSurroundings surroundings;
-    const uint16_t port = state.server() ? state.server()->port() : ConnectionInfo::bridgePort;
-    surroundings.baseURL = ConnectionInfo::baseURL(port);
+    surroundings.baseURL = ConnectionInfo::baseURL(state.port());
     surroundings.syncTelemetry = state.activity() && state.activity()->syncTelemetry();
     return surroundings;
 }

@@ -1,4 +1,4 @@
-#include "shell/ByteCountText.h"
+#include "present/ByteCountText.h"
 
 #include <cmath>
 

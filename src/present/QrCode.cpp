@@ -1,4 +1,4 @@
-#include "shell/QrCode.h"
+#include "present/QrCode.h"
 
 #include <qrencode.h>
 

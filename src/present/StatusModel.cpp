@@ -1,8 +1,8 @@
-#include "shell/StatusModel.h"
+#include "present/StatusModel.h"
 
 #include "activity/ActivityTexts.h"
 #include "config/VividuConfig.h"
-#include "shell/ByteCountText.h"
+#include "present/ByteCountText.h"
 
 #include <cmath>
 

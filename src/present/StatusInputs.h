@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/StatusModel.h"
+#include "present/StatusModel.h"
 
 class AppState;
 

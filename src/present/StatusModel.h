@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity/TransferTracker.h"
-#include "shell/LoginItemStatus.h"
+#include "present/LoginItemStatus.h"
 
 #include <QDateTime>
 #include <QString>
