@@ -40,8 +40,8 @@ QString MediaStreamer::contentType(const std::string& suffix) {
     return found == types.end() ? QStringLiteral("application/octet-stream") : found->second;
 }
 
-void MediaStreamer::stream(Connection* connection, const TrackRef& track,
-                           const std::optional<QString>& bt) {
+std::optional<Reply> MediaStreamer::stream(Connection* connection, const TrackRef& track,
+                                           const std::optional<QString>& bt) {
     auto transfer = std::make_shared<Transfer>();
     transfer->connection = connection;
     transfer->fd = ::open(track->location.c_str(), O_RDONLY | O_CLOEXEC);
@@ -49,9 +49,8 @@ void MediaStreamer::stream(Connection* connection, const TrackRef& track,
     // Only a regular file has a size to announce; a folder or device in its place is unreadable.
     if (transfer->fd < 0 || ::fstat(transfer->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         transfer->closeFile();
-        connection->respond(RequestParser::statusText(200), QStringLiteral("application/json"),
-                            SubsonicJson::envelope({}, 70, QStringLiteral("File unreadable")));
-        return;
+        return Reply{200, QStringLiteral("application/json"),
+                     SubsonicJson::envelope({}, 70, QStringLiteral("File unreadable"))};
     }
     transfer->total = info.st_size;
     transfer->id = QUuid::createUuid();
@@ -78,6 +77,7 @@ void MediaStreamer::stream(Connection* connection, const TrackRef& track,
         }
         sendNextChunk(transfer);
     });
+    return std::nullopt;
 }
 
 void MediaStreamer::reportFinished(const QUuid& id, bool completed) {

@@ -2,6 +2,7 @@
 
 #include "activity/ActivityEvents.h"
 #include "library/LibrarySnapshot.h"
+#include "server/Reply.h"
 
 #include <QString>
 #include <memory>
@@ -17,8 +18,10 @@ public:
 
     explicit MediaStreamer(std::shared_ptr<ActivityEvents> activity);
 
-    // Returns at once; the rest runs in send completions on the server thread.
-    void stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt);
+    // Starts the transfer and returns at once; the rest runs in send completions on the server
+    // thread. When the file cannot be opened nothing is sent, and the reply to send instead
+    // ("File unreadable") comes back.
+    std::optional<Reply> stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt);
 
     static QString contentType(const std::string& suffix);
 

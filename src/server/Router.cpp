@@ -12,26 +12,38 @@ namespace {
 const QString textPlain = QStringLiteral("text/plain");
 const QString applicationJson = QStringLiteral("application/json");
 
-void notFound(Connection* connection) {
-    connection->respond(RequestParser::statusText(404), textPlain, QByteArrayLiteral("not found"));
+Reply json(int status, const QByteArray& body) { return {status, applicationJson, body}; }
+
+Reply jsonError(int status, const QString& error) {
+    return json(status, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact));
 }
 
-void jsonError(Connection* connection, int status, const QString& error) {
-    connection->respond(RequestParser::statusText(status), applicationJson,
-                        QJsonDocument(QJsonObject{{QStringLiteral("error"), error}})
-                            .toJson(QJsonDocument::Compact));
+// "/rest/ping.view" and "/rest/ping" name the same Subsonic endpoint.
+QString withoutViewSuffix(const QString& path) {
+    if (path.startsWith(QLatin1String("/rest/")) && path.endsWith(QLatin1String(".view"))) {
+        return path.chopped(5);
+    }
+    return path;
 }
 
-void sendBody(Connection* connection, const QByteArray& body) {
-    connection->respond(RequestParser::statusText(200), applicationJson, body);
-}
-
-void sendSubsonicError(Connection* connection, int code, const QString& message) {
-    connection->respond(RequestParser::statusText(200), applicationJson,
-                        SubsonicJson::envelope({}, code, message));
+bool matches(const char* pattern, const QString& path) {
+    const QLatin1String text(pattern);
+    return text.endsWith(u'*') ? path.startsWith(text.chopped(1)) : path == text;
 }
 
 } // namespace
+
+// The first matching row wins; the last Subsonic row answers every other name under "/rest/".
+const Router::Route Router::routes[] = {
+    {"POST", "/pair/request", false, &Router::pairRequest},
+    {"GET", "/pair/status", false, &Router::pairStatus},
+    {"GET", "/rest/ping", true, &Router::ping},
+    {"GET", "/rest/getPlaylists", true, &Router::getPlaylists},
+    {"GET", "/rest/getPlaylist", true, &Router::getPlaylist},
+    {"GET", "/rest/stream", true, &Router::streamTrack},
+    {"GET", "/rest/download", true, &Router::streamTrack},
+    {"GET", "/rest/*", true, &Router::notImplemented},
+};
 
 Router::Router(VividuConfig config, std::shared_ptr<LibraryIndex> index,
                std::shared_ptr<PairingEndpoint> pairService,
@@ -39,52 +51,75 @@ Router::Router(VividuConfig config, std::shared_ptr<LibraryIndex> index,
     : config_(std::move(config)), index_(std::move(index)), pairService_(std::move(pairService)),
       activity_(std::move(activity)), streamer_(activity_) {}
 
-void Router::route(Connection* connection, const ParsedRequest& request, const QByteArray& body) {
-    if (request.method == QLatin1String("POST") && request.path == QLatin1String("/pair/request")) {
-        pairRequest(connection, body);
-    } else if (request.method == QLatin1String("GET") &&
-               request.path == QLatin1String("/pair/status")) {
-        pairStatus(connection, request);
-    } else if (request.method == QLatin1String("GET") &&
-               request.path.startsWith(QLatin1String("/rest/"))) {
-        subsonic(connection, request);
-    } else {
-        notFound(connection);
-    }
+Reply Router::notFound() { return {404, textPlain, QByteArrayLiteral("not found")}; }
+
+Reply Router::subsonicError(int code, const QString& message) {
+    return json(200, SubsonicJson::envelope({}, code, message));
 }
 
-void Router::pairRequest(Connection* connection, const QByteArray& body) {
+RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body) {
+    const QString path = withoutViewSuffix(request.path);
+    for (const Route& route : routes) {
+        if (request.method != QLatin1String(route.method) || !matches(route.path, path)) {
+            continue;
+        }
+        if (route.checksToken) {
+            if (!SubsonicAuth::isAuthorized(request.params, config_.password)) {
+                return subsonicError(40, QStringLiteral("Wrong username or password"));
+            }
+            if (activity_) {
+                activity_->noteWatchRequest();
+            }
+        }
+        return (this->*route.handler)(request, body);
+    }
+    return notFound();
+}
+
+void Router::route(Connection* connection, const ParsedRequest& request, const QByteArray& body) {
+    write(connection, answer(request, body));
+}
+
+void Router::write(Connection* connection, RouteResult result) {
+    if (auto* stream = std::get_if<StreamTrack>(&result)) {
+        // A file that cannot be opened is answered before any byte of it is sent.
+        std::optional<Reply> failure = streamer_.stream(connection, stream->track, stream->bt);
+        if (!failure) {
+            return;
+        }
+        result = std::move(*failure);
+    }
+    const Reply& reply = std::get<Reply>(result);
+    connection->respond(RequestParser::statusText(reply.status), reply.contentType, reply.body);
+}
+
+RouteResult Router::pairRequest(const ParsedRequest&, const QByteArray& body) {
     if (!pairService_) {
-        notFound(connection); // a bridge without pairing
-        return;
+        return notFound(); // a bridge without pairing
     }
     const QJsonDocument document = QJsonDocument::fromJson(body);
     const QJsonObject object = document.object();
     const QJsonValue pub = object.value(QStringLiteral("pub"));
     const QJsonValue code = object.value(QStringLiteral("code"));
     if (!document.isObject() || !pub.isString() || !code.isString()) {
-        jsonError(connection, 400, QStringLiteral("bad json"));
-        return;
+        return jsonError(400, QStringLiteral("bad json"));
     }
     const QJsonValue name = object.value(QStringLiteral("name"));
     const PairingEndpoint::RequestReply reply = pairService_->requestPairing(
         name.isString() ? name.toString() : QString(), pub.toString(), code.toString());
-    connection->respond(RequestParser::statusText(reply.status), applicationJson,
-                        QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
+    return json(reply.status, QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
 }
 
-void Router::pairStatus(Connection* connection, const ParsedRequest& request) {
+RouteResult Router::pairStatus(const ParsedRequest& request, const QByteArray&) {
     if (!pairService_) {
-        notFound(connection);
-        return;
+        return notFound();
     }
     const auto pub = request.params.constFind(QStringLiteral("pub"));
     if (pub == request.params.constEnd()) {
-        jsonError(connection, 400, QStringLiteral("missing pub"));
-        return;
+        return jsonError(400, QStringLiteral("missing pub"));
     }
     const PairingEndpoint::StatusReply reply = pairService_->pairingStatus(*pub);
-    connection->respond(RequestParser::statusText(reply.status), applicationJson, reply.body);
+    return json(reply.status, reply.body);
 }
 
 const QByteArray& Router::cached(const SnapshotRef& snapshot, const std::string& key,
@@ -109,52 +144,46 @@ const QByteArray& Router::cached(const SnapshotRef& snapshot, const std::string&
     return found->second;
 }
 
-void Router::subsonic(Connection* connection, const ParsedRequest& request) {
-    QString endpoint = request.path.mid(6);
-    if (endpoint.endsWith(QLatin1String(".view"))) {
-        endpoint.chop(5);
-    }
-    if (!SubsonicAuth::isAuthorized(request.params, config_.password)) {
-        sendSubsonicError(connection, 40, QStringLiteral("Wrong username or password"));
-        return;
-    }
-    if (activity_) {
-        activity_->noteWatchRequest();
-    }
+RouteResult Router::ping(const ParsedRequest&, const QByteArray&) {
+    static const QByteArray pong = SubsonicJson::envelope({}, 0, std::nullopt);
+    return json(200, pong);
+}
+
+RouteResult Router::getPlaylists(const ParsedRequest&, const QByteArray&) {
+    const SnapshotRef snapshot = index_->read();
+    return json(200, cached(snapshot, std::string(), [&] {
+                    return SubsonicJson::envelope(
+                        QJsonObject{{QStringLiteral("playlists"), SubsonicJson::playlistList(snapshot->playlists)}}, 0,
+                        std::nullopt);
+                }));
+}
+
+RouteResult Router::getPlaylist(const ParsedRequest& request, const QByteArray&) {
     const SnapshotRef snapshot = index_->read();
     const auto id = request.params.constFind(QStringLiteral("id"));
-    const bool hasID = id != request.params.constEnd();
-
-    if (endpoint == QLatin1String("ping")) {
-        static const QByteArray pong = SubsonicJson::envelope({}, 0, std::nullopt);
-        sendBody(connection, pong);
-    } else if (endpoint == QLatin1String("getPlaylists")) {
-        sendBody(connection, cached(snapshot, std::string(), [&] {
-                     return SubsonicJson::envelope(
-                         QJsonObject{{QStringLiteral("playlists"), SubsonicJson::playlistList(snapshot->playlists)}}, 0,
-                         std::nullopt);
-                 }));
-    } else if (endpoint == QLatin1String("getPlaylist")) {
-        const VividuPlaylist* playlist = hasID ? snapshot->findPlaylist(id->toStdString()) : nullptr;
-        if (!playlist) {
-            sendSubsonicError(connection, 70, QStringLiteral("Playlist not found"));
-            return;
-        }
-        sendBody(connection, cached(snapshot, "playlist:" + playlist->id, [&] {
-                     return SubsonicJson::envelope(
-                         QJsonObject{{QStringLiteral("playlist"), SubsonicJson::playlistDetail(*playlist)}}, 0,
-                         std::nullopt);
-                 }));
-    } else if (endpoint == QLatin1String("download") || endpoint == QLatin1String("stream")) {
-        const TrackRef track = hasID ? snapshot->findTrack(id->toStdString()) : nullptr;
-        if (!track) {
-            sendSubsonicError(connection, 70, QStringLiteral("The requested data was not found"));
-            return;
-        }
-        const auto bt = request.params.constFind(QStringLiteral("bt"));
-        streamer_.stream(connection, track,
-                         bt == request.params.constEnd() ? std::nullopt : std::optional(*bt));
-    } else {
-        sendSubsonicError(connection, 0, QStringLiteral("Endpoint not implemented: ") + endpoint);
+    const VividuPlaylist* playlist =
+        id != request.params.constEnd() ? snapshot->findPlaylist(id->toStdString()) : nullptr;
+    if (!playlist) {
+        return subsonicError(70, QStringLiteral("Playlist not found"));
     }
+    return json(200, cached(snapshot, "playlist:" + playlist->id, [&] {
+                    return SubsonicJson::envelope(
+                        QJsonObject{{QStringLiteral("playlist"), SubsonicJson::playlistDetail(*playlist)}}, 0,
+                        std::nullopt);
+                }));
+}
+
+RouteResult Router::streamTrack(const ParsedRequest& request, const QByteArray&) {
+    const SnapshotRef snapshot = index_->read();
+    const auto id = request.params.constFind(QStringLiteral("id"));
+    const TrackRef track = id != request.params.constEnd() ? snapshot->findTrack(id->toStdString()) : nullptr;
+    if (!track) {
+        return subsonicError(70, QStringLiteral("The requested data was not found"));
+    }
+    const auto bt = request.params.constFind(QStringLiteral("bt"));
+    return StreamTrack{track, bt == request.params.constEnd() ? std::nullopt : std::optional(*bt)};
+}
+
+RouteResult Router::notImplemented(const ParsedRequest& request, const QByteArray&) {
+    return subsonicError(0, QStringLiteral("Endpoint not implemented: ") + withoutViewSuffix(request.path).mid(6));
 }

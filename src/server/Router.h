@@ -5,6 +5,7 @@
 #include "library/LibraryIndex.h"
 #include "pairing/PairingEndpoint.h"
 #include "server/MediaStreamer.h"
+#include "server/Reply.h"
 #include "server/RequestParser.h"
 
 #include <QByteArray>
@@ -14,19 +15,43 @@
 
 class Connection;
 
-// Decides what each parsed request means: the two pairing paths, the Subsonic calls under
-// "/rest/", and a plain-text 404 for everything else. Keeps no state between requests.
+// Decides what each parsed request means, from a table of routes: the two pairing paths, the
+// Subsonic calls under "/rest/" (each behind the token check), and a plain-text 404 for
+// everything else. Handlers return values; one place writes them to the connection.
 class Router {
 public:
     Router(VividuConfig config, std::shared_ptr<LibraryIndex> index,
            std::shared_ptr<PairingEndpoint> pairService, std::shared_ptr<ActivityEvents> activity);
 
+    // The answer to a request, without touching any connection.
+    RouteResult answer(const ParsedRequest& request, const QByteArray& body);
+    // Answers the request on `connection`.
     void route(Connection* connection, const ParsedRequest& request, const QByteArray& body);
 
+    static Reply notFound();
+    // A Subsonic failure: status 200 and the error envelope with `code` and `message`.
+    static Reply subsonicError(int code, const QString& message);
+
 private:
-    void pairRequest(Connection* connection, const QByteArray& body);
-    void pairStatus(Connection* connection, const ParsedRequest& request);
-    void subsonic(Connection* connection, const ParsedRequest& request);
+    using Handler = RouteResult (Router::*)(const ParsedRequest& request, const QByteArray& body);
+    struct Route {
+        const char* method;
+        const char* path;  // a Subsonic route names its endpoint: "/rest/NAME" or "/rest/NAME.view"
+        bool checksToken;  // the Subsonic token must match before the handler runs
+        Handler handler;
+    };
+    static const Route routes[];
+
+    void write(Connection* connection, RouteResult result);
+
+    RouteResult pairRequest(const ParsedRequest& request, const QByteArray& body);
+    RouteResult pairStatus(const ParsedRequest& request, const QByteArray& body);
+    RouteResult ping(const ParsedRequest& request, const QByteArray& body);
+    RouteResult getPlaylists(const ParsedRequest& request, const QByteArray& body);
+    RouteResult getPlaylist(const ParsedRequest& request, const QByteArray& body);
+    RouteResult streamTrack(const ParsedRequest& request, const QByteArray& body);
+    RouteResult notImplemented(const ParsedRequest& request, const QByteArray& body);
+
     // The body for `key` built from `snapshot`, made once per snapshot and kept.
     const QByteArray& cached(const SnapshotRef& snapshot, const std::string& key,
                              const std::function<QByteArray()>& build);

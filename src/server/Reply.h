@@ -1,0 +1,24 @@
+#pragma once
+
+#include "library/LibrarySnapshot.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <variant>
+
+// A whole response decided by the router: status, content type and body.
+struct Reply {
+    int status = 200;
+    QString contentType;
+    QByteArray body;
+};
+
+// The answer that is a track's file, streamed by the media streamer.
+struct StreamTrack {
+    TrackRef track;
+    std::optional<QString> bt; // the watch's Bluetooth state, as sent
+};
+
+// What a route returns.
+using RouteResult = std::variant<Reply, StreamTrack>;
