@@ -1,6 +1,7 @@
 #include "server/RequestParser.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <QUrl>
 #include <limits>
 
@@ -8,6 +9,40 @@ namespace RequestParser {
 
 qsizetype findHeadEnd(const QByteArray& buffer, qsizetype from) {
     return buffer.indexOf("\r\n\r\n", from < 0 ? 0 : from);
+}
+
+Frame frame(const QByteArray& buffer, qsizetype from) {
+    Frame result;
+    const qsizetype end = findHeadEnd(buffer, from);
+    if (end < 0) {
+        if (buffer.size() > maxHeadBytes) {
+            result.kind = Frame::Kind::overlong;
+        }
+        // Only bytes still to come can complete the terminator: search again from just before them.
+        result.resumeFrom = std::max<qsizetype>(0, buffer.size() - 3);
+        return result;
+    }
+    result.resumeFrom = end; // the head is found again at once while the body arrives
+    result.head = QString::fromUtf8(buffer.constData(), end);
+    const int64_t expected = contentLength(result.head);
+    if (expected > maxBodyBytes) {
+        result.kind = Frame::Kind::tooLarge;
+        return result;
+    }
+    if (expected < 0) {
+        // A negative length frames nothing sensible: refuse it rather than guess.
+        result.kind = Frame::Kind::bad;
+        return result;
+    }
+    const qsizetype bodyStart = end + 4;
+    if (buffer.size() - bodyStart < expected) {
+        result.head.clear();
+        return result;
+    }
+    result.kind = Frame::Kind::complete;
+    result.body = buffer.mid(bodyStart, static_cast<qsizetype>(expected));
+    result.nothingFollows = buffer.size() - bodyStart == expected;
+    return result;
 }
 
 namespace {

@@ -23,6 +23,26 @@ inline constexpr qsizetype readChunkBytes = 65536;
 // Index of the first CR LF CR LF in `buffer` at or after `from`, or -1.
 qsizetype findHeadEnd(const QByteArray& buffer, qsizetype from = 0);
 
+// What the bytes received so far make of a request.
+struct Frame {
+    enum class Kind {
+        needMore,  // no whole request yet: read on, and call again from `resumeFrom`
+        overlong,  // a head longer than `maxHeadBytes`: closed without an answer
+        tooLarge,  // a body longer than `maxBodyBytes`: 413, without reading the body
+        bad,       // a negative Content-Length: 400
+        complete,  // `head` (without its terminator) and exactly Content-Length bytes of `body`
+    } kind = Kind::needMore;
+    QString head;
+    QByteArray body;
+    bool nothingFollows = false; // complete, and no byte came after the request
+    qsizetype resumeFrom = 0;    // where the next call's search starts, so that a head arriving
+                                 // one byte at a time is searched in linear time
+};
+
+// Frames one request from the start of `buffer`, searching for the head's end from `from` on (the
+// previous call's `resumeFrom`, or 0).
+Frame frame(const QByteArray& buffer, qsizetype from = 0);
+
 // The first Content-Length header of `head` (decoded head text); 0 when absent or not a number.
 // A negative number is returned as read.
 int64_t contentLength(const QString& head);

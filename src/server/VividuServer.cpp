@@ -150,68 +150,42 @@ void VividuServer::accept() {
         ++openConnections_;
         QObject::connect(connection, &QObject::destroyed, context_, [this] { --openConnections_; });
         connection->startRequestDeadline(options_.requestTimeoutMs);
-        receiveHead(connection, QByteArray());
+        receiveRequest(connection, QByteArray(), 0);
     }
 }
 
-void VividuServer::receiveHead(Connection* connection, QByteArray buffer) {
-    connection->receive(RequestParser::readChunkBytes, [this, connection,
-                                                        buffer = std::move(buffer)](
-                                                           QByteArray bytes, bool finished,
-                                                           bool failed) mutable {
-        // Only the last read can complete the terminator, so search from just before it.
-        const qsizetype searchFrom = buffer.size() - 3;
+void VividuServer::receiveRequest(Connection* connection, QByteArray buffer, qsizetype resumeFrom) {
+    connection->receive(RequestParser::readChunkBytes, [this, connection, buffer = std::move(buffer), resumeFrom](
+                                                           QByteArray bytes, bool finished, bool failed) mutable {
         buffer += bytes;
-        const qsizetype end = RequestParser::findHeadEnd(buffer, searchFrom);
-        if (end < 0) {
-            if (finished || failed || buffer.size() > RequestParser::maxHeadBytes) {
+        RequestParser::Frame frame = RequestParser::frame(buffer, resumeFrom);
+        switch (frame.kind) {
+        case RequestParser::Frame::Kind::needMore:
+            if (finished || failed) {
                 connection->cancel();
             } else {
-                receiveHead(connection, std::move(buffer));
+                receiveRequest(connection, std::move(buffer), frame.resumeFrom);
             }
             return;
-        }
-        const QString head = QString::fromUtf8(buffer.constData(), end);
-        QByteArray body = buffer.mid(end + 4);
-        const int64_t expected = RequestParser::contentLength(head);
-        if (expected > RequestParser::maxBodyBytes) {
-            connection->respond(QStringLiteral("413 Payload Too Large"),
-                                QStringLiteral("text/plain"), QByteArrayLiteral("too large"));
-        } else if (expected < 0) {
-            // A negative length frames nothing sensible: refuse it rather than guess.
+        case RequestParser::Frame::Kind::overlong:
+            connection->cancel();
+            return;
+        case RequestParser::Frame::Kind::tooLarge:
+            connection->respond(QStringLiteral("413 Payload Too Large"), QStringLiteral("text/plain"),
+                                QByteArrayLiteral("too large"));
+            return;
+        case RequestParser::Frame::Kind::bad:
             connection->respond(RequestParser::statusText(400), QStringLiteral("text/plain"),
                                 QByteArrayLiteral("bad request"));
-        } else if (body.size() >= expected) {
-            if (body.size() == expected) {
+            return;
+        case RequestParser::Frame::Kind::complete:
+            if (frame.nothingFollows) {
                 connection->requestFullyRead();
             }
-            body.truncate(static_cast<qsizetype>(expected));
-            handleRequest(connection, head, body);
-        } else {
-            receiveBody(connection, head, std::move(body), expected);
+            handleRequest(connection, frame.head, frame.body);
+            return;
         }
     });
-}
-
-void VividuServer::receiveBody(Connection* connection, QString head, QByteArray body,
-                               int64_t expected) {
-    connection->receive(
-        RequestParser::readChunkBytes,
-        [this, connection, head = std::move(head), body = std::move(body),
-         expected](QByteArray bytes, bool finished, bool failed) mutable {
-            body += bytes;
-            if (body.size() >= expected) {
-                if (body.size() == expected) {
-                    connection->requestFullyRead();
-                }
-                body.truncate(static_cast<qsizetype>(expected));
-                handleRequest(connection, head, body);
-            } else if (finished || failed) {
-                connection->cancel();
-            } else {
-                receiveBody(connection, std::move(head), std::move(body), expected);
-            }
-        });
 }
 
 void VividuServer::handleRequest(Connection* connection, const QString& head,

@@ -52,8 +52,8 @@ public:
 private:
 
     void accept();
-    void receiveHead(Connection* connection, QByteArray buffer);
-    void receiveBody(Connection* connection, QString head, QByteArray body, int64_t expected);
+    // Reads until the buffer frames a whole request (or cannot), then answers it.
+    void receiveRequest(Connection* connection, QByteArray buffer, qsizetype resumeFrom);
     void handleRequest(Connection* connection, const QString& head, const QByteArray& body);
 
     std::unique_ptr<Router> router_;

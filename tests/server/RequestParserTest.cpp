@@ -110,4 +110,58 @@ TEST(RequestParser, HeadEndSearch) {
     EXPECT_EQ(RequestParser::findHeadEnd("ab\r\n\r\n", -3), 2);
 }
 
+TEST(RequestParser, FramesARequestFromWhatHasArrived) {
+    using Kind = RequestParser::Frame::Kind;
+    const struct {
+        QByteArray buffer;
+        Kind kind;
+        const char* head;
+        QByteArray body;
+        bool nothingFollows;
+    } cases[] = {
+        {"", Kind::needMore, "", "", false},
+        {"GET / HTTP/1.1\r\n\r", Kind::needMore, "", "", false},
+        {"GET / HTTP/1.1\r\n\r\n", Kind::complete, "GET / HTTP/1.1", "", true},
+        {"GET / HTTP/1.1\r\n\r\nGET /b", Kind::complete, "GET / HTTP/1.1", "", false},
+        {"POST /p HTTP/1.1\r\nContent-Length: 4\r\n\r\nab", Kind::needMore, "", "", false},
+        {"POST /p HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcd", Kind::complete, "POST /p HTTP/1.1\r\nContent-Length: 4", "abcd", true},
+        {"POST /p HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcdef", Kind::complete, "POST /p HTTP/1.1\r\nContent-Length: 4", "abcd", false},
+        {"POST /p HTTP/1.1\r\nContent-Length: 8192\r\n\r\n", Kind::needMore, "", "", false},
+        {"POST /p HTTP/1.1\r\nContent-Length: 8193\r\n\r\n", Kind::tooLarge, "", "", false},
+        {"POST /p HTTP/1.1\r\nContent-Length: -1\r\n\r\n", Kind::bad, "", "", false},
+        {QByteArray(65536, 'a'), Kind::needMore, "", "", false},
+        {QByteArray(65537, 'a'), Kind::overlong, "", "", false},
+    };
+    for (const auto& c : cases) {
+        const RequestParser::Frame frame = RequestParser::frame(c.buffer);
+        const std::string shown = c.buffer.left(60).toStdString();
+        EXPECT_EQ(frame.kind, c.kind) << shown;
+        if (c.kind == Kind::complete) {
+            EXPECT_EQ(frame.head, QString::fromUtf8(c.head)) << shown;
+            EXPECT_EQ(frame.body, c.body) << shown;
+            EXPECT_EQ(frame.nothingFollows, c.nothingFollows) << shown;
+        }
+    }
+}
+
+TEST(RequestParser, FramingByteByByteResumesWhereTheSearchStopped) {
+    const QByteArray request = "POST /pair/request HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc";
+    QByteArray buffer;
+    qsizetype resumeFrom = 0;
+    RequestParser::Frame frame;
+    for (const char byte : request) {
+        buffer += byte;
+        frame = RequestParser::frame(buffer, resumeFrom);
+        if (frame.kind != RequestParser::Frame::Kind::needMore) {
+            break;
+        }
+        // Never past a place where the terminator could still begin.
+        EXPECT_LE(frame.resumeFrom, buffer.size());
+        resumeFrom = frame.resumeFrom;
+    }
+    EXPECT_EQ(frame.kind, RequestParser::Frame::Kind::complete);
+    EXPECT_EQ(frame.body, "abc");
+    EXPECT_TRUE(frame.nothingFollows);
+}
+
 } // namespace
