@@ -3,7 +3,8 @@
 //   library-bench generate-folder DIR FILES           writes FILES tagged audio files and playlists
 //   library-bench load PATH                           loads like the bridge; prints the figures
 #include "base/SettingsStore.h"
-#include "library/LibraryLoader.h"
+#include "library/SnapshotBuilder.h"
+#include "library/LibraryLoad.h"
 #include "library/LibrarySource.h"
 
 #include <QCoreApplication>
@@ -160,7 +161,7 @@ int load(const QString& path) {
     const long before = rssKiB();
     QElapsedTimer timer;
     timer.start();
-    LibraryLoadResult result = LibrarySource(settings).load();
+    LibraryLoadResult result = LibraryLoad::run(LibrarySource(settings));
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (auto* failure = std::get_if<LibraryLoadError>(&result)) {
         std::fprintf(stderr, "%s\n", qPrintable(failure->description));

@@ -3,6 +3,7 @@
 #include "activity/DBusSleepInhibitor.h"
 #include "activity/SyncLog.h"
 #include "config/VividuConfigLoader.h"
+#include "library/LibraryLoad.h"
 #include "library/LibrarySource.h"
 
 namespace BridgeEnvironment {
@@ -11,7 +12,7 @@ AppState::Environment make(std::shared_ptr<SettingsStore> settings) {
     AppState::Environment environment;
     environment.settings = settings;
     environment.loadConfig = [settings] { return VividuConfigLoader::load(Keychain::openDefault(), *settings); };
-    environment.loadLibrary = [settings] { return LibrarySource(*settings).load(); };
+    environment.loadLibrary = [settings] { return LibraryLoad::run(LibrarySource(*settings)); };
     environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
     environment.syncLogPath = SyncLog::defaultPath();
     environment.announcer.relayHost = settings->readText(SettingsKeys::relayHost)

@@ -16,9 +16,11 @@ public:
 
     // The path the next load reads.
     QString location() const;
+    // The setting "libraryMusicFolder": where an exported library file's media now are; empty
+    // when unset.
+    QString musicFolderOverride() const;
+    // Reads the library, without building a snapshot (see LibraryLoad for the load itself).
     std::variant<MusicLibrary, LibraryLoadError> open() const;
-    // Opens the library and builds its snapshot. Safe to run on any thread.
-    LibraryLoadResult load() const;
 
 private:
     SettingsStore& settings_;

@@ -1,6 +1,6 @@
 #include "library/LibraryXmlReader.h"
 
-#include "library/LibraryLoader.h"
+#include "library/TrackRules.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -317,7 +317,7 @@ private:
     // folder is looked for where the user said, else next to the library file.
     void decideRemap() {
         const std::optional<std::string> folder = pathOfFileURL(musicFolder);
-        if (!folder || folder->empty() || LibraryLoader::fileExists(*folder)) {
+        if (!folder || folder->empty() || TrackRules::fileExists(*folder)) {
             return;
         }
         const QString replacement = options_.musicFolderOverride.isEmpty()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <openssl/evp.h>
 #include <taglib/fileref.h>
@@ -74,7 +75,7 @@ bool MusicFolderReader::isAudioFile(const QString& name) {
     return dot > 0 && audioSuffixes().contains(name.mid(dot + 1).toLower());
 }
 
-std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder) {
+std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, QThreadPool* pool) {
     const QFileInfo root(folder);
     if (!root.exists()) {
         return LibraryLoadError{folder + QStringLiteral(": no such folder")};
@@ -109,7 +110,8 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
 
     MusicLibrary library;
     // Reading tags is the slow part: spread it over the cores.
-    library.allMediaItems = QtConcurrent::blockingMapped<std::vector<MediaItem>>(audio, readItem);
+    library.allMediaItems = QtConcurrent::blockingMapped<std::vector<MediaItem>>(
+        pool ? pool : QThreadPool::globalInstance(), audio, readItem);
 
     for (const FoundFile& file : playlists) {
         QFile content(file.absolutePath);

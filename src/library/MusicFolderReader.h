@@ -6,12 +6,15 @@
 #include <QString>
 #include <variant>
 
+class QThreadPool;
+
 // Reads a folder of audio files as a music library: every audio file below it is a song, with
 // title, artist, album and duration from its tags, and every .m3u/.m3u8 file is a playlist.
 // Identifiers are hashes of paths relative to the folder, so they survive restarts and rescans.
 class MusicFolderReader {
 public:
-    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& folder);
+    // The tags are read on `pool` (none: the global pool), the calling thread taking part.
+    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& folder, QThreadPool* pool = nullptr);
 
     // The stable identifier of a path relative to the music folder.
     static uint64_t persistentID(const QString& relativePath);

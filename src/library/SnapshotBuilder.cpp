@@ -1,10 +1,11 @@
 #include "library/SnapshotBuilder.h"
 
-#include <algorithm>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <limits>
-#include <thread>
+#include <algorithm>
 
-using namespace LibraryLoader;
+using namespace TrackRules;
 
 namespace {
 
@@ -30,26 +31,22 @@ Verdict classify(const MediaItem& item, std::string* suffix) {
     return Verdict::candidate;
 }
 
-// Runs `exists` for every candidate, spread over the cores: with a large library, looking up
+// Runs `exists` for every candidate, spread over the pool: with a large library, looking up
 // every file is a good part of the load.
-std::vector<uint8_t> checkFiles(const std::vector<MediaItem>& items,
-                                const std::vector<size_t>& candidates, const ExistsCheck& exists) {
+std::vector<uint8_t> checkFiles(const std::vector<MediaItem>& items, const std::vector<size_t>& candidates,
+                                const ExistsCheck& exists, QThreadPool* pool) {
     std::vector<uint8_t> found(candidates.size(), 0);
-    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    const size_t perWorker = (candidates.size() + workers - 1) / workers;
-    auto run = [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
+    // In slices, so that the hand-out costs nothing next to the file system's answers.
+    constexpr size_t slice = 512;
+    std::vector<size_t> starts((candidates.size() + slice - 1) / slice);
+    for (size_t n = 0; n < starts.size(); ++n) {
+        starts[n] = n * slice;
+    }
+    QtConcurrent::blockingMap(pool, starts, [&](size_t start) {
+        for (size_t i = start; i < std::min(start + slice, candidates.size()); ++i) {
             found[i] = exists(*items[candidates[i]].location) ? 1 : 0;
         }
-    };
-    std::vector<std::thread> threads;
-    for (size_t w = 1; w < workers && w * perWorker < candidates.size(); ++w) {
-        threads.emplace_back(run, w * perWorker, std::min(candidates.size(), (w + 1) * perWorker));
-    }
-    run(0, std::min(candidates.size(), perWorker));
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    });
     return found;
 }
 
@@ -66,7 +63,14 @@ std::string fileStem(const std::string& path) {
 
 } // namespace
 
-SnapshotBuilder::SnapshotBuilder(ExistsCheck exists) : exists_(std::move(exists)) {}
+SnapshotBuilder::SnapshotBuilder(ExistsCheck exists, QThreadPool* pool)
+    : exists_(std::move(exists)), pool_(pool ? pool : QThreadPool::globalInstance()) {}
+
+SnapshotRef SnapshotBuilder::build(const MusicLibrary& library, const ExistsCheck& exists) {
+    SnapshotBuilder builder(exists);
+    builder.addItems(library.allMediaItems);
+    return builder.finish(library.allPlaylists);
+}
 
 void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
     const size_t count = items.size();
@@ -79,7 +83,7 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
             candidates.push_back(i);
         }
     }
-    const std::vector<uint8_t> present = checkFiles(items, candidates, exists_);
+    const std::vector<uint8_t> present = checkFiles(items, candidates, exists_, pool_);
 
     size_t nextCandidate = 0;
     for (size_t i = 0; i < count; ++i) {

@@ -1,20 +1,30 @@
 #pragma once
 
-#include "library/LibraryLoader.h"
+#include "library/LibraryLoadResult.h"
+#include "library/MusicLibrary.h"
+#include "library/TrackRules.h"
 
-#include <unordered_map>
+class QThreadPool;
 
-// Builds a snapshot from media items fed in library order, batch by batch, so that a reader can
-// hand items over while it is still parsing; then from the playlists.
+// Builds the snapshot the watch is offered from a music library: which songs may be downloaded,
+// which playlists may be browsed, and counts of what had to be left out. Media items are fed in
+// library order, batch by batch, so that a reader can hand items over while it is still parsing;
+// then the playlists.
 class SnapshotBuilder {
 public:
-    explicit SnapshotBuilder(LibraryLoader::ExistsCheck exists = LibraryLoader::fileExists);
+    // `pool` runs the file checks of each batch in parallel (the calling thread takes part);
+    // none: the global pool.
+    explicit SnapshotBuilder(TrackRules::ExistsCheck exists = TrackRules::fileExists, QThreadPool* pool = nullptr);
+
+    // The whole library at once.
+    static SnapshotRef build(const MusicLibrary& library, const TrackRules::ExistsCheck& exists = TrackRules::fileExists);
 
     void addItems(const std::vector<MediaItem>& items);
     SnapshotRef finish(const std::vector<MediaPlaylist>& playlists);
 
 private:
-    LibraryLoader::ExistsCheck exists_;
+    TrackRules::ExistsCheck exists_;
+    QThreadPool* pool_;
     std::shared_ptr<LibrarySnapshot> snapshot_ = std::make_shared<LibrarySnapshot>();
     int64_t excluded_ = 0;
     int64_t drm_ = 0;

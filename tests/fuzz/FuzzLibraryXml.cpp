@@ -1,5 +1,5 @@
 // Exported library files: the streaming reader and the snapshot built from what it read.
-#include "library/LibraryLoader.h"
+#include "library/SnapshotBuilder.h"
 #include "library/LibraryXmlReader.h"
 
 #include <QFile>
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.close();
     auto read = LibraryXmlReader::read(path, {});
     if (auto* library = std::get_if<MusicLibrary>(&read)) {
-        LibraryLoader::loadLibrarySnapshot(*library, [](const std::string&) { return true; });
+        SnapshotBuilder::build(*library, [](const std::string&) { return true; });
     }
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "library/LibraryLoader.h"
+#include "library/SnapshotBuilder.h"
 #include "library/LibraryXmlReader.h"
 
 #include <QDir>
@@ -95,7 +95,7 @@ TEST_F(XmlFixture, ReadsTracksAndPlaylistsIntoTheSnapshot) {
     EXPECT_TRUE(library.allMediaItems[3].drmProtected);
     EXPECT_FALSE(library.allMediaItems[4].location);
 
-    const SnapshotRef snapshot = LibraryLoader::loadLibrarySnapshot(library);
+    const SnapshotRef snapshot = SnapshotBuilder::build(library);
     EXPECT_EQ(snapshot->servableTrackCount, 2);
     EXPECT_EQ(snapshot->drmCount, 1);
     EXPECT_EQ(snapshot->excludedCount, 2); // protected, and the stream without a file
@@ -129,7 +129,7 @@ TEST_F(XmlFixture, LibraryFromAnotherComputerIsFoundNextToTheFileOrWhereTheSetti
     // A folder given by the setting.
     const QString elsewhere = write(xml, "Library.xml");
     auto configured = LibraryXmlReader::read(elsewhere, {media(), nullptr});
-    const SnapshotRef snapshot = LibraryLoader::loadLibrarySnapshot(std::get<MusicLibrary>(configured));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(configured));
     EXPECT_EQ(snapshot->servableTrackCount, 1);
     EXPECT_EQ(snapshot->playlists.size(), 1u);
 }

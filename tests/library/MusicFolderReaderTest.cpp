@@ -1,4 +1,5 @@
-#include "library/LibraryLoader.h"
+#include "library/SnapshotBuilder.h"
+#include "library/LibraryLoad.h"
 #include "library/LibrarySource.h"
 #include "library/M3uReader.h"
 #include "library/MusicFolderReader.h"
@@ -76,13 +77,13 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
 
     auto read = MusicFolderReader::read(root);
     ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
-    const SnapshotRef snapshot = LibraryLoader::loadLibrarySnapshot(std::get<MusicLibrary>(read));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(read));
     EXPECT_EQ(snapshot->servableTrackCount, 3);
     EXPECT_EQ(snapshot->drmCount, 1);
     EXPECT_EQ(snapshot->excludedCount, 2); // the protected file and the FLAC file
 
     const std::string introID =
-        LibraryLoader::identifier(MusicFolderReader::persistentID("Artist/Album/01 Intro.wav"));
+        TrackRules::identifier(MusicFolderReader::persistentID("Artist/Album/01 Intro.wav"));
     const TrackRef intro = snapshot->findTrack(introID);
     ASSERT_TRUE(intro);
     EXPECT_EQ(intro->title, "Intro");
@@ -91,7 +92,7 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
     EXPECT_EQ(intro->durationSeconds, 1);
     EXPECT_EQ(intro->suffix, "wav");
     const TrackRef untagged = snapshot->findTrack(
-        LibraryLoader::identifier(MusicFolderReader::persistentID("Artist/Album/02 Untagged.wav")));
+        TrackRules::identifier(MusicFolderReader::persistentID("Artist/Album/02 Untagged.wav")));
     ASSERT_TRUE(untagged);
     EXPECT_EQ(untagged->title, "02 Untagged");
     EXPECT_EQ(untagged->artist, std::nullopt);
@@ -107,7 +108,7 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
 
     // Identifiers survive a rescan.
     auto again = MusicFolderReader::read(root);
-    const SnapshotRef second = LibraryLoader::loadLibrarySnapshot(std::get<MusicLibrary>(again));
+    const SnapshotRef second = SnapshotBuilder::build(std::get<MusicLibrary>(again));
     EXPECT_EQ(second->playlists[0].id, favourites.id);
     EXPECT_TRUE(second->findTrack(introID));
 }
@@ -119,19 +120,19 @@ TEST(LibrarySource, SettingChoosesTheSourceAndMissingPathsAreExplained) {
     writeText(dir.filePath("Music/list.m3u"), "a.wav\n");
 
     settings.writeText(SettingsKeys::libraryPath, dir.filePath("Music"));
-    LibraryLoadResult folder = LibrarySource(settings).load();
+    LibraryLoadResult folder = LibraryLoad::run(LibrarySource(settings));
     ASSERT_TRUE(std::holds_alternative<SnapshotRef>(folder));
     EXPECT_EQ(std::get<SnapshotRef>(folder)->playlists.size(), 1u);
 
     writeText(dir.filePath("Library.xml"),
               "<plist><dict><key>Tracks</key><dict></dict><key>Playlists</key><array></array></dict></plist>");
     settings.writeText(SettingsKeys::libraryPath, dir.filePath("Library.xml"));
-    LibraryLoadResult file = LibrarySource(settings).load();
+    LibraryLoadResult file = LibraryLoad::run(LibrarySource(settings));
     ASSERT_TRUE(std::holds_alternative<SnapshotRef>(file));
     EXPECT_EQ(std::get<SnapshotRef>(file)->servableTrackCount, 0);
 
     settings.writeText(SettingsKeys::libraryPath, dir.filePath("nothing here"));
-    LibraryLoadResult missing = LibrarySource(settings).load();
+    LibraryLoadResult missing = LibraryLoad::run(LibrarySource(settings));
     ASSERT_TRUE(std::holds_alternative<LibraryLoadError>(missing));
     EXPECT_EQ(std::get<LibraryLoadError>(missing).description, dir.filePath("nothing here") + ": no such file or folder");
 }

@@ -1,15 +1,12 @@
-#include "library/LibraryLoader.h"
-
-#include "library/SnapshotBuilder.h"
+#include "library/TrackRules.h"
 
 #include <algorithm>
 #include <array>
-#include <thread>
 #include <charconv>
 #include <limits>
 #include <unistd.h>
 
-namespace LibraryLoader {
+namespace TrackRules {
 
 std::string identifier(uint64_t persistentID) {
     char text[17];
@@ -47,10 +44,4 @@ bool isServableSuffix(const std::string& suffix) {
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 
-SnapshotRef loadLibrarySnapshot(const MusicLibrary& library, const ExistsCheck& exists) {
-    SnapshotBuilder builder(exists);
-    builder.addItems(library.allMediaItems);
-    return builder.finish(library.allPlaylists);
-}
-
-} // namespace LibraryLoader
+} // namespace TrackRules

@@ -1,4 +1,4 @@
-#include "library/LibraryLoader.h"
+#include "library/SnapshotBuilder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,19 +36,19 @@ public:
         library.allPlaylists.push_back(playlist);
         return library.allPlaylists.back();
     }
-    SnapshotRef load() const { return LibraryLoader::loadLibrarySnapshot(library); }
+    SnapshotRef load() const { return SnapshotBuilder::build(library); }
 };
 
-TEST(LibraryLoader, IdentifiersAndSuffixes) {
-    EXPECT_EQ(LibraryLoader::identifier(0), "0");
-    EXPECT_EQ(LibraryLoader::identifier(0x00ABCDEF12ULL), "abcdef12");
-    EXPECT_EQ(LibraryLoader::identifier(UINT64_MAX), "ffffffffffffffff");
-    EXPECT_EQ(LibraryLoader::lowercaseExtension("/a/B.MP3"), "mp3");
-    EXPECT_EQ(LibraryLoader::lowercaseExtension("/a.b/noext"), "");
-    EXPECT_EQ(LibraryLoader::lowercaseExtension("/a/track.tar.FLAC"), "flac");
+TEST(TrackRules, IdentifiersAndSuffixes) {
+    EXPECT_EQ(TrackRules::identifier(0), "0");
+    EXPECT_EQ(TrackRules::identifier(0x00ABCDEF12ULL), "abcdef12");
+    EXPECT_EQ(TrackRules::identifier(UINT64_MAX), "ffffffffffffffff");
+    EXPECT_EQ(TrackRules::lowercaseExtension("/a/B.MP3"), "mp3");
+    EXPECT_EQ(TrackRules::lowercaseExtension("/a.b/noext"), "");
+    EXPECT_EQ(TrackRules::lowercaseExtension("/a/track.tar.FLAC"), "flac");
 }
 
-TEST(LibraryLoader, NoSongsGivesAnEmptySnapshot) {
+TEST(SnapshotBuilder, NoSongsGivesAnEmptySnapshot) {
     Library fixture;
     MediaItem& movie = fixture.song(1, "film.m4v");
     movie.mediaKind = MediaItem::kindOther;
@@ -59,7 +59,7 @@ TEST(LibraryLoader, NoSongsGivesAnEmptySnapshot) {
     EXPECT_EQ(snapshot->servableTrackCount + snapshot->excludedCount + snapshot->drmCount, 0);
 }
 
-TEST(LibraryLoader, WhichSongsAreServedAndHowTheRestIsCounted) {
+TEST(SnapshotBuilder, WhichSongsAreServedAndHowTheRestIsCounted) {
     Library fixture;
     fixture.song(0x10, "plain.mp3");
     fixture.song(0x11, "protected.m4p").drmProtected = true;  // protected and m4p: counted once
@@ -92,7 +92,7 @@ TEST(LibraryLoader, WhichSongsAreServedAndHowTheRestIsCounted) {
     EXPECT_EQ(snapshot->findTrack("19"), nullptr);
 }
 
-TEST(LibraryLoader, PlaylistRules) {
+TEST(SnapshotBuilder, PlaylistRules) {
     Library fixture;
     fixture.song(1, "a.mp3");
     fixture.song(2, "b.mp3");
@@ -113,7 +113,7 @@ TEST(LibraryLoader, PlaylistRules) {
     EXPECT_EQ(snapshot->playlists[1].tracks[1], snapshot->playlists[0].tracks[0]) << "one track in both";
 }
 
-TEST(LibraryLoader, LaterItemWithTheSameIdentifierWins) {
+TEST(SnapshotBuilder, LaterItemWithTheSameIdentifierWins) {
     Library fixture;
     fixture.song(7, "first.mp3").title = "First";
     fixture.song(7, "second.mp3").title = "Second";

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "library/LibraryLoadResult.h"
-#include "library/MusicLibrary.h"
-
+#include <cstdint>
 #include <functional>
 #include <string>
 
-// Builds the snapshot the watch is offered from a music library: which songs may be downloaded,
-// which playlists may be browsed, and counts of what had to be left out.
-namespace LibraryLoader {
+// The small rules a track of the snapshot follows: its identifier's text, which file suffixes the
+// watch can play, and how a file's existence is checked.
+namespace TrackRules {
 
 // "%llx": lowercase hexadecimal, no prefix, no leading zeros.
 std::string identifier(uint64_t persistentID);
@@ -22,6 +20,4 @@ bool isServableSuffix(const std::string& suffix);
 using ExistsCheck = std::function<bool(const std::string& path)>;
 bool fileExists(const std::string& path);
 
-SnapshotRef loadLibrarySnapshot(const MusicLibrary& library, const ExistsCheck& exists = fileExists);
-
-} // namespace LibraryLoader
+} // namespace TrackRules

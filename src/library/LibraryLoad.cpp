@@ -1,0 +1,93 @@
+#include "library/LibraryLoad.h"
+
+#include "library/LibraryXmlReader.h"
+#include "library/MusicFolderReader.h"
+#include "library/SnapshotBuilder.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+// Batches of media items handed from the reading thread to the building thread.
+class BatchQueue {
+public:
+    void push(std::vector<MediaItem>&& batch) {
+        std::lock_guard guard(lock_);
+        batches_.push_back(std::move(batch));
+        ready_.notify_one();
+    }
+    void close() {
+        std::lock_guard guard(lock_);
+        closed_ = true;
+        ready_.notify_one();
+    }
+    bool pop(std::vector<MediaItem>* batch) {
+        std::unique_lock guard(lock_);
+        ready_.wait(guard, [&] { return closed_ || !batches_.empty(); });
+        if (batches_.empty()) {
+            return false;
+        }
+        *batch = std::move(batches_.front());
+        batches_.pop_front();
+        return true;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::deque<std::vector<MediaItem>> batches_;
+    bool closed_ = false;
+};
+
+// Reads a library file while a pool thread already builds the snapshot from what was read.
+LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options options, QThreadPool* pool) {
+    SnapshotBuilder builder(TrackRules::fileExists, pool);
+    BatchQueue queue;
+    QFuture<void> building = QtConcurrent::run(pool, [&] {
+        std::vector<MediaItem> batch;
+        while (queue.pop(&batch)) {
+            builder.addItems(batch);
+        }
+    });
+    options.onItems = [&](std::vector<MediaItem>&& batch) { queue.push(std::move(batch)); };
+    std::variant<MusicLibrary, LibraryLoadError> library = LibraryXmlReader::read(path, options);
+    queue.close();
+    building.waitForFinished();
+    if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
+        return *failure;
+    }
+    return builder.finish(std::get<MusicLibrary>(library).allPlaylists);
+}
+
+} // namespace
+
+namespace LibraryLoad {
+
+LibraryLoadResult run(const LibrarySource& source) {
+    QThreadPool pool;
+    const QString path = source.location();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return LibraryLoadError{path + QStringLiteral(": no such file or folder")};
+    }
+    if (!info.isDir()) {
+        LibraryXmlReader::Options options;
+        options.musicFolderOverride = source.musicFolderOverride();
+        return loadLibraryFile(path, options, &pool);
+    }
+    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, &pool);
+    if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
+        return *failure;
+    }
+    SnapshotBuilder builder(TrackRules::fileExists, &pool);
+    const MusicLibrary& read = std::get<MusicLibrary>(library);
+    builder.addItems(read.allMediaItems);
+    return builder.finish(read.allPlaylists);
+}
+
+} // namespace LibraryLoad
