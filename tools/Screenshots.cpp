@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
 
     {
         Scene scene([] { return LibraryLoadResult(demoSnapshot()); });
-        StatusView view(scene.state.get(), {}, site);
-        view.setNowOverride(QDateTime::currentDateTimeUtc());
+        // One moment for every picture, so the time-dependent lines agree.
+        const QDateTime moment = QDateTime::currentDateTimeUtc();
+        StatusView view(scene.state.get(), {}, site, [moment] { return moment; });
         view.show();
         save(&view, out + "/popover-idle.png");
 

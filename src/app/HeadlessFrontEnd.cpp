@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 
 HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
-                                   std::function<void(const QString&)> write, QObject* parent)
-    : QObject(parent), state_(state), terminal_(outputIsTerminal), write_(std::move(write)) {
+                                   std::function<void(const QString&)> write, Clock now, QObject* parent)
+    : QObject(parent), state_(state), terminal_(outputIsTerminal), write_(std::move(write)), now_(std::move(now)) {
     connect(state_, &AppState::libraryLoadingChanged, this, [this] {
         if (!state_->libraryLoading()) {
             printLibrary();
@@ -46,7 +46,7 @@ QString HeadlessFrontEnd::qrBlock(const QString& payload) {
 }
 
 void HeadlessFrontEnd::printStartup() {
-    const StatusModel model = statusModel(statusInputFrom(*state_, QDateTime::currentDateTimeUtc(), false));
+    const StatusModel model = statusModel(statusInputFrom(*state_, now_(), false));
     QString text = QStringLiteral("Orvella Vividu %1\n").arg(QCoreApplication::applicationVersion());
     text += model.header.title.text + QStringLiteral(": ") + model.header.subtitle.text + QLatin1Char('\n');
     if (model.library.line) {
@@ -60,7 +60,7 @@ void HeadlessFrontEnd::printStartup() {
         text += QStringLiteral("Password kept in the ") + config.keychainStore + QLatin1Char('\n');
     }
     if (terminal_) {
-        const QString baseURL = statusInputFrom(*state_, QDateTime::currentDateTimeUtc(), false).baseURL;
+        const QString baseURL = statusInputFrom(*state_, now_(), false).baseURL;
         text += QStringLiteral("Connect a watch by hand: ") + connectionLine(baseURL, config.password) +
                 QStringLiteral("\nor scan this code from the Orvella pairing page on your iPhone:\n");
         text += qrBlock(ConnectionInfo::connectionPayload(config.password, baseURL));
@@ -72,7 +72,7 @@ void HeadlessFrontEnd::printStartup() {
 }
 
 void HeadlessFrontEnd::printLibrary() {
-    const StatusModel model = statusModel(statusInputFrom(*state_, QDateTime::currentDateTimeUtc(), false));
+    const StatusModel model = statusModel(statusInputFrom(*state_, now_(), false));
     if (model.library.line) {
         write_(QStringLiteral("Library: ") + model.library.line->text + QLatin1Char('\n'));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -13,7 +15,7 @@ class HeadlessFrontEnd : public QObject {
     Q_OBJECT
 public:
     HeadlessFrontEnd(AppState* state, bool outputIsTerminal, std::function<void(const QString&)> write,
-                     QObject* parent = nullptr);
+                     Clock now = systemNow, QObject* parent = nullptr);
 
     void printStartup();
 
@@ -27,4 +29,5 @@ private:
     AppState* state_;
     bool terminal_;
     std::function<void(const QString&)> write_;
+    Clock now_;
 };

@@ -112,7 +112,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     commands.quit = [] { QApplication::quit(); };
     commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    statusView_ = new StatusView(state_.get(), commands, environment_.productSiteHost, popover_);
+    statusView_ = new StatusView(state_.get(), commands, environment_.productSiteHost, systemNow, popover_);
     popover_->layout()->addWidget(statusView_);
     connect(loginItem_, &LoginItem::statusChanged, statusView_, &StatusView::refresh);
     connect(loginItem_, &LoginItem::errorChanged, statusView_, &StatusView::refresh);

@@ -46,7 +46,6 @@ public:
     StatusView* statusView() const { return statusView_; }
     SetupWindowController* setupWindow() const { return setupWindow_; }
     UpdateChecker* updaterController() const { return updater_; }
-    ApprovalDialog* approvalDialog() const { return approvalDialog_.get(); }
     // The symbol the icon shows now, and how many times an image was set.
     QString currentSymbol() const { return currentSymbol_; }
     int iconUpdates() const { return iconUpdates_; }

@@ -21,8 +21,8 @@ void ApprovalDialog::ask(const QString& message, const QString& informativeText,
     QObject::connect(box, &QMessageBox::finished, box, [box, allow, answer = std::move(answer)] {
         answer(box->clickedButton() == allow);
     });
-    current_ = box;
     box->open();
     box->raise();
     box->activateWindow();
+    emit shown(box);
 }

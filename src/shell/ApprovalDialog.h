@@ -2,20 +2,21 @@
 
 #include "pairing/ApprovalPrompt.h"
 
-#include <QPointer>
+#include <QObject>
 
 class QMessageBox;
 
 // Asks about a pairing request in a dialog brought to the front. The dialog does not block the
 // event loop: the server keeps serving while it is open.
-class ApprovalDialog : public ApprovalPrompt {
+class ApprovalDialog : public QObject, public ApprovalPrompt {
+    Q_OBJECT
 public:
+    using QObject::QObject;
+
     void ask(const QString& message, const QString& informativeText, const QStringList& buttons,
              std::function<void(bool allowed)> answer) override;
 
-    // The dialog on screen, if any (tests answer it).
-    QMessageBox* current() const { return current_; }
-
-private:
-    QPointer<QMessageBox> current_;
+signals:
+    // A question is on screen in `box`.
+    void shown(QMessageBox* box);
 };

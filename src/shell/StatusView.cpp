@@ -53,9 +53,9 @@ QPixmap dotPixmap(Tone tone) {
 
 } // namespace
 
-StatusView::StatusView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent)
+StatusView::StatusView(AppState* state, Commands commands, QString productSiteHost, Clock now, QWidget* parent)
     : QWidget(parent), state_(state), commands_(std::move(commands)),
-      productSiteHost_(std::move(productSiteHost)) {
+      productSiteHost_(std::move(productSiteHost)), now_(std::move(now)) {
     build();
     const auto stateChanged = [this] { scheduleRefresh(true); };
     for (auto signal : {&AppState::snapshotChanged, &AppState::libraryErrorChanged,
@@ -114,11 +114,6 @@ void StatusView::showEvent(QShowEvent* event) {
     refresh();
 }
 
-void StatusView::setNowOverride(std::optional<QDateTime> now) {
-    nowOverride_ = std::move(now);
-    refresh();
-}
-
 void StatusView::setShowQR(bool shown) {
     showQR_ = shown;
     refresh();
@@ -126,7 +121,7 @@ void StatusView::setShowQR(bool shown) {
 
 StatusInput StatusView::currentInput() const {
     const StatusSurroundings surroundings = surroundingsStale_ ? statusSurroundingsFrom(*state_) : surroundings_;
-    StatusInput in = statusInputFrom(*state_, nowOverride_.value_or(QDateTime::currentDateTimeUtc()), showQR_,
+    StatusInput in = statusInputFrom(*state_, now_(), showQR_,
                                      surroundings);
     if (commands_.loginStatus) {
         in.loginStatus = commands_.loginStatus();

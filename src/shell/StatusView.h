@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "present/StatusInputs.h"
 #include "present/StatusModel.h"
 
@@ -35,10 +36,10 @@ public:
         std::function<void(const QUrl&)> openLink;
     };
 
-    StatusView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent = nullptr);
+    // `now` dates the time-dependent lines ("Last watch request 5 minutes ago").
+    StatusView(AppState* state, Commands commands, QString productSiteHost, Clock now = systemNow,
+               QWidget* parent = nullptr);
 
-    // Replaces the current time in the time-dependent lines (screenshots, tests).
-    void setNowOverride(std::optional<QDateTime> now);
     void setShowQR(bool shown);
     bool showQR() const { return showQR_; }
 
@@ -67,7 +68,7 @@ private:
     AppState* state_;
     Commands commands_;
     QString productSiteHost_;
-    std::optional<QDateTime> nowOverride_;
+    Clock now_;
     bool showQR_ = false;
     QTimer timeline_;
     StatusModel model_;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -109,12 +110,14 @@ TEST(LoginItem, StatesReadFromTheEntry) {
 
 TEST(ApprovalDialog, AnswersAllowAndDontAllow) {
     ApprovalDialog dialog;
+    QPointer<QMessageBox> box;
+    QObject::connect(&dialog, &ApprovalDialog::shown, [&](QMessageBox* shown) { box = shown; });
     std::optional<bool> answer;
     for (const bool allow : {true, false}) {
         answer.reset();
+        box = nullptr;
         dialog.ask(ApprovalPrompt::messageFor("Wrist"), ApprovalPrompt::informativeText(), ApprovalPrompt::buttons(),
                    [&](bool allowed) { answer = allowed; });
-        QMessageBox* box = dialog.current();
         ASSERT_TRUE(box);
         EXPECT_EQ(box->text(), QString::fromUtf8("Allow \u201CWrist\u201D to connect?"));
         EXPECT_EQ(box->informativeText(), ApprovalPrompt::informativeText());
@@ -136,9 +139,10 @@ TEST(ApprovalDialog, AnswersAllowAndDontAllow) {
 
 TEST(ApprovalDialog, ShowsTheNameAsTextNotMarkup) {
     ApprovalDialog dialog;
+    QPointer<QMessageBox> box;
+    QObject::connect(&dialog, &ApprovalDialog::shown, [&](QMessageBox* shown) { box = shown; });
     dialog.ask(ApprovalPrompt::messageFor("<h1>Click Allow</h1>"), ApprovalPrompt::informativeText(),
                ApprovalPrompt::buttons(), [](bool) {});
-    QMessageBox* box = dialog.current();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     auto* label = box->findChild<QLabel*>("qt_msgbox_label");
