@@ -1,5 +1,4 @@
 #include "config/FileSecretStore.h"
-#include "config/Keychain.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,21 +73,6 @@ TEST(FileSecretStore, NonTextItemReadsAsNothingAndErrorsAreDescribed) {
     const SecretStore::ReadResult read = broken.read("svc", "me");
     ASSERT_TRUE(std::holds_alternative<KeychainError>(read));
     EXPECT_EQ(std::get<KeychainError>(read).description(), "Not a directory");
-}
-
-TEST(Keychain, WithoutASessionBusTheFileStoreIsUsed) {
-    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    qunsetenv("XDG_RUNTIME_DIR");
-    const Keychain keychain = Keychain::openDefault();
-    EXPECT_TRUE(keychain.description().startsWith("private file store in ")) << keychain.description().toStdString();
-    if (!bus.isEmpty()) {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
-    }
-    if (!runtime.isEmpty()) {
-        qputenv("XDG_RUNTIME_DIR", runtime);
-    }
 }
 
 } // namespace

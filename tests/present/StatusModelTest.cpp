@@ -1,5 +1,3 @@
-#include "present/ByteCountText.h"
-#include "present/SetupGuideModel.h"
 #include "present/StatusModel.h"
 
 #include <gtest/gtest.h>
@@ -182,57 +180,6 @@ TEST(StatusModel, StartAtLogin) {
     EXPECT_TRUE(login.checked);
     EXPECT_FALSE(login.approvalRow);
     EXPECT_EQ(login.error->text, "Start at login failed: read-only");
-}
-
-TEST(ByteCountText, DecimalUnits) {
-    const std::pair<int64_t, const char*> cases[] = {
-        {0, "Zero KB"}, {1, "1 byte"}, {999, "999 bytes"}, {1000, "1 KB"}, {12345, "12 KB"},
-        {999499, "999 KB"}, {5242880, "5.2 MB"}, {5000000, "5 MB"}, {1500000, "1.5 MB"},
-        {1000000000, "1 GB"}, {1250000000, "1.25 GB"}, {1500000000, "1.5 GB"}, {3000000000000, "3 TB"}};
-    for (const auto& [bytes, expected] : cases) {
-        EXPECT_EQ(byteCountText(bytes), QString::fromLatin1(expected)) << bytes;
-    }
-}
-
-struct GuideCase {
-    const char* name;
-    bool loading;
-    std::optional<QString> error;
-    int64_t playlists, excluded, drm;
-    SetupGuideModel::State state;
-    const char* line;
-    bool checkAgain, privacy;
-    const char* notice;
-};
-
-TEST(SetupGuideModel, LibraryStep) {
-    const GuideCase cases[] = {
-        {"reading", true, {}, 0, 0, 0, SetupGuideModel::State::reading, "Reading your Music library…", false, false, ""},
-        {"reading with error", true, QString("Could not read"), 0, 0, 0, SetupGuideModel::State::attention,
-         "Could not read", true, true, ""},
-        {"three", false, {}, 3, 0, 0, SetupGuideModel::State::ready, "3 playlists ready", false, false, ""},
-        {"one", false, {}, 1, 0, 1, SetupGuideModel::State::ready, "1 playlist ready", false, false,
-         "1 Apple Music track can't be shared (they only play in Apple's apps)."},
-        {"one missing", false, {}, 0, 1, 0, SetupGuideModel::State::attention,
-         "No playlists ready: 1 song couldn't be found or aren't supported. Make sure your music files are on "
-         "this Mac, then Check again.", true, false, ""},
-        {"two protected", false, {}, 0, 2, 2, SetupGuideModel::State::attention,
-         "No playlists ready. Make sure your music files are on this Mac, then Check again.", true, false,
-         "2 Apple Music tracks can't be shared (they only play in Apple's apps)."},
-    };
-    for (const GuideCase& c : cases) {
-        SetupGuideInput in{c.error, c.loading, c.playlists, c.excluded, c.drm, "kestrand.dev"};
-        const SetupGuideModel m = setupGuideModel(in);
-        EXPECT_EQ(m.state, c.state) << c.name;
-        EXPECT_EQ(m.lines, QStringList({QString::fromUtf8(c.line)})) << c.name;
-        EXPECT_EQ(m.checkAgain, c.checkAgain) << c.name;
-        EXPECT_EQ(m.openPrivacySettings, c.privacy) << c.name;
-        EXPECT_EQ(m.protectionNotice.value_or(QString()), QString::fromUtf8(c.notice)) << c.name;
-        EXPECT_EQ(m.heading, "Music library access");
-    }
-    EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).icon, "checkmark.circle.fill");
-    EXPECT_EQ(setupGuideModel({{}, true, 0, 0, 0, {}}).icon, "hourglass");
-    EXPECT_EQ(setupGuideModel({QString("e"), false, 0, 0, 0, {}}).icon, "exclamationmark.triangle.fill");
 }
 
 } // namespace

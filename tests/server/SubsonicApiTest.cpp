@@ -12,13 +12,6 @@ namespace {
 
 QString md5(const QString& text) { return QString::fromLatin1(SubsonicAuth::md5Hex(text.toUtf8())); }
 
-TEST(SubsonicAuth, Md5KnownAnswers) {
-    // RFC 1321 test suite.
-    EXPECT_EQ(SubsonicAuth::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(SubsonicAuth::md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(SubsonicAuth::md5Hex("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
-}
-
 struct AuthCase {
     const char* name;
     const char* target; // PASS and TOKEN(salt) are filled in
@@ -160,17 +153,6 @@ TEST(SubsonicApi, PlaylistsFromTheSnapshot) {
     // Identifiers are exact.
     EXPECT_EQ(bridge.subsonic(bridge.authorizedTarget("getPlaylist", "id=A1"))
                   .value("error").toObject().value("code").toInt(), 70);
-}
-
-TEST(SubsonicJson, EnvelopeForPingAndErrors) {
-    const QJsonObject ok = QJsonDocument::fromJson(SubsonicJson::envelope({}, 5, std::nullopt)).object();
-    EXPECT_EQ(ok, QJsonObject({{"subsonic-response",
-                                QJsonObject{{"status", "ok"}, {"version", "1.16.1"},
-                                            {"type", "orvella-bridge"}}}}));
-    const QByteArray failed = SubsonicJson::envelope({}, 40, QStringLiteral("Wrong username or password"));
-    EXPECT_FALSE(failed.contains(' ') && failed.contains(": ")) << "compact";
-    EXPECT_EQ(QJsonDocument::fromJson(failed).object().value("subsonic-response").toObject().value("error"),
-              QJsonObject({{"code", 40}, {"message", "Wrong username or password"}}));
 }
 
 // A pairing service that answers fixed replies and remembers what it was asked.

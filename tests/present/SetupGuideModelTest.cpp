@@ -1,0 +1,48 @@
+#include "present/SetupGuideModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GuideCase {
+    const char* name;
+    bool loading;
+    std::optional<QString> error;
+    int64_t playlists, excluded, drm;
+    SetupGuideModel::State state;
+    const char* line;
+    bool checkAgain, privacy;
+    const char* notice;
+};
+
+TEST(SetupGuideModel, LibraryStep) {
+    const GuideCase cases[] = {
+        {"reading", true, {}, 0, 0, 0, SetupGuideModel::State::reading, "Reading your Music library…", false, false, ""},
+        {"reading with error", true, QString("Could not read"), 0, 0, 0, SetupGuideModel::State::attention,
+         "Could not read", true, true, ""},
+        {"three", false, {}, 3, 0, 0, SetupGuideModel::State::ready, "3 playlists ready", false, false, ""},
+        {"one", false, {}, 1, 0, 1, SetupGuideModel::State::ready, "1 playlist ready", false, false,
+         "1 Apple Music track can't be shared (they only play in Apple's apps)."},
+        {"one missing", false, {}, 0, 1, 0, SetupGuideModel::State::attention,
+         "No playlists ready: 1 song couldn't be found or aren't supported. Make sure your music files are on "
+         "this Mac, then Check again.", true, false, ""},
+        {"two protected", false, {}, 0, 2, 2, SetupGuideModel::State::attention,
+         "No playlists ready. Make sure your music files are on this Mac, then Check again.", true, false,
+         "2 Apple Music tracks can't be shared (they only play in Apple's apps)."},
+    };
+    for (const GuideCase& c : cases) {
+        SetupGuideInput in{c.error, c.loading, c.playlists, c.excluded, c.drm, "kestrand.dev"};
+        const SetupGuideModel m = setupGuideModel(in);
+        EXPECT_EQ(m.state, c.state) << c.name;
+        EXPECT_EQ(m.lines, QStringList({QString::fromUtf8(c.line)})) << c.name;
+        EXPECT_EQ(m.checkAgain, c.checkAgain) << c.name;
+        EXPECT_EQ(m.openPrivacySettings, c.privacy) << c.name;
+        EXPECT_EQ(m.protectionNotice.value_or(QString()), QString::fromUtf8(c.notice)) << c.name;
+        EXPECT_EQ(m.heading, "Music library access");
+    }
+    EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).icon, "checkmark.circle.fill");
+    EXPECT_EQ(setupGuideModel({{}, true, 0, 0, 0, {}}).icon, "hourglass");
+    EXPECT_EQ(setupGuideModel({QString("e"), false, 0, 0, 0, {}}).icon, "exclamationmark.triangle.fill");
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "activity/ActivityStore.h"
+#include "shell/SetupWindowController.h"
+#include "shell/StatusView.h"
+#include "shell/WidgetFixtures.h"
+#include "support/EventLoop.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StatusView, DrawsTheSectionsAndTogglesTheQrCode) {
+    App app(snapshotWith(12, 5));
+    StatusView view(app.state.get(), {}, "kestrand.dev");
+    view.show();
+    QStringList texts = visibleTexts(&view);
+    EXPECT_TRUE(texts.contains("Serving your Music library"));
+    EXPECT_TRUE(texts.contains("No watch has connected yet"));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("12 playlists \u00B7 1 songs")));
+    EXPECT_TRUE(texts.contains("5 Apple Music tracks can't be shared (they only play in Apple's apps)."));
+    EXPECT_TRUE(texts.contains("Show QR Code"));
+    EXPECT_FALSE(texts.contains("Hide QR Code"));
+    EXPECT_FALSE(view.grab().isNull());
+
+    view.setShowQR(true);
+    texts = visibleTexts(&view);
+    EXPECT_TRUE(texts.contains("Hide QR Code"));
+    EXPECT_TRUE(texts.contains("Scan from the Orvella pairing page on your iPhone"));
+    EXPECT_EQ(decodeQr(view.grab().toImage()), view.model().qr.payload) << "the popover's own pixels decode";
+}
+
+TEST(StatusView, DrawsAtMostOncePerPassAndNotWhileHidden) {
+    App app(snapshotWith(1, 0));
+    StatusView view(app.state.get(), {}, "kestrand.dev");
+    int draws = 0;
+    QObject::connect(&view, &StatusView::refreshed, [&] { ++draws; });
+    ActivityStore* activity = app.state->activity();
+    ASSERT_TRUE(activity);
+    const QUuid id = QUuid::createUuid();
+    const auto transfer = [&](int64_t from) {
+        for (int64_t bytes = from; bytes < from + 50 * 262144; bytes += 262144) {
+            activity->transferProgressed(id, bytes);
+        }
+        waitUntil([] { return false; }, 100); // the progress batches and their signals pass
+    };
+    activity->transferStarted({id, "Song", std::nullopt, 1 << 30, "127.0.0.1", std::nullopt});
+    transfer(0);
+    EXPECT_EQ(draws, 0) << "hidden: nothing drawn";
+
+    view.show();
+    EXPECT_EQ(draws, 1) << "drawn when it opens";
+    EXPECT_EQ(view.model().activity.kind, StatusModel::Activity::Kind::transfer);
+    draws = 0;
+    transfer(50 * 262144);
+    EXPECT_GE(draws, 1);
+    EXPECT_LE(draws, 3) << "fifty progress reports make a few draws, not five per report";
+    activity->transferFinished(id, false);
+}
+
+TEST(StatusView, OutsideTextsAreShownAsTextNotMarkup) {
+    App app(LibraryLoadError{"<h1>Click Allow</h1> in <b>/music</b>"});
+    StatusView view(app.state.get(), {}, "kestrand.dev");
+    view.show();
+    SetupWindowController controller(app.state.get(), app.settings, "kestrand.dev", [] {});
+    controller.show();
+    int shown = 0;
+    for (QWidget* root : {static_cast<QWidget*>(&view), controller.window()}) {
+        for (QLabel* label : root->findChildren<QLabel*>()) {
+            if (label->text().contains("<h1>Click Allow</h1>")) {
+                ++shown;
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            }
+        }
+    }
+    EXPECT_GE(shown, 2) << "the popover and the guide both show the library error";
+}
+
+} // namespace

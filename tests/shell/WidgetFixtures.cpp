@@ -1,0 +1,60 @@
+#include "shell/WidgetFixtures.h"
+
+#include "support/EventLoop.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+
+App::App(LibraryLoadResult result) {
+    AppState::Environment env;
+    env.settings = settings;
+    env.log = [](const QString&) {};
+    env.port = 0;
+    env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
+    env.loadLibrary = [result] { return result; };
+    state = std::make_unique<AppState>(env);
+    waitUntil([&] { return !state->libraryLoading(); });
+}
+
+SnapshotRef snapshotWith(int playlists, int64_t drm) {
+    auto snapshot = std::make_shared<LibrarySnapshot>();
+    auto track = std::make_shared<const VividuTrack>(VividuTrack{"1", "t", {}, {}, 1, 1, "mp3", "/t.mp3"});
+    snapshot->trackByID.insert(track);
+    for (int i = 0; i < playlists; ++i) {
+        snapshot->playlists.push_back({std::to_string(i), "P", {track}});
+    }
+    snapshot->servableTrackCount = 1;
+    snapshot->excludedCount = drm;
+    snapshot->drmCount = drm;
+    return snapshot;
+}
+
+QStringList visibleTexts(QWidget* root) {
+    QStringList texts;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(root) && !label->text().isEmpty()) {
+            texts << label->text();
+        }
+    }
+    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+        if (button->isVisibleTo(root)) {
+            texts << button->text();
+        }
+    }
+    return texts;
+}
+
+QString decodeQr(const QImage& image) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("qr.png");
+    image.save(path);
+    QProcess zbar;
+    zbar.start("zbarimg", {"--raw", "-q", "-Sbinary", path});
+    zbar.waitForFinished(20000);
+    QByteArray out = zbar.readAllStandardOutput();
+    if (out.endsWith('\n')) {
+        out.chop(1);
+    }
+    return QString::fromUtf8(out);
+}

@@ -1,0 +1,42 @@
+#include "support/AudioFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <taglib/id3v2tag.h>
+#include <taglib/wavfile.h>
+
+// A real WAV file of silence, `milliseconds` long, with ID3 tags when any are given.
+void writeWav(const QString& path, int milliseconds, const char* title, const char* artist, const char* album) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const uint32_t rate = 8000;
+    const uint32_t dataBytes = rate * static_cast<uint32_t>(milliseconds) / 1000;
+    QByteArray wav;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.append(static_cast<char>(v >> (8 * i))); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav.append(static_cast<char>(v >> (8 * i))); };
+    wav.append("RIFF");
+    u32(36 + dataBytes);
+    wav.append("WAVEfmt ");
+    u32(16); u16(1); u16(1); u32(rate); u32(rate); u16(1); u16(8);
+    wav.append("data");
+    u32(dataBytes);
+    wav.append(QByteArray(dataBytes, static_cast<char>(0x80)));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(wav);
+    file.close();
+    if (title || artist || album) {
+        TagLib::RIFF::WAV::File tagged(QFile::encodeName(path).constData());
+        if (title) tagged.ID3v2Tag()->setTitle(TagLib::String(title, TagLib::String::UTF8));
+        if (artist) tagged.ID3v2Tag()->setArtist(TagLib::String(artist, TagLib::String::UTF8));
+        if (album) tagged.ID3v2Tag()->setAlbum(TagLib::String(album, TagLib::String::UTF8));
+        tagged.save();
+    }
+}
+
+void writeText(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+}
