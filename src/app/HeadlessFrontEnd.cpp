@@ -35,6 +35,20 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
             [this] { write_(QStringLiteral("A watch was paired.\n")); });
 }
 
+QString HeadlessFrontEnd::addressesLine(const std::vector<ConnectionInfo::InterfaceAddress>& candidates,
+                                        const std::optional<QString>& inUse, bool pinned) {
+    QStringList parts;
+    if (pinned && inUse) {
+        parts << QStringLiteral("%1 from the setting lanAddress (in use)").arg(*inUse);
+    }
+    for (const ConnectionInfo::InterfaceAddress& candidate : candidates) {
+        const bool used = !pinned && inUse == candidate.numericAddress;
+        parts << QStringLiteral("%1 on %2%3").arg(candidate.numericAddress, candidate.interfaceName,
+                                                  used ? QStringLiteral(" (in use)") : QString());
+    }
+    return QStringLiteral("Addresses: ") + (parts.isEmpty() ? QStringLiteral("none found") : parts.join(QStringLiteral(", ")));
+}
+
 QString HeadlessFrontEnd::connectionLine(const QString& baseURL, const QString& password) {
     const QString dot = QStringLiteral("  \u00B7  ");
     return baseURL + dot + vividuUserName + dot + password;

@@ -78,9 +78,15 @@ int printCredentials(const CommandLine& options, SettingsStore& settings) {
     if (config.password.isEmpty()) {
         return 1;
     }
-    const QString baseURL = ConnectionInfo::baseURL(options.port.value_or(ConnectionInfo::bridgePort));
+    const std::optional<QString> pinned = settings.readText(SettingsKeys::lanAddress);
+    const std::optional<QString> address = ConnectionInfo::localIPv4Address(pinned);
+    const QString baseURL = ConnectionInfo::baseURLFor(address, options.port.value_or(ConnectionInfo::bridgePort));
     if (options.connection) {
         printOut(HeadlessFrontEnd::connectionLine(baseURL, config.password) + QLatin1Char('\n'));
+        printOut(HeadlessFrontEnd::addressesLine(
+                     ConnectionInfo::candidateAddresses(ConnectionInfo::systemInterfaceAddresses()), address,
+                     pinned && !pinned->trimmed().isEmpty()) +
+                 QLatin1Char('\n'));
     }
     if (options.qr) {
         printOut(HeadlessFrontEnd::qrBlock(ConnectionInfo::connectionPayload(config.password, baseURL)));

@@ -16,16 +16,28 @@ struct InterfaceAddress {
     QString interfaceName;
     bool isIPv4 = false;
     QString numericAddress; // empty when it could not be converted
+    bool up = true;
+    bool defaultRoute = false; // the interface holds the IPv4 default route
 };
 
-// The first Ethernet or Wi-Fi address ("en*", "eth*", "wl*") in list order that is neither
-// link-local nor loopback.
+// The addresses a watch may reach this computer at, best first: Ethernet and Wi-Fi ("en*",
+// "eth*", "wl*"); then the interface of the default route (a LAN on a bridge or a bond); then
+// any other interface that is up and not a known virtual one (containers, VPNs), in list order.
+// Never loopback or link-local.
+std::vector<InterfaceAddress> candidateAddresses(const std::vector<InterfaceAddress>& addresses);
+
+// The best candidate.
 std::optional<QString> pickLANAddress(const std::vector<InterfaceAddress>& addresses);
 
-// The system's interface list (getifaddrs), in system order.
+// The system's interface list (getifaddrs), in system order, with the default route's interface
+// marked (from /proc/net/route).
 std::vector<InterfaceAddress> systemInterfaceAddresses();
 
-std::optional<QString> localIPv4Address();
+// `pinned` (the setting "lanAddress") when it is set, else the best candidate of the system.
+std::optional<QString> localIPv4Address(const std::optional<QString>& pinned = std::nullopt);
+
+// An address a connection arrived on, as the watch can use it: IPv4 and not loopback.
+bool isUsableLocalAddress(const QString& address);
 
 // "http://" + address (or "?") + ":" + port.
 QString baseURL(uint16_t port = bridgePort);

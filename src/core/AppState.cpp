@@ -23,6 +23,9 @@ AppState::AppState(Environment environment, QObject* parent)
         };
     }
     announcing.log = environment_.log;
+    if (!announcing.lanAddress) {
+        announcing.lanAddress = [this] { return lanAddress(); };
+    }
     announcer_ = new Announcer(std::move(announcing), network_, this); // idle until started
 
     if (environment_.loadConfig) {
@@ -42,9 +45,14 @@ AppState::AppState(Environment environment, QObject* parent)
     activity_ = std::make_shared<ActivityStore>(std::move(activity));
 
     PairService::Environment pairing;
-    pairing.baseURL = [port = environment_.port]() -> std::optional<QString> {
-        const std::optional<QString> address = ConnectionInfo::localIPv4Address();
-        return address ? std::optional(ConnectionInfo::baseURLFor(address, port)) : std::nullopt;
+    // The LAN address; without one, the address the watch's request arrived on (it reached us
+    // there) unless that is loopback.
+    pairing.baseURL = [this](const QString& arrivedOn) -> std::optional<QString> {
+        std::optional<QString> address = lanAddress();
+        if (!address && ConnectionInfo::isUsableLocalAddress(arrivedOn)) {
+            address = arrivedOn;
+        }
+        return address ? std::optional(ConnectionInfo::baseURLFor(address, port())) : std::nullopt;
     };
     pairing.prompt = environment_.approvalPrompt;
     pairing.log = environment_.log;
@@ -74,6 +82,11 @@ AppState::AppState(Environment environment, QObject* parent)
 }
 
 uint16_t AppState::port() const { return server_ ? server_->port() : environment_.port; }
+
+std::optional<QString> AppState::lanAddress() const {
+    return ConnectionInfo::localIPv4Address(environment_.settings ? environment_.settings->readText(SettingsKeys::lanAddress)
+                                                                  : std::nullopt);
+}
 
 AppState::~AppState() {
     // The announcer aborts its requests through the manager, so it goes first.

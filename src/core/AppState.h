@@ -56,6 +56,9 @@ public:
     VividuServer* server() const { return server_.get(); }
     // The port the bridge listens on (the one asked for until the server has started).
     uint16_t port() const;
+    // The address the watch is told to use: the setting "lanAddress" when set, else the best
+    // candidate of the interfaces as they are now.
+    std::optional<QString> lanAddress() const;
     Announcer* announcer() const { return announcer_; }
 
     SnapshotRef snapshot() const { return snapshot_; }

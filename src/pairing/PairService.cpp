@@ -63,7 +63,7 @@ void PairService::prune(const QDateTime& now) {
 }
 
 PairingEndpoint::RequestReply PairService::requestPairing(const QString& name, const QString& pub,
-                                                          const QString& code) {
+                                                          const QString& code, const QString& arrivedOn) {
     const std::optional<QByteArray> key = decodeBase64URL(pub);
     if (!key || key->size() != 32 || !codePattern().match(code).hasMatch()) {
         return {400, errorBody(QStringLiteral("bad fields"))};
@@ -85,7 +85,7 @@ PairingEndpoint::RequestReply PairService::requestPairing(const QString& name, c
         ask = existing == requests_.constEnd() || std::holds_alternative<Denied>(*existing);
         // A watch that repeats its request keeps its place: asked already, or still to be asked.
         const auto* earlier = existing == requests_.constEnd() ? nullptr : std::get_if<Pending>(&*existing);
-        requests_.insert(pub, Pending{displayName, code, now, earlier && earlier->asked});
+        requests_.insert(pub, Pending{displayName, code, now, earlier && earlier->asked, arrivedOn});
     }
     if (ask) {
         std::weak_ptr<PairService> weak = weak_from_this();
@@ -156,7 +156,8 @@ void PairService::answered(const QString& pub, bool allowed) {
         // The request may have expired or changed while the question was up.
         if (found != requests_.end() && std::holds_alternative<Pending>(found.value())) {
             const Pending pending = std::get<Pending>(found.value());
-            const std::optional<QString> url = environment_.baseURL ? environment_.baseURL() : std::nullopt;
+            const std::optional<QString> url =
+                environment_.baseURL ? environment_.baseURL(pending.arrivedOn) : std::nullopt;
             if (allowed && !url) {
                 // A reply without a reachable address would leave the watch with nothing to call.
                 environment_.log(QStringLiteral("OrvellaVividu: pairing with \u201C%1\u201D refused: this "

@@ -22,6 +22,7 @@ public:
         QString code;
         QDateTime created;
         bool asked = false; // put to the user already
+        QString arrivedOn;  // the local address the request reached this computer at
     };
     struct Approved {
         QByteArray response;
@@ -35,8 +36,9 @@ public:
 
     struct Environment {
         Clock now = systemNow;
-        // The bridge's URL at the time of a reply; nothing while the computer has no LAN address.
-        std::function<std::optional<QString>()> baseURL;
+        // The bridge's URL for a reply to a request that arrived on the given local address;
+        // nothing when the watch could not be told any address it can reach.
+        std::function<std::optional<QString>(const QString& arrivedOn)> baseURL;
         std::shared_ptr<ApprovalPrompt> prompt;    // none: nobody can be asked
         LogSink log = SystemLog::sink();
     };
@@ -46,7 +48,8 @@ public:
     // Called on the main thread after an approval was stored.
     std::function<void()> onApproved;
 
-    RequestReply requestPairing(const QString& name, const QString& pub, const QString& code) override;
+    RequestReply requestPairing(const QString& name, const QString& pub, const QString& code,
+                                const QString& arrivedOn = QString()) override;
     StatusReply pairingStatus(const QString& pub) override;
 
     // Main thread: asks the user about the pending request of `pub`.

@@ -18,7 +18,8 @@ public:
     };
 
     virtual ~PairingEndpoint() = default;
-    virtual RequestReply requestPairing(const QString& name, const QString& pub,
-                                        const QString& code) = 0;
+    // `arrivedOn`: the local address the request reached this computer at.
+    virtual RequestReply requestPairing(const QString& name, const QString& pub, const QString& code,
+                                        const QString& arrivedOn = QString()) = 0;
     virtual StatusReply pairingStatus(const QString& pub) = 0;
 };

@@ -5,7 +5,7 @@
 
 StatusSurroundings statusSurroundingsFrom(const AppState& state) {
     StatusSurroundings surroundings;
-    surroundings.baseURL = ConnectionInfo::baseURL(state.port());
+    surroundings.baseURL = ConnectionInfo::baseURLFor(state.lanAddress(), state.port());
     surroundings.syncTelemetry = state.activity() && state.activity()->syncTelemetry();
     return surroundings;
 }

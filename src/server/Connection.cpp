@@ -50,6 +50,15 @@ Connection::Connection(int fd, QString clientIP, QObject* parent)
     connect(&timer_, &QTimer::timeout, this, &Connection::closeNow);
 }
 
+QString Connection::localAddress() const {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return QString();
+    }
+    return addressText(address);
+}
+
 Connection::~Connection() {
     if (fd_ >= 0) {
         ::close(fd_);

@@ -51,6 +51,8 @@ public:
     void respond(const QString& status, const QString& contentType, const QByteArray& body);
 
     QString clientIP() const { return clientIP_; }
+    // The address of this computer that the peer connected to; IPv4 peers read as IPv4.
+    QString localAddress() const;
 
 private:
     void onReadable();

@@ -11,6 +11,7 @@ struct ParsedRequest {
     QString method;
     QString path; // percent-decoded
     QHash<QString, QString> params;
+    QString localAddress; // of the connection the request arrived on; set by the server
 };
 
 // Pure functions of the HTTP transport: no sockets, no state, so every rule is testable alone.

@@ -93,7 +93,7 @@ void Router::write(Connection* connection, RouteResult result) {
     connection->respond(RequestParser::statusText(reply.status), reply.contentType, reply.body);
 }
 
-RouteResult Router::pairRequest(const ParsedRequest&, const QByteArray& body) {
+RouteResult Router::pairRequest(const ParsedRequest& request, const QByteArray& body) {
     if (!pairService_) {
         return notFound(); // a bridge without pairing
     }
@@ -106,7 +106,7 @@ RouteResult Router::pairRequest(const ParsedRequest&, const QByteArray& body) {
     }
     const QJsonValue name = object.value(QStringLiteral("name"));
     const PairingEndpoint::RequestReply reply = pairService_->requestPairing(
-        name.isString() ? name.toString() : QString(), pub.toString(), code.toString());
+        name.isString() ? name.toString() : QString(), pub.toString(), code.toString(), request.localAddress);
     return json(reply.status, QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
 }
 

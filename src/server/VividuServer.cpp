@@ -190,11 +190,14 @@ void VividuServer::receiveRequest(Connection* connection, QByteArray buffer, qsi
 
 void VividuServer::handleRequest(Connection* connection, const QString& head,
                                  const QByteArray& body) {
-    const std::optional<ParsedRequest> request = RequestParser::parseRequest(head);
+    std::optional<ParsedRequest> request = RequestParser::parseRequest(head);
     if (!request) {
         connection->respond(RequestParser::statusText(400), QStringLiteral("text/plain"),
                             QByteArrayLiteral("bad request"));
         return;
+    }
+    if (request->path == QLatin1String("/pair/request")) {
+        request->localAddress = connection->localAddress(); // where the watch reached us
     }
     router_->route(connection, *request, body);
 }

@@ -67,7 +67,7 @@ TEST(TerminalPrompt, HostileNamesArePrintedCleanAndTypedAheadAnswersDoNotCount) 
     QByteArray written;
     auto prompt = std::make_shared<TerminalPrompt>(tty.terminal, [&](const QString& text) { written += text.toUtf8(); });
     PairService::Environment env;
-    env.baseURL = [] { return QStringLiteral("http://192.0.2.10:4747"); };
+    env.baseURL = [](const QString&) { return QStringLiteral("http://192.0.2.10:4747"); };
     env.prompt = prompt;
     env.log = [](const QString&) {};
     auto service = std::make_shared<PairService>(VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, env);

@@ -47,7 +47,7 @@ def guard_outside_hosts(env):
 def connection(binary, env, port):
     guard_outside_hosts(env)
     out = subprocess.run([binary, "--connection", "--port", str(port)], env=env, capture_output=True, text=True,
-                         timeout=30).stdout.strip()
+                         timeout=30).stdout.strip().split("\n")[0]
     url, user, password = [part.strip() for part in out.split("\u00b7")]
     return url, user, password
 

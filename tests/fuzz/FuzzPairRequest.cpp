@@ -13,7 +13,7 @@ std::shared_ptr<PairService> service;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     application = new QCoreApplication(*argc, *argv);
     PairService::Environment env;
-    env.baseURL = [] { return QStringLiteral("http://192.0.2.10:4747"); };
+    env.baseURL = [](const QString&) { return QStringLiteral("http://192.0.2.10:4747"); };
     env.log = [](const QString&) {};
     service = std::make_shared<PairService>(VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, env);
     return 0;

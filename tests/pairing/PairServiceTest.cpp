@@ -21,7 +21,7 @@ struct Registry {
     Registry() {
         PairService::Environment env;
         env.now = [this] { return now; };
-        env.baseURL = [] { return QStringLiteral("http://10.0.0.5:4747"); };
+        env.baseURL = [](const QString&) { return QStringLiteral("http://10.0.0.5:4747"); };
         env.prompt = prompt;
         env.log = [](const QString&) {};
         service = std::make_shared<PairService>(VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, env);
@@ -119,7 +119,7 @@ TEST(PairService, ApprovalWithoutALANAddressIsRefusedAndLogged) {
     QStringList log;
     auto prompt = std::make_shared<ScriptedPrompt>();
     PairService::Environment env;
-    env.baseURL = [] { return std::nullopt; };
+    env.baseURL = [](const QString&) { return std::nullopt; };
     env.prompt = prompt;
     env.log = [&](const QString& line) { log << line; };
     auto service = std::make_shared<PairService>(VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, env);

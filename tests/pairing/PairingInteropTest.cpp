@@ -14,7 +14,7 @@ namespace {
 TEST(PairingInterop, WatchPairsDecryptsAndAuthenticates) {
     auto prompt = std::make_shared<ScriptedPrompt>();
     PairService::Environment env;
-    env.baseURL = [] { return QStringLiteral("http://192.0.2.10:4747"); };
+    env.baseURL = [](const QString&) { return QStringLiteral("http://192.0.2.10:4747"); };
     env.prompt = prompt;
     auto service = std::make_shared<PairService>(
         VividuConfig{QString::fromLatin1(BridgeFixture::password), std::nullopt, {}}, env);

@@ -9,6 +9,7 @@ from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 from cryptography.hazmat.primitives.kdf.hkdf import HKDF
 
 PORT = int(os.environ["BRIDGE_PORT"])
+HOST = os.environ.get("BRIDGE_HOST", "127.0.0.1")
 
 
 def b64url(data):
@@ -20,7 +21,7 @@ def unb64url(text):
 
 
 def call(method, path, body=None):
-    connection = http.client.HTTPConnection("127.0.0.1", PORT, timeout=10)
+    connection = http.client.HTTPConnection(HOST, PORT, timeout=10)
     connection.request(method, path, body=body)
     response = connection.getresponse()
     return response.status, response.read()
@@ -45,6 +46,9 @@ while True:
     reply = json.loads(body)
     if status == 200 and reply.get("status") == "approved":
         break
+    if status == 200 and reply.get("status") == "denied" and os.environ.get("EXPECT_DENIED") == "1":
+        print("watch: denied")
+        sys.exit(0)
     if status != 200 or reply != {"status": "pending"} or time.time() > deadline:
         fail(f"status answered {status} {body!r}")
     time.sleep(0.05)

@@ -11,7 +11,7 @@ namespace {
 
 class OnePairing : public PairingEndpoint {
 public:
-    RequestReply requestPairing(const QString&, const QString&, const QString&) override {
+    RequestReply requestPairing(const QString&, const QString&, const QString&, const QString&) override {
         return {202, QJsonObject{{"status", "pending"}}};
     }
     StatusReply pairingStatus(const QString&) override { return {404, R"({"error":"unknown"})"}; }

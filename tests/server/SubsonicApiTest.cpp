@@ -158,7 +158,7 @@ TEST(SubsonicApi, PlaylistsFromTheSnapshot) {
 // A pairing service that answers fixed replies and remembers what it was asked.
 class ScriptedPairing : public PairingEndpoint {
 public:
-    RequestReply requestPairing(const QString& name, const QString& pub, const QString& code) override {
+    RequestReply requestPairing(const QString& name, const QString& pub, const QString& code, const QString&) override {
         lastName = name;
         lastPub = pub;
         lastCode = code;
