@@ -67,13 +67,17 @@ void HeadlessFrontEnd::printStartup() {
         text += QStringLiteral("Library: ") + model.library.line->text + QLatin1Char('\n');
     }
     const VividuConfig& config = state_->config();
-    if (config.keychainError) {
+    if (config.password.isEmpty()) {
+        text += QStringLiteral("Warning: ") + credentialProblemText(config.keychainError) + QLatin1Char('\n');
+    } else if (config.keychainError) {
         text += QStringLiteral("Warning: ") + *config.keychainError + QLatin1Char('\n');
     }
     if (!config.keychainStore.isEmpty()) {
         text += QStringLiteral("Password kept in the ") + config.keychainStore + QLatin1Char('\n');
     }
-    if (terminal_) {
+    if (config.password.isEmpty()) {
+        // Nothing to show: a connection line or a QR code without a password would fail on the watch.
+    } else if (terminal_) {
         const QString baseURL = statusInputFrom(*state_, now_(), false).baseURL;
         text += QStringLiteral("Connect a watch by hand: ") + connectionLine(baseURL, config.password) +
                 QStringLiteral("\nor scan this code from the Orvella pairing page on your iPhone:\n");

@@ -73,7 +73,7 @@ LibraryLoadResult run(const LibrarySource& source) {
     const QString path = source.location();
     const QFileInfo info(path);
     if (!info.exists()) {
-        return LibraryLoadError{path + QStringLiteral(": no such file or folder")};
+        return LibraryLoadError{path + LibrarySource::missingReason(path)};
     }
     if (!info.isDir()) {
         LibraryXmlReader::Options options;

@@ -30,7 +30,7 @@ std::variant<MusicLibrary, LibraryLoadError> LibrarySource::open() const {
     const QString path = location();
     const QFileInfo info(path);
     if (!info.exists()) {
-        return LibraryLoadError{path + QStringLiteral(": no such file or folder")};
+        return LibraryLoadError{path + missingReason(path)};
     }
     if (info.isDir()) {
         return MusicFolderReader::read(path);
@@ -38,6 +38,20 @@ std::variant<MusicLibrary, LibraryLoadError> LibrarySource::open() const {
     LibraryXmlReader::Options options;
     options.musicFolderOverride = musicFolderOverride();
     return LibraryXmlReader::read(path, options);
+}
+
+QString LibrarySource::missingReason(const QString& path) {
+    // A file where the path needs a folder ("Music.xml/Library.xml") is not a missing file.
+    for (QFileInfo ancestor(QFileInfo(path).absolutePath()); !ancestor.isRoot();
+         ancestor = QFileInfo(ancestor.absolutePath())) {
+        if (ancestor.exists()) {
+            if (!ancestor.isDir()) {
+                return QStringLiteral(": %1 is a file, not a folder").arg(ancestor.absoluteFilePath());
+            }
+            break;
+        }
+    }
+    return QStringLiteral(": no such file or folder");
 }
 
 QString LibrarySource::musicFolderOverride() const {

@@ -19,6 +19,9 @@ public:
     // The setting "libraryMusicFolder": where an exported library file's media now are; empty
     // when unset.
     QString musicFolderOverride() const;
+    // Why nothing is at `path`, as the end of the library error: ": no such file or folder", or
+    // which part of it is a file where a folder is needed.
+    static QString missingReason(const QString& path);
     // Reads the library, without building a snapshot (see LibraryLoad for the load itself).
     std::variant<MusicLibrary, LibraryLoadError> open() const;
 

@@ -491,6 +491,13 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
         empty = false;
         if (xmlParseChunk(xml, buffer.data(), static_cast<int>(n), n == 0) != 0 || !xml->wellFormed) {
             const xmlError* problem = xmlCtxtGetLastError(xml);
+            if (n == 0) {
+                // Everything read was well-formed so far: the file stops in the middle.
+                error = failure(path, QStringLiteral("the library file ends early (line %1); it may have been "
+                                                     "cut short while being copied")
+                                          .arg(problem ? problem->line : 0));
+                break;
+            }
             const QString what = problem && problem->message
                                      ? QString::fromUtf8(problem->message).trimmed()
                                      : QStringLiteral("not well-formed");

@@ -82,6 +82,14 @@ PairingEndpoint::RequestReply PairService::requestPairing(const QString& name, c
         if (requests_.size() >= registryLimit && existing == requests_.constEnd()) {
             return {429, errorBody(QStringLiteral("too many pending requests"))};
         }
+        if (config_.password.isEmpty()) {
+            // Nobody is asked about a watch that could not be given a password: it is refused.
+            requests_.insert(pub, Denied{});
+            environment_.log(QStringLiteral("OrvellaVividu: a watch (\u201C%1\u201D) asked to pair, but there is no "
+                                            "password to give it: refused")
+                                 .arg(displayName));
+            return {202, pendingBody()};
+        }
         ask = existing == requests_.constEnd() || std::holds_alternative<Denied>(*existing);
         // A watch that repeats its request keeps its place: asked already, or still to be asked.
         const auto* earlier = existing == requests_.constEnd() ? nullptr : std::get_if<Pending>(&*existing);

@@ -17,6 +17,9 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
         model.icon = QStringLiteral("exclamationmark.triangle.fill");
         model.iconTone = Tone::warning;
     }
+    model.watchStepIsProblem = !in.havePassword;
+    model.watchStep = in.havePassword ? QStringLiteral("Open Orvella and tap Connect to Mac.")
+                                      : credentialProblemText(in.keychainError);
     const bool notice = in.drmCount >= 1;
     auto addNotice = [&] {
         if (notice) {

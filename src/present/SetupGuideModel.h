@@ -13,6 +13,9 @@ struct SetupGuideModel {
     bool openPrivacySettings = false; // the "Open Privacy Settings" button
     std::optional<QString> protectionNotice;
     QString whyLink;
+    // The watch step: what to do on the watch, or why it cannot connect yet.
+    QString watchStep;
+    bool watchStepIsProblem = false;
 };
 
 struct SetupGuideInput {
@@ -22,6 +25,8 @@ struct SetupGuideInput {
     int64_t excludedCount = 0;
     int64_t drmCount = 0;
     QString productSiteHost;
+    bool havePassword = true;
+    std::optional<QString> keychainError;
 };
 
 SetupGuideModel setupGuideModel(const SetupGuideInput& input);

@@ -30,7 +30,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     in.baseURL = surroundings.baseURL;
     in.now = now;
     in.showQR = showQR;
-    if (showQR) {
+    if (showQR && !in.password.isEmpty()) {
         in.connectionPayload = ConnectionInfo::connectionPayload(in.password, in.baseURL);
     }
     if (const ActivityStore* activity = state.activity()) {

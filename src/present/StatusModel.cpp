@@ -30,6 +30,13 @@ QString protectionNoticeText(int64_t drmCount) {
            QStringLiteral(" can't be shared (they only play in Apple's apps).");
 }
 
+QString credentialProblemText(const std::optional<QString>& keychainError) {
+    return QStringLiteral("There is no password to give a watch") +
+           (keychainError ? QStringLiteral(": ") + *keychainError : QString()) +
+           QStringLiteral(". Unlock your keyring in your desktop's passwords and keys manager, or mend the "
+                          "password store named in the log, then quit and reopen Orvella Vividu.");
+}
+
 QString supportLink(const QString& productSiteHost) {
     return QStringLiteral("https://") + productSiteHost + QStringLiteral("/orvella/support/#bridge");
 }
@@ -41,6 +48,11 @@ StatusModel statusModel(const StatusInput& in) {
     if (in.serverError) {
         model.header = {Tone::failure, StyledText{QStringLiteral("Server not running"), 13, Tone::primary, true},
                         text(*in.serverError, 10.5)};
+    } else if (in.password.isEmpty()) {
+        // Serving, but a watch could not be given what it needs to log in: not ready.
+        model.header = {Tone::warning,
+                        StyledText{QStringLiteral("Serving your Music library"), 13, Tone::primary, true},
+                        text(QStringLiteral("Not ready: no password for the watch"), 10.5, Tone::warning)};
     } else {
         model.header = {Tone::success,
                         StyledText{QStringLiteral("Serving your Music library"), 13, Tone::primary, true},
@@ -56,16 +68,22 @@ StatusModel statusModel(const StatusInput& in) {
     }
 
     // 3. QR
-    model.qr.shown = in.showQR;
-    model.qr.payload = in.showQR ? in.connectionPayload : QString();
+    model.connectable = !in.password.isEmpty();
+    model.qr.shown = in.showQR && model.connectable;
+    model.qr.payload = model.qr.shown ? in.connectionPayload : QString();
     model.qr.caption = QStringLiteral("Scan from the Orvella pairing page on your iPhone");
     model.qr.toggleTitle = in.showQR ? QStringLiteral("Hide QR Code") : QStringLiteral("Show QR Code");
 
     // 4, 5. Connection line and credential warning
     const QString dot = QStringLiteral("  \u00B7  ");
-    model.connectionLine = mono(in.baseURL + dot + vividuUserName + dot + in.password, 10);
-    if (in.keychainError) {
-        model.credentialWarning = text(*in.keychainError, 10, Tone::warning);
+    if (model.connectable) {
+        model.connectionLine = mono(in.baseURL + dot + vividuUserName + dot + in.password, 10);
+        if (in.keychainError) {
+            model.credentialWarning = text(*in.keychainError, 10, Tone::warning);
+        }
+    } else {
+        model.connectionLine = mono(QString(), 10);
+        model.credentialWarning = text(credentialProblemText(in.keychainError), 10, Tone::warning);
     }
 
     // 6. Library

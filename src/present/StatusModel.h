@@ -38,7 +38,9 @@ struct StatusModel {
         QString toggleTitle;
     } qr;
 
-    StyledText connectionLine; // selectable
+    // There is a password to give a watch: the connection line and the QR code are offered.
+    bool connectable = true;
+    StyledText connectionLine; // selectable; empty when not connectable
     std::optional<StyledText> credentialWarning;
 
     struct Library {
@@ -117,5 +119,7 @@ StatusModel statusModel(const StatusInput& input);
 
 // Texts shared with the setup guide.
 QString protectionNoticeText(int64_t drmCount);
+// What the user is told while there is no password to give a watch: the reason and what to do.
+QString credentialProblemText(const std::optional<QString>& keychainError);
 QString supportLink(const QString& productSiteHost);
 QString plural(int64_t count, const QString& singular, const QString& pluralForm);

@@ -107,7 +107,8 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
 
     QVBoxLayout* watch = step(layout, this, icon(this, QStringLiteral("arrow.right.circle"), Tone::accent),
                               QStringLiteral("Next: on your Apple Watch"));
-    watch->addWidget(text(this, StyledText{QStringLiteral("Open Orvella and tap Connect to Mac."), 11.5}));
+    watchText_ = text(this, StyledText{QString(), 11.5});
+    watch->addWidget(watchText_);
 
     auto* firewall = text(this, StyledText{QStringLiteral("If macOS asks whether Orvella Vividu may accept incoming "
                                                           "network connections, click Allow \u2014 your watch connects "
@@ -139,7 +140,9 @@ void SetupGuideView::refresh() {
     const SnapshotRef snapshot = state_->snapshot();
     model_ = setupGuideModel({state_->libraryError(), state_->libraryLoading(),
                               static_cast<int64_t>(snapshot->playlists.size()), snapshot->excludedCount,
-                              snapshot->drmCount, productSiteHost_});
+                              snapshot->drmCount, productSiteHost_, !state_->config().password.isEmpty(),
+                              state_->config().keychainError});
+    Palette::apply(watchText_, StyledText{model_.watchStep, 11.5, model_.watchStepIsProblem ? Tone::warning : Tone::secondary});
     Palette::apply(libraryIcon_, StyledText{glyph(model_.icon), 20, model_.iconTone});
     Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});
     buttons_->setVisible(model_.checkAgain || model_.openPrivacySettings);

@@ -36,6 +36,7 @@ private:
     SetupGuideModel model_;
     QLabel* libraryIcon_ = nullptr;
     QLabel* libraryLines_ = nullptr;
+    QLabel* watchText_ = nullptr;
     QWidget* buttons_ = nullptr;
     QPushButton* checkAgain_ = nullptr;
     QPushButton* privacy_ = nullptr;

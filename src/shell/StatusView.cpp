@@ -384,7 +384,9 @@ void StatusView::draw() {
         qrCaption_->setPalette(captionPalette);
     }
     qrCard_->setVisible(m.qr.shown && haveImage);
+    qrToggle_->setVisible(m.connectable);
 
+    connection_->setVisible(m.connectable);
     Palette::apply(connection_, m.connectionLine);
     credentialWarning_->setVisible(m.credentialWarning.has_value());
     if (m.credentialWarning) {

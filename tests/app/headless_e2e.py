@@ -2,7 +2,8 @@
 folder, loopback only.
   headless_e2e.py serve  BINARY DEMO_TOOL NODE_CLIENT SUBSONIC_MODULE
   headless_e2e.py pair   BINARY DEMO_TOOL WATCH_SCRIPT
-  headless_e2e.py sigterm BINARY"""
+  headless_e2e.py sigterm BINARY
+  headless_e2e.py nopassword BINARY DEMO_TOOL WATCH_SCRIPT"""
 import configparser, hashlib, json, os, pty, select, signal, socket, subprocess, sys, tempfile, threading, time, urllib.parse
 
 
@@ -187,5 +188,40 @@ def sigterm(binary):
     print(f"sigterm: ok ({time.time() - started:.2f} s)")
 
 
+def nopassword(binary, tool, watch):
+    """A stored password that cannot be read (not UTF-8): nothing shows or sends an empty one."""
+    home = tempfile.mkdtemp()
+    env, port = environment(home), free_port()
+    secrets = f"{home}/.local/share/orvella-vividu/secrets"
+    os.makedirs(secrets, mode=0o700)
+    item = f"{secrets}/dev.kestrand.orvella-bridge@quillmore"
+    with open(os.open(item, os.O_WRONLY | os.O_CREAT, 0o600), "wb") as f:
+        f.write(b"\xff\xfe not text")
+    for option in ("--connection", "--qr"):
+        result = subprocess.run([binary, option, "--port", str(port)], env=env, capture_output=True, text=True,
+                                timeout=30)
+        if result.returncode == 0 or result.stdout or "orvella-vividu: " not in result.stderr:
+            fail(f"{option} exited {result.returncode}, printed {result.stdout!r} and {result.stderr!r}")
+    pid, fd, output = start(binary, env, port, demo(tool, home), terminal=True)
+    try:
+        output.wait_for("There is no password to give a watch")
+        output.wait_for("Library:")
+        for unwanted in ("Ready", "Connect a watch by hand", "\u2588"):
+            if unwanted in output.text:
+                fail(f"printed {unwanted!r}:\n{output.text}")
+        watcher = subprocess.run(["/usr/bin/python3", watch], env=dict(env, BRIDGE_PORT=str(port), EXPECTED_URL="",
+                                                                     EXPECT_DENIED="1"),
+                                 capture_output=True, text=True, timeout=60)
+        if watcher.returncode != 0 or "watch: denied" not in watcher.stdout:
+            fail("watch: " + watcher.stdout + watcher.stderr)
+        output.wait_for("there is no password to give it: refused")
+        if "[a] Allow" in output.text:
+            fail("the user was asked about a watch that could not be given a password")
+    finally:
+        os.kill(pid, signal.SIGTERM)
+        os.waitpid(pid, 0)
+    print("nopassword: ok")
+
+
 if __name__ == "__main__":
-    {"serve": serve, "pair": pair, "sigterm": sigterm}[sys.argv[1]](*sys.argv[2:])
+    {"serve": serve, "pair": pair, "sigterm": sigterm, "nopassword": nopassword}[sys.argv[1]](*sys.argv[2:])

@@ -24,6 +24,12 @@ TEST(LibraryLoad, SettingChoosesTheSourceAndMissingPathsAreExplained) {
     ASSERT_TRUE(std::holds_alternative<SnapshotRef>(file));
     EXPECT_EQ(std::get<SnapshotRef>(file)->servableTrackCount, 0);
 
+    settings.writeText(SettingsKeys::libraryPath, dir.filePath("Library.xml/Music"));
+    LibraryLoadResult underAFile = LibraryLoad::run(LibrarySource(settings));
+    ASSERT_TRUE(std::holds_alternative<LibraryLoadError>(underAFile));
+    EXPECT_EQ(std::get<LibraryLoadError>(underAFile).description,
+              dir.filePath("Library.xml/Music") + ": " + dir.filePath("Library.xml") + " is a file, not a folder");
+
     settings.writeText(SettingsKeys::libraryPath, dir.filePath("nothing here"));
     LibraryLoadResult missing = LibraryLoad::run(LibrarySource(settings));
     ASSERT_TRUE(std::holds_alternative<LibraryLoadError>(missing));

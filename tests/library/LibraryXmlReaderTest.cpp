@@ -141,7 +141,8 @@ TEST_F(XmlFixture, BrokenFilesFailWithThePathAndTheProblem) {
         QString content;
         const char* problem;
     } cases[] = {
-        {"truncated", good.left(good.size() / 2), "not a readable library file (line"},
+        {"truncated", good.left(good.size() / 2), "the library file ends early (line "},
+        {"cut in a tag", good.left(good.indexOf("</dict>") + 3), "the library file ends early (line "},
         {"garbled", "<plist><dict><key>Tracks</key><dict></plist>", "not a readable library file (line 1: Opening and ending tag mismatch"},
         {"not xml", "\x01\x02 binary", "not a readable library file"},
         {"empty", "", "not a readable library file (line 1: Document is empty)"},

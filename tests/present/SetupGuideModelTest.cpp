@@ -40,6 +40,10 @@ TEST(SetupGuideModel, LibraryStep) {
         EXPECT_EQ(m.protectionNotice.value_or(QString()), QString::fromUtf8(c.notice)) << c.name;
         EXPECT_EQ(m.heading, "Music library access");
     }
+    EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).watchStep, "Open Orvella and tap Connect to Mac.");
+    const SetupGuideModel noPassword = setupGuideModel({{}, false, 3, 0, 0, {}, false, QString("locked")});
+    EXPECT_TRUE(noPassword.watchStepIsProblem);
+    EXPECT_EQ(noPassword.watchStep, credentialProblemText(QString("locked")));
     EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).icon, "checkmark.circle.fill");
     EXPECT_EQ(setupGuideModel({{}, true, 0, 0, 0, {}}).icon, "hourglass");
     EXPECT_EQ(setupGuideModel({QString("e"), false, 0, 0, 0, {}}).icon, "exclamationmark.triangle.fill");

@@ -70,6 +70,31 @@ TEST(StatusModel, ConnectionLineQrAndCredentialWarning) {
     EXPECT_EQ(m.credentialWarning->tone, Tone::warning);
 }
 
+TEST(StatusModel, WithoutAPasswordNothingPromisesAConnection) {
+    for (const std::optional<QString>& error :
+         {std::optional<QString>("Keychain unavailable: the keyring that holds the password is locked"),
+          std::optional<QString>()}) {
+        StatusInput in = base();
+        in.password = QString();
+        in.keychainError = error;
+        in.showQR = true;
+        in.connectionPayload = "ovl1:{\"pass\":\"\"}";
+        const StatusModel m = statusModel(in);
+        EXPECT_EQ(m.header.subtitle.text, "Not ready: no password for the watch");
+        EXPECT_EQ(m.header.dot, Tone::warning);
+        EXPECT_FALSE(m.connectable);
+        EXPECT_TRUE(m.connectionLine.text.isEmpty());
+        EXPECT_FALSE(m.qr.shown);
+        EXPECT_TRUE(m.qr.payload.isEmpty());
+        ASSERT_TRUE(m.credentialWarning);
+        EXPECT_EQ(m.credentialWarning->text, credentialProblemText(error));
+        EXPECT_TRUE(m.credentialWarning->text.startsWith("There is no password to give a watch"));
+        if (error) {
+            EXPECT_TRUE(m.credentialWarning->text.contains(*error));
+        }
+    }
+}
+
 struct LibraryCase {
     const char* name;
     bool loading;

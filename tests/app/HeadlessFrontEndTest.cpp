@@ -1,0 +1,45 @@
+#include "app/HeadlessFrontEnd.h"
+#include "core/AppState.h"
+#include "present/StatusModel.h"
+#include "support/EventLoop.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a start prints, with the output on a terminal (where the connection would be shown).
+QString startupOutput(const VividuConfig& config) {
+    QTemporaryDir dir;
+    AppState::Environment env;
+    env.settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
+    env.log = [](const QString&) {};
+    env.port = 0;
+    env.loadConfig = [config] { return config; };
+    env.loadLibrary = [] { return LibraryLoadResult(LibrarySnapshot::empty()); };
+    AppState state(env);
+    waitUntil([&] { return !state.libraryLoading(); });
+    QString written;
+    HeadlessFrontEnd frontEnd(&state, true, [&](const QString& text) { written += text; });
+    frontEnd.printStartup();
+    return written;
+}
+
+TEST(HeadlessFrontEnd, WithoutAPasswordThereIsNoReadyNoConnectionLineAndNoQrCode) {
+    const QString reason = "Keychain unavailable: the keyring that holds the password is locked";
+    const QString out = startupOutput(VividuConfig{QString(), reason, "Secret Service (desktop keyring)"});
+    EXPECT_FALSE(out.contains("Ready")) << out.toStdString();
+    EXPECT_FALSE(out.contains("Connect a watch by hand")) << out.toStdString();
+    EXPECT_FALSE(out.contains(QChar(0x2588))) << "no QR code";
+    EXPECT_FALSE(out.contains("--connection")) << "nothing to show there either";
+    EXPECT_TRUE(out.contains("Not ready: no password for the watch")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Warning: " + credentialProblemText(reason))) << out.toStdString();
+
+    // With a password, the same start offers the connection.
+    const QString ready = startupOutput(VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store"});
+    EXPECT_TRUE(ready.contains("Ready for Orvella to connect"));
+    EXPECT_TRUE(ready.contains("Connect a watch by hand: "));
+    EXPECT_TRUE(ready.contains(QChar(0x2588)));
+}
+
+} // namespace
