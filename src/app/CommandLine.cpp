@@ -40,6 +40,17 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
                 return line;
             }
             line.library = info.absoluteFilePath();
+        } else if (argument == QLatin1String("--password-store") ||
+                   argument.startsWith(QLatin1String("--password-store="))) {
+            const std::optional<QString> store = value(QStringLiteral("--password-store"));
+            if (!store) {
+                return line;
+            }
+            if (*store != QLatin1String("file") && *store != QLatin1String("secret-service")) {
+                line.error = QStringLiteral("--password-store: %1 is neither file nor secret-service").arg(*store);
+                return line;
+            }
+            line.passwordStore = *store;
         } else if (argument == QLatin1String("--port") || argument.startsWith(QLatin1String("--port="))) {
             const std::optional<QString> text = value(QStringLiteral("--port"));
             if (!text) {
@@ -70,6 +81,9 @@ QString CommandLine::usage() {
         "  --port N          listen on port N instead of %1 (the watch expects %1)\n"
         "  --connection      print the connection line (URL, user, password) and exit\n"
         "  --qr              print the connection QR code and exit\n"
+        "  --password-store file|secret-service\n"
+        "                    keep the password in the private file store or the desktop keyring\n"
+        "                    (the same password: a paired watch keeps working), and exit\n"
         "  --version         print the version and exit\n"
         "  --help            print this help and exit\n")
         .arg(ConnectionInfo::bridgePort);

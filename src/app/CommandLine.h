@@ -14,6 +14,7 @@ struct CommandLine {
     bool connection = false;
     std::optional<QString> library;
     std::optional<uint16_t> port;
+    std::optional<QString> passwordStore; // "file" or "secret-service": move the password there
     QString error; // one line; non-empty when the options are not understood
 
     static CommandLine parse(const QStringList& arguments);

@@ -94,6 +94,24 @@ int printCredentials(const CommandLine& options, SettingsStore& settings) {
     return 0;
 }
 
+// --password-store: the same password, in the named home from now on.
+int movePassword(const QString& storeName, SettingsStore& settings) {
+    const Keychain keychain = Keychain::openDefault();
+    const Keychain::Home home = *Keychain::homeNamed(storeName);
+    const VividuConfig config = VividuConfigLoader::load(keychain, settings);
+    if (config.password.isEmpty()) {
+        std::fprintf(stderr, "orvella-vividu: no password to move: %s\n",
+                     qPrintable(config.keychainError.value_or(QStringLiteral("none is stored"))));
+        return 1;
+    }
+    if (const std::optional<KeychainError> failure = VividuConfigLoader::moveInto(keychain, home, config.password, settings)) {
+        std::fprintf(stderr, "orvella-vividu: could not move the password: %s\n", qPrintable(failure->description()));
+        return 1;
+    }
+    printOut(QStringLiteral("The password is now kept in the %1.\n").arg(keychain.store(home)->description()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +137,10 @@ int main(int argc, char** argv) {
     auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
     if (options.library) {
         settings->writeText(SettingsKeys::libraryPath, *options.library);
+    }
+    if (options.passwordStore) {
+        QCoreApplication app(argc, argv);
+        return movePassword(*options.passwordStore, *settings);
     }
     if (options.qr || options.connection) {
         QCoreApplication app(argc, argv);

@@ -23,6 +23,7 @@ inline constexpr const char* relayCAFile = "relayCAFile";
 inline constexpr const char* productSiteHost = "productSiteHost";
 inline constexpr const char* updateFeedURL = "updateFeedURL";
 inline constexpr const char* lanAddress = "lanAddress";
+inline constexpr const char* passwordStore = "passwordStore";
 } // namespace SettingsKeys
 
 // The per-user key-value store: an INI file under the XDG config folder.

@@ -65,6 +65,13 @@ QString FileSecretStore::itemPath(const QString& service, const QString& account
            QLatin1Char('@') + QString::fromLatin1(QUrl::toPercentEncoding(account));
 }
 
+std::optional<KeychainError> FileSecretStore::remove(const QString& service, const QString& account) {
+    if (::unlink(QFile::encodeName(itemPath(service, account)).constData()) != 0 && errno != ENOENT) {
+        return fromErrno(errno);
+    }
+    return std::nullopt;
+}
+
 QString FileSecretStore::description() const {
     return QStringLiteral("private file store in %1").arg(folder_);
 }

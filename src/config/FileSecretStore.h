@@ -14,6 +14,7 @@ public:
     ReadResult read(const QString& service, const QString& account) override;
     std::optional<KeychainError> save(const QString& value, const QString& service,
                                       const QString& account) override;
+    std::optional<KeychainError> remove(const QString& service, const QString& account) override;
     QString description() const override;
 
     QString itemPath(const QString& service, const QString& account) const;

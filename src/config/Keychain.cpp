@@ -3,22 +3,34 @@
 #include "config/FileSecretStore.h"
 #include "config/SecretServiceStore.h"
 
-Keychain::Keychain(std::unique_ptr<SecretStore> store) : store_(std::move(store)) {}
+QString Keychain::nameOf(Home home) {
+    return home == Home::secretService ? QStringLiteral("secret-service") : QStringLiteral("file");
+}
+
+std::optional<Keychain::Home> Keychain::homeNamed(const QString& name) {
+    if (name == QLatin1String("secret-service")) {
+        return Home::secretService;
+    }
+    if (name == QLatin1String("file")) {
+        return Home::file;
+    }
+    return std::nullopt;
+}
+
+Keychain::Keychain(std::shared_ptr<SecretStore> secretService, std::shared_ptr<SecretStore> file)
+    : secretService_(std::move(secretService)), file_(std::move(file)) {}
+
+Keychain::Keychain(std::unique_ptr<SecretStore> store) : file_(std::move(store)) {}
 
 Keychain Keychain::openDefault() {
-    if (std::unique_ptr<SecretServiceStore> secretService = SecretServiceStore::connect()) {
-        return Keychain(std::move(secretService));
-    }
-    return Keychain(std::make_unique<FileSecretStore>(FileSecretStore::defaultFolder()));
+    return Keychain(std::shared_ptr<SecretStore>(SecretServiceStore::connect()),
+                    std::make_shared<FileSecretStore>(FileSecretStore::defaultFolder()));
 }
 
-SecretStore::ReadResult Keychain::read(const QString& service, const QString& account) const {
-    return store_->read(service, account);
+SecretStore* Keychain::store(Home home) const {
+    return home == Home::secretService ? secretService_.get() : file_.get();
 }
 
-std::optional<KeychainError> Keychain::save(const QString& value, const QString& service,
-                                            const QString& account) const {
-    return store_->save(value, service, account);
-}
+Keychain::Home Keychain::preferred() const { return secretService_ ? Home::secretService : Home::file; }
 
-QString Keychain::description() const { return store_->description(); }
+QString Keychain::description() const { return store(preferred())->description(); }

@@ -3,22 +3,35 @@
 #include "config/SecretStore.h"
 
 #include <memory>
+#include <optional>
 
-// The credential store of this user: the desktop keyring through the Secret Service where one
-// answers, else the private file store.
+// The two homes the password can have: the desktop keyring through the Secret Service, where one
+// answers on the session bus, and the private file store. Which one holds it is remembered in the
+// setting "passwordStore" (see VividuConfigLoader).
 class Keychain {
 public:
     static constexpr const char* service = "dev.kestrand.orvella-bridge";
 
+    enum class Home { secretService, file };
+    // "secret-service" or "file", as in the setting and on the command line.
+    static QString nameOf(Home home);
+    static std::optional<Home> homeNamed(const QString& name);
+
+    // `secretService` is null when no Secret Service answers.
+    Keychain(std::shared_ptr<SecretStore> secretService, std::shared_ptr<SecretStore> file);
+    // One store only, as the file home.
     explicit Keychain(std::unique_ptr<SecretStore> store);
-    // Picks the store for this session.
+    // The Secret Service if it answers now, and the file store.
     static Keychain openDefault();
 
-    SecretStore::ReadResult read(const QString& service, const QString& account) const;
-    std::optional<KeychainError> save(const QString& value, const QString& service,
-                                      const QString& account) const;
+    // The store of `home`; null when it is not there.
+    SecretStore* store(Home home) const;
+    // The home a new password goes to first: the Secret Service where one answers.
+    Home preferred() const;
+    // The preferred home's store, in words.
     QString description() const;
 
 private:
-    std::shared_ptr<SecretStore> store_;
+    std::shared_ptr<SecretStore> secretService_;
+    std::shared_ptr<SecretStore> file_;
 };

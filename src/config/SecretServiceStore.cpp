@@ -75,6 +75,26 @@ std::unique_ptr<SecretServiceStore> SecretServiceStore::connect() {
     return std::unique_ptr<SecretServiceStore>(new SecretServiceStore(std::move(holder)));
 }
 
+std::optional<KeychainError> SecretServiceStore::remove(const QString& service, const QString& account) {
+    Attributes attributes(service, account);
+    GError* error = nullptr;
+    GList* items = secret_service_search_sync(service_->service, &itemSchema, attributes.table,
+                                              static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK),
+                                              nullptr, &error);
+    if (error) {
+        freeItems(items);
+        return fromGError(error);
+    }
+    for (GList* entry = items; entry; entry = entry->next) {
+        if (!secret_item_delete_sync(static_cast<SecretItem*>(entry->data), nullptr, &error)) {
+            freeItems(items);
+            return fromGError(error);
+        }
+    }
+    freeItems(items);
+    return std::nullopt;
+}
+
 QString SecretServiceStore::description() const {
     return QStringLiteral("Secret Service (desktop keyring)");
 }

@@ -17,6 +17,8 @@ public:
     // Adds an item; never replaces one that exists (that fails with itemAlreadyExists).
     virtual std::optional<KeychainError> save(const QString& value, const QString& service,
                                               const QString& account) = 0;
+    // Removes the item; no item is no failure.
+    virtual std::optional<KeychainError> remove(const QString& service, const QString& account) = 0;
     // Where the items are kept, for the user and the log; never any secret.
     virtual QString description() const = 0;
 };

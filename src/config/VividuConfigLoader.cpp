@@ -36,53 +36,185 @@ std::optional<QString> generatePassword(const RandomSource& random) {
 
 namespace {
 
-VividuConfig loadCredentials(const Keychain& keychain, SettingsStore& settings, const RandomSource& random) {
-    const QString service = QString::fromLatin1(Keychain::service);
-    const QString account = vividuUserName;
-    const QString legacyKey = QString::fromLatin1(SettingsKeys::vividuPassword);
+using Home = Keychain::Home;
 
-    const SecretStore::ReadResult read = keychain.read(service, account);
+Home otherHome(Home home) { return home == Home::secretService ? Home::file : Home::secretService; }
+
+const QString& serviceName() {
+    static const QString name = QString::fromLatin1(Keychain::service);
+    return name;
+}
+
+// What one home holds: nothing when the home is not there or has no item.
+struct Holding {
+    std::optional<QString> password;
+    std::optional<KeychainError> error;
+};
+
+Holding readHome(const Keychain& keychain, Home home) {
+    SecretStore* store = keychain.store(home);
+    if (!store) {
+        return {};
+    }
+    const SecretStore::ReadResult read = store->read(serviceName(), vividuUserName);
     if (const auto* failure = std::get_if<KeychainError>(&read)) {
-        return {settings.readText(legacyKey).value_or(QString()),
-                QStringLiteral("Keychain unavailable: ") + failure->description()};
+        return {std::nullopt, *failure};
     }
-    if (const std::optional<QString>& stored = std::get<std::optional<QString>>(read)) {
-        return {*stored, std::nullopt};
+    const std::optional<QString>& stored = std::get<std::optional<QString>>(read);
+    return {stored && !stored->isEmpty() ? stored : std::nullopt, std::nullopt};
+}
+
+VividuConfig found(const Keychain& keychain, Home home, const QString& password,
+                   std::optional<QString> error = std::nullopt) {
+    return {password, std::move(error), keychain.store(home)->description()};
+}
+
+// Saves a new password in `home`, and records the home.
+std::optional<KeychainError> saveIn(const Keychain& keychain, Home home, const QString& password,
+                                    SettingsStore& settings) {
+    SecretStore* store = keychain.store(home);
+    if (!store) {
+        return KeychainError::unhandled(-4, QStringLiteral("no Secret Service answers on the session bus"));
+    }
+    if (std::optional<KeychainError> failure = store->save(password, serviceName(), vividuUserName)) {
+        return failure;
+    }
+    settings.writeText(SettingsKeys::passwordStore, Keychain::nameOf(home));
+    return std::nullopt;
+}
+
+VividuConfig unreadableItem() {
+    return {QString(),
+            QStringLiteral("A Keychain item exists but can't be read. Delete the \"%1\" item for account \"%2\" in "
+                           "Keychain Access and relaunch.")
+                .arg(serviceName(), vividuUserName),
+            QString()};
+}
+
+VividuConfig loadCredentials(const Keychain& keychain, SettingsStore& settings, const RandomSource& random) {
+    const QString legacyKey = QString::fromLatin1(SettingsKeys::vividuPassword);
+    const std::optional<Home> recorded =
+        Keychain::homeNamed(settings.readText(SettingsKeys::passwordStore).value_or(QString()));
+    const auto unavailable = [&](const KeychainError& failure) {
+        return VividuConfig{settings.readText(legacyKey).value_or(QString()),
+                            QStringLiteral("Keychain unavailable: ") + failure.description(), QString()};
+    };
+
+    if (recorded) {
+        // The password lives where it was put; a second one is never made while it cannot be read.
+        if (!keychain.store(*recorded)) {
+            return unavailable(KeychainError::unhandled(
+                -4, QStringLiteral("the password is kept in the desktop keyring, and no Secret Service answers on "
+                                   "the session bus")));
+        }
+        const Holding home = readHome(keychain, *recorded);
+        if (home.error) {
+            return unavailable(*home.error);
+        }
+        if (home.password) {
+            return found(keychain, *recorded, *home.password);
+        }
+        // Not where it was recorded: one in the other home is moved here.
+        const Holding other = readHome(keychain, otherHome(*recorded));
+        if (other.password) {
+            if (std::optional<KeychainError> failure = moveInto(keychain, *recorded, *other.password, settings)) {
+                return found(keychain, otherHome(*recorded), *other.password,
+                             QStringLiteral("Could not move the password: ") + failure->description());
+            }
+            return found(keychain, *recorded, *other.password);
+        }
+    } else {
+        // Nothing recorded yet (a first launch, or one from before the record): look in both homes
+        // before anything is made, and record where the password is.
+        const Holding secretService = readHome(keychain, Home::secretService);
+        const Holding file = readHome(keychain, Home::file);
+        for (const auto& [home, holding] : {std::pair{Home::secretService, secretService}, std::pair{Home::file, file}}) {
+            if (holding.password) {
+                settings.writeText(SettingsKeys::passwordStore, Keychain::nameOf(home));
+                return found(keychain, home, *holding.password);
+            }
+        }
+        if (secretService.error) {
+            return unavailable(*secretService.error); // a locked keyring may hold it: wait
+        }
+        if (file.error) {
+            return unavailable(*file.error);
+        }
     }
 
+    // No password anywhere: the one of the old settings key, else a new one.
     const std::optional<QString> legacy = settings.readText(legacyKey);
-    if (legacy && !legacy->isEmpty()) {
-        if (const std::optional<KeychainError> failure = keychain.save(*legacy, service, account)) {
-            return {*legacy, QStringLiteral("Keychain migration failed: ") + failure->description()};
+    QString password;
+    const bool migrating = legacy && !legacy->isEmpty();
+    if (migrating) {
+        password = *legacy;
+    } else if (const std::optional<QString> generated = generatePassword(random)) {
+        password = *generated;
+    } else {
+        return {QString(), QStringLiteral("Could not create a password: the system's secure random source failed"),
+                QString()};
+    }
+    Home home = recorded.value_or(keychain.preferred());
+    std::optional<KeychainError> failure = saveIn(keychain, home, password, settings);
+    if (failure && failure->kind != KeychainError::Kind::itemAlreadyExists && !recorded &&
+        home == Home::secretService) {
+        // A keyring without a usable default collection, or one that cannot ask to be unlocked:
+        // the file store is this machine's home for the password.
+        home = Home::file;
+        failure = saveIn(keychain, home, password, settings);
+    }
+    if (failure && failure->kind == KeychainError::Kind::itemAlreadyExists) {
+        return unreadableItem();
+    }
+    if (migrating) {
+        if (failure) {
+            return {password, QStringLiteral("Keychain migration failed: ") + failure->description(), QString()};
         }
         settings.remove(legacyKey);
-        return {*legacy, std::nullopt};
+        return found(keychain, home, password);
     }
-
-    const std::optional<QString> generated = generatePassword(random);
-    if (!generated) {
-        return {QString(), QStringLiteral("Could not create a password: the system's secure random source failed")};
+    if (failure) {
+        return {password, QStringLiteral("Could not store password in Keychain: ") + failure->description(), QString()};
     }
-    const QString password = *generated;
-    const std::optional<KeychainError> failure = keychain.save(password, service, account);
-    if (!failure) {
-        return {password, std::nullopt};
-    }
-    if (failure->kind == KeychainError::Kind::itemAlreadyExists) {
-        return {QString(),
-                QStringLiteral("A Keychain item exists but can't be read. Delete the \"%1\" item for "
-                               "account \"%2\" in Keychain Access and relaunch.")
-                    .arg(service, account)};
-    }
-    return {password, QStringLiteral("Could not store password in Keychain: ") + failure->description()};
+    return found(keychain, home, password);
 }
 
 } // namespace
 
 VividuConfig load(const Keychain& keychain, SettingsStore& settings, const RandomSource& random) {
     VividuConfig config = loadCredentials(keychain, settings, random);
-    config.keychainStore = keychain.description();
+    if (config.keychainStore.isEmpty()) {
+        config.keychainStore = keychain.store(recordedHome(keychain, settings))->description();
+    }
     return config;
+}
+
+Keychain::Home recordedHome(const Keychain& keychain, SettingsStore& settings) {
+    const std::optional<Home> recorded =
+        Keychain::homeNamed(settings.readText(SettingsKeys::passwordStore).value_or(QString()));
+    return recorded && keychain.store(*recorded) ? *recorded : keychain.preferred();
+}
+
+std::optional<KeychainError> moveInto(const Keychain& keychain, Keychain::Home to, const QString& password,
+                                      SettingsStore& settings) {
+    SecretStore* target = keychain.store(to);
+    if (!target) {
+        return KeychainError::unhandled(-4, QStringLiteral("no Secret Service answers on the session bus"));
+    }
+    // Written in the new home first, then removed from the old one: never lost in between.
+    if (std::optional<KeychainError> failure = target->save(password, serviceName(), vividuUserName)) {
+        const Holding there = readHome(keychain, to);
+        if (failure->kind != KeychainError::Kind::itemAlreadyExists || there.password != password) {
+            return failure;
+        }
+    }
+    settings.writeText(SettingsKeys::passwordStore, Keychain::nameOf(to));
+    if (SecretStore* old = keychain.store(otherHome(to))) {
+        if (std::optional<KeychainError> failure = old->remove(serviceName(), vividuUserName)) {
+            return failure;
+        }
+    }
+    return std::nullopt;
 }
 
 QString vividuID(SettingsStore& settings) {

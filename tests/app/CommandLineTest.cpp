@@ -23,12 +23,17 @@ TEST(CommandLine, OptionsAndErrors) {
         {{"x", "--library"}, "--library needs a value"},
         {{"x", "--library", "/nonexistent/place"}, "--library: /nonexistent/place does not exist"},
         {{"x", "--port", "70000"}, "--port: 70000 is not a port number"},
+        {{"x", "--password-store", "keyring"}, "--password-store: keyring is neither file nor secret-service"},
+        {{"x", "--password-store"}, "--password-store needs a value"},
     };
     for (const auto& [arguments, error] : bad) {
         EXPECT_EQ(CommandLine::parse(arguments).error, QString::fromLatin1(error)) << error;
     }
     EXPECT_TRUE(CommandLine::parse({"x", "--qr", "--connection"}).qr);
+    EXPECT_EQ(CommandLine::parse({"x", "--password-store=file"}).passwordStore, QString("file"));
+    EXPECT_EQ(CommandLine::parse({"x", "--password-store", "secret-service"}).passwordStore, QString("secret-service"));
     EXPECT_TRUE(CommandLine::usage().contains("--library PATH"));
+    EXPECT_TRUE(CommandLine::usage().contains("--password-store file|secret-service"));
 }
 
 } // namespace

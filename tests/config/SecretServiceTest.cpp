@@ -1,7 +1,9 @@
 // Runs against a real Secret Service (gnome-keyring on a private bus, see with-secret-service).
+#include "config/FileSecretStore.h"
 #include "config/SecretServiceStore.h"
 #include "config/VividuConfigLoader.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -48,6 +50,47 @@ TEST(SecretService, UnreadableItemGivesNoPasswordAndTheSentence) {
                       "item for account \"quillmore\" in Keychain Access and relaunch."));
 }
 
+TEST(SecretService, ThePasswordKeepsItsHomeWhenTheKeyringComesAndGoes) {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    auto file = std::make_shared<FileSecretStore>(dir.filePath("secrets"));
+    const auto withKeyring = [&] { return Keychain(std::shared_ptr<SecretStore>(SecretServiceStore::connect()), file); };
+    const Keychain noBus(nullptr, file);
+
+    const VividuConfig first = VividuConfigLoader::load(withKeyring(), settings);
+    ASSERT_FALSE(first.keychainError);
+    EXPECT_EQ(settings.readText(SettingsKeys::passwordStore), QString("secret-service"));
+    // A launch where no Secret Service answers makes no second password, and says why.
+    const VividuConfig without = VividuConfigLoader::load(noBus, settings);
+    EXPECT_EQ(without.password, QString());
+    ASSERT_TRUE(without.keychainError);
+    EXPECT_TRUE(without.keychainError->contains("no Secret Service answers")) << without.keychainError->toStdString();
+    EXPECT_FALSE(QFile::exists(file->itemPath(Keychain::service, vividuUserName)));
+    // The keyring is back: the first password.
+    EXPECT_EQ(VividuConfigLoader::load(withKeyring(), settings).password, first.password);
+
+    // Moved to the file store and back: the same ten characters, in one home at a time.
+    EXPECT_FALSE(VividuConfigLoader::moveInto(withKeyring(), Keychain::Home::file, first.password, settings));
+    EXPECT_EQ(lookup(Keychain::service, vividuUserName), QByteArray());
+    EXPECT_EQ(VividuConfigLoader::load(noBus, settings).password, first.password);
+    EXPECT_FALSE(VividuConfigLoader::moveInto(withKeyring(), Keychain::Home::secretService, first.password, settings));
+    EXPECT_EQ(lookup(Keychain::service, vividuUserName), first.password.toUtf8());
+    EXPECT_FALSE(QFile::exists(file->itemPath(Keychain::service, vividuUserName)));
+}
+
+TEST(SecretService, FileStoreFirstThenAKeyringAppears) {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    auto file = std::make_shared<FileSecretStore>(dir.filePath("secrets"));
+    const VividuConfig first = VividuConfigLoader::load(Keychain(nullptr, file), settings);
+    ASSERT_FALSE(first.password.isEmpty());
+    EXPECT_EQ(settings.readText(SettingsKeys::passwordStore), QString("file"));
+    const VividuConfig later =
+        VividuConfigLoader::load(Keychain(std::shared_ptr<SecretStore>(SecretServiceStore::connect()), file), settings);
+    EXPECT_EQ(later.password, first.password);
+    EXPECT_EQ(lookup(Keychain::service, vividuUserName), QByteArray()) << "nothing put in the keyring";
+}
+
 TEST(SecretService, StoreContract) {
     std::unique_ptr<SecretServiceStore> store = SecretServiceStore::connect();
     ASSERT_TRUE(store);
@@ -64,6 +107,9 @@ TEST(SecretService, StoreContract) {
     secretTool({"store", "--label=by hand", "service", service, "account", "bob"}, "from secret-tool");
     EXPECT_EQ(text(store->read(service, "bob")), QString("from secret-tool"));
     EXPECT_EQ(text(store->read(service, "carol")), std::nullopt);
+    EXPECT_FALSE(store->remove(service, "alice"));
+    EXPECT_EQ(text(store->read(service, "alice")), std::nullopt);
+    EXPECT_FALSE(store->remove(service, "alice")) << "no item is no failure";
 }
 
 } // namespace

@@ -36,7 +36,12 @@ public:
         items[service + "/" + account] = value;
         return std::nullopt;
     }
-    QString description() const override { return "scripted"; }
+    std::optional<KeychainError> remove(const QString& service, const QString& account) override {
+        items.erase(service + "/" + account);
+        return std::nullopt;
+    }
+    QString description() const override { return name; }
+    QString name = "scripted";
 };
 
 const QString itemKey = "dev.kestrand.orvella-bridge/quillmore";
@@ -158,6 +163,98 @@ TEST(VividuConfig, BridgeIdentifierIsCreatedOnceAndReplacesAnEmptyValue) {
                     .match(id).hasMatch()) << id.toStdString();
     SettingsStore next(dir.filePath("settings.ini"));
     EXPECT_EQ(VividuConfigLoader::vividuID(next), id);
+}
+
+// The password's two homes: where it is recorded, what is searched, what is moved, and that no
+// second password is ever made while the recorded one cannot be read.
+TEST(VividuConfig, OneHomeForThePassword) {
+    const KeychainError locked = KeychainError::unhandled(-2, "the keyring that holds the password is locked");
+    const KeychainError noCollection = KeychainError::unhandled(-3, "there is no default keyring to store the password in");
+    struct Case {
+        const char* name;
+        const char* recorded;              // "" when nothing is recorded
+        bool secretServiceAnswers;
+        std::optional<KeychainError> secretServiceRead, secretServiceSave;
+        const char* inSecretService;       // "" when it holds nothing
+        const char* inFile;
+        // expectations: "new" for a newly made password, "" for none
+        const char* password;
+        const char* recordedAfter;
+        const char* heldBySecretService;   // "new" for the new password
+        const char* heldByFile;
+        bool error;
+    } cases[] = {
+        {"first launch with a keyring", "", true, {}, {}, "", "", "new", "secret-service", "new", "", false},
+        {"first launch without one", "", false, {}, {}, "", "", "new", "file", "", "new", false},
+        {"keyring without a default collection", "", true, {}, noCollection, "", "", "new", "file", "", "new", false},
+        {"found in the keyring, nothing recorded", "", true, {}, {}, "kr2pass789", "", "kr2pass789", "secret-service", "kr2pass789", "", false},
+        {"found in the file, nothing recorded", "", true, {}, {}, "", "fi1epass78", "fi1epass78", "file", "", "fi1epass78", false},
+        {"a locked keyring, nothing recorded", "", true, locked, {}, "", "", "", "", "", "", true},
+        {"recorded keyring is not on the bus", "secret-service", false, {}, {}, "", "", "", "secret-service", "", "", true},
+        {"recorded keyring is locked", "secret-service", true, locked, {}, "", "", "", "secret-service", "", "", true},
+        {"recorded file, a keyring appears", "file", true, {}, {}, "", "fi1epass78", "fi1epass78", "file", "", "fi1epass78", false},
+        {"moved into the recorded home", "secret-service", true, {}, {}, "", "fi1epass78", "fi1epass78", "secret-service", "fi1epass78", "", false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        SettingsStore settings(dir.filePath("settings.ini"));
+        if (*c.recorded) {
+            settings.writeText(SettingsKeys::passwordStore, c.recorded);
+        }
+        auto secretService = std::make_shared<ScriptedStore>();
+        secretService->name = "Secret Service (desktop keyring)";
+        secretService->readFailure = c.secretServiceRead;
+        secretService->saveFailure = c.secretServiceSave;
+        if (*c.inSecretService) {
+            secretService->items[itemKey] = c.inSecretService;
+        }
+        auto file = std::make_shared<ScriptedStore>();
+        file->name = "private file store";
+        if (*c.inFile) {
+            file->items[itemKey] = c.inFile;
+        }
+        const Keychain keychain(c.secretServiceAnswers ? secretService : nullptr, file);
+        const VividuConfig config = VividuConfigLoader::load(keychain, settings);
+
+        const QString expected = QString::fromLatin1(c.password);
+        if (expected == "new") {
+            EXPECT_TRUE(passwordShape.match(config.password).hasMatch()) << c.name;
+        } else {
+            EXPECT_EQ(config.password, expected) << c.name;
+        }
+        EXPECT_EQ(config.keychainError.has_value(), c.error) << c.name << ": " << config.keychainError.value_or("").toStdString();
+        EXPECT_EQ(settings.readText(SettingsKeys::passwordStore).value_or(""), QString::fromLatin1(c.recordedAfter)) << c.name;
+        const auto held = [&](ScriptedStore& store, const char* wanted) {
+            const QString want = QString::fromLatin1(wanted) == "new" ? config.password : QString::fromLatin1(wanted);
+            EXPECT_EQ(store.items.count(itemKey) ? store.items[itemKey] : QString(), want) << c.name;
+        };
+        held(*secretService, c.heldBySecretService);
+        held(*file, c.heldByFile);
+        if (!config.password.isEmpty()) {
+            // The next launch reads the same password from the recorded home.
+            SettingsStore again(dir.filePath("settings.ini"));
+            EXPECT_EQ(VividuConfigLoader::load(keychain, again).password, config.password) << c.name;
+        }
+    }
+}
+
+TEST(VividuConfig, MovingThePasswordBetweenHomesKeepsItInExactlyOne) {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    auto secretService = std::make_shared<ScriptedStore>();
+    auto file = std::make_shared<ScriptedStore>();
+    const Keychain keychain(secretService, file);
+    const QString password = VividuConfigLoader::load(keychain, settings).password;
+    ASSERT_EQ(secretService->items.count(itemKey), 1u);
+    for (const Keychain::Home home : {Keychain::Home::file, Keychain::Home::secretService, Keychain::Home::file}) {
+        EXPECT_FALSE(VividuConfigLoader::moveInto(keychain, home, password, settings));
+        EXPECT_EQ(settings.readText(SettingsKeys::passwordStore), Keychain::nameOf(home));
+        ScriptedStore& there = home == Keychain::Home::file ? *file : *secretService;
+        ScriptedStore& notThere = home == Keychain::Home::file ? *secretService : *file;
+        EXPECT_EQ(there.items[itemKey], password);
+        EXPECT_EQ(notThere.items.count(itemKey), 0u);
+        EXPECT_EQ(VividuConfigLoader::load(keychain, settings).password, password);
+    }
 }
 
 } // namespace
