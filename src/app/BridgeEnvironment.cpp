@@ -2,6 +2,7 @@
 
 #include "activity/DBusSleepInhibitor.h"
 #include "activity/SyncLog.h"
+#include "config/KeyringWatcher.h"
 #include "config/VividuConfigLoader.h"
 #include "library/LibraryLoad.h"
 #include "library/LibrarySource.h"
@@ -12,6 +13,10 @@ AppState::Environment make(std::shared_ptr<SettingsStore> settings) {
     AppState::Environment environment;
     environment.settings = settings;
     environment.loadConfig = [settings] { return VividuConfigLoader::load(Keychain::openDefault(), *settings); };
+    environment.reloadConfig = [settings] { return VividuConfigLoader::load(Keychain::openDefault(false), *settings); };
+    environment.watchKeyring = [](QObject* owner, std::function<void()> changed) {
+        QObject::connect(new KeyringWatcher(owner), &KeyringWatcher::changed, owner, std::move(changed));
+    };
     environment.loadLibrary = [settings] { return LibraryLoad::run(LibrarySource(*settings)); };
     environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
     environment.syncLogPath = SyncLog::defaultPath();

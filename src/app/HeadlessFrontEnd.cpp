@@ -12,6 +12,11 @@
 HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
                                    std::function<void(const QString&)> write, Clock now, QObject* parent)
     : QObject(parent), state_(state), terminal_(outputIsTerminal), write_(std::move(write)), now_(std::move(now)) {
+    connect(state_, &AppState::configChanged, this, [this] {
+        if (!state_->config().password.isEmpty()) {
+            write_(QStringLiteral("The password can be read now: Ready for Orvella to connect\n") + connectionText());
+        }
+    });
     connect(state_, &AppState::libraryLoadingChanged, this, [this] {
         if (!state_->libraryLoading()) {
             printLibrary();
@@ -75,6 +80,13 @@ void HeadlessFrontEnd::printStartup() {
     if (!config.keychainStore.isEmpty()) {
         text += QStringLiteral("Password kept in the ") + config.keychainStore + QLatin1Char('\n');
     }
+    text += connectionText();
+    write_(text);
+}
+
+QString HeadlessFrontEnd::connectionText() const {
+    QString text;
+    const VividuConfig& config = state_->config();
     if (config.password.isEmpty()) {
         // Nothing to show: a connection line or a QR code without a password would fail on the watch.
     } else if (terminal_) {
@@ -86,7 +98,7 @@ void HeadlessFrontEnd::printStartup() {
         text += QStringLiteral("To connect a watch by hand, run \u201Corvella-vividu --connection\u201D or "
                                "\u201Corvella-vividu --qr\u201D in a terminal.\n");
     }
-    write_(text);
+    return text;
 }
 
 void HeadlessFrontEnd::printLibrary() {

@@ -30,6 +30,8 @@ public:
 
 private:
     void printLibrary();
+    // How to connect a watch by hand, as far as this output may show it; empty without a password.
+    QString connectionText() const;
 
     AppState* state_;
     bool terminal_;

@@ -22,9 +22,12 @@ Keychain::Keychain(std::shared_ptr<SecretStore> secretService, std::shared_ptr<S
 
 Keychain::Keychain(std::unique_ptr<SecretStore> store) : file_(std::move(store)) {}
 
-Keychain Keychain::openDefault() {
-    return Keychain(std::shared_ptr<SecretStore>(SecretServiceStore::connect()),
-                    std::make_shared<FileSecretStore>(FileSecretStore::defaultFolder()));
+Keychain Keychain::openDefault(bool mayAskToUnlock) {
+    std::shared_ptr<SecretServiceStore> secretService = SecretServiceStore::connect();
+    if (secretService) {
+        secretService->setMayAskToUnlock(mayAskToUnlock);
+    }
+    return Keychain(std::move(secretService), std::make_shared<FileSecretStore>(FileSecretStore::defaultFolder()));
 }
 
 SecretStore* Keychain::store(Home home) const {

@@ -21,8 +21,9 @@ public:
     Keychain(std::shared_ptr<SecretStore> secretService, std::shared_ptr<SecretStore> file);
     // One store only, as the file home.
     explicit Keychain(std::unique_ptr<SecretStore> store);
-    // The Secret Service if it answers now, and the file store.
-    static Keychain openDefault();
+    // The Secret Service if it answers now, and the file store. `mayAskToUnlock`: a locked keyring
+    // is asked to unlock (a prompt on a desktop).
+    static Keychain openDefault(bool mayAskToUnlock = true);
 
     // The store of `home`; null when it is not there.
     SecretStore* store(Home home) const;

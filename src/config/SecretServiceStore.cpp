@@ -104,7 +104,7 @@ SecretStore::ReadResult SecretServiceStore::read(const QString& service, const Q
     GError* error = nullptr;
     GList* items = secret_service_search_sync(
         service_->service, &itemSchema, attributes.table,
-        static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+        static_cast<SecretSearchFlags>((mayAskToUnlock_ ? SECRET_SEARCH_UNLOCK : 0) | SECRET_SEARCH_LOAD_SECRETS), nullptr,
         &error);
     if (error) {
         freeItems(items);

@@ -12,6 +12,9 @@ public:
     ~SecretServiceStore() override;
 
     ReadResult read(const QString& service, const QString& account) override;
+    // Whether a read of a locked item asks the Secret Service to unlock it (it shows its own
+    // prompt on a desktop). On by default; off for the quiet retries while waiting for an unlock.
+    void setMayAskToUnlock(bool ask) { mayAskToUnlock_ = ask; }
     std::optional<KeychainError> save(const QString& value, const QString& service,
                                       const QString& account) override;
     std::optional<KeychainError> remove(const QString& service, const QString& account) override;
@@ -21,4 +24,5 @@ private:
     struct Service;
     explicit SecretServiceStore(std::unique_ptr<Service> service);
     std::unique_ptr<Service> service_;
+    bool mayAskToUnlock_ = true;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <malloc.h>
 #include <QNetworkAccessManager>
+#include <QTimer>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -57,6 +58,7 @@ AppState::AppState(Environment environment, QObject* parent)
     pairing.prompt = environment_.approvalPrompt;
     pairing.log = environment_.log;
     auto pairService = std::make_shared<PairService>(config_, std::move(pairing));
+    pairService_ = pairService;
     std::weak_ptr<ActivityStore> store = activity_;
     pairService->onApproved = [store] {
         if (auto activityStore = store.lock()) {
@@ -78,6 +80,17 @@ AppState::AppState(Environment environment, QObject* parent)
     }
 
     announcer_->start();
+
+    if (config_.password.isEmpty()) {
+        // Waiting for the keyring: signals from it first, and a slow retry for what sends none.
+        if (environment_.watchKeyring) {
+            environment_.watchKeyring(this, [this] { QTimer::singleShot(300, this, &AppState::reloadCredentials); });
+        }
+        credentialRetry_ = new QTimer(this);
+        credentialRetry_->setInterval(60000);
+        connect(credentialRetry_, &QTimer::timeout, this, &AppState::reloadCredentials);
+        credentialRetry_->start();
+    }
     reloadLibrary();
 }
 
@@ -92,6 +105,37 @@ AppState::~AppState() {
     // The announcer aborts its requests through the manager, so it goes first.
     delete announcer_;
     announcer_ = nullptr;
+}
+
+void AppState::reloadCredentials() {
+    if (!config_.password.isEmpty()) {
+        return; // only a missing password is waited for
+    }
+    const auto& reload = environment_.reloadConfig ? environment_.reloadConfig : environment_.loadConfig;
+    if (!reload) {
+        return;
+    }
+    VividuConfig fresh = reload();
+    if (fresh.password.isEmpty()) {
+        if (fresh.keychainError != config_.keychainError) {
+            config_.keychainError = fresh.keychainError;
+            emit configChanged();
+        }
+        return;
+    }
+    config_ = std::move(fresh);
+    if (server_) {
+        server_->setPassword(config_.password);
+    }
+    if (auto pairing = pairService_.lock()) {
+        pairing->setConfig(config_);
+    }
+    if (credentialRetry_) {
+        credentialRetry_->stop();
+    }
+    environment_.log(QStringLiteral("OrvellaVividu: the password can be read now (kept in ") + config_.keychainStore +
+                     QStringLiteral("); watches can connect"));
+    emit configChanged();
 }
 
 void AppState::reloadLibrary() {

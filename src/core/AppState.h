@@ -17,7 +17,9 @@
 #include <memory>
 #include <optional>
 
+class PairService;
 class QNetworkAccessManager;
+class QTimer;
 class VividuServer;
 
 // The one object that owns the running bridge. Built on the main thread; its constructor runs the
@@ -31,6 +33,11 @@ public:
         std::shared_ptr<SettingsStore> settings;
         LogSink log = SystemLog::sink();
         std::function<VividuConfig()> loadConfig;
+        // Reads the credentials again without prompting, while there is no password (the keyring
+        // was locked or absent); none: loadConfig.
+        std::function<VividuConfig()> reloadConfig;
+        // Calls back when the keyring may have become readable; none: only reloadCredentials.
+        std::function<void(QObject* owner, std::function<void()> changed)> watchKeyring;
         // Runs on a pool thread; must not touch shared state.
         std::function<LibraryLoadResult()> loadLibrary;
         uint16_t port = ConnectionInfo::bridgePort;
@@ -49,6 +56,9 @@ public:
 
     // Main thread only: starts a new numbered load and returns at once.
     void reloadLibrary();
+    // Main thread: while there is no password, reads the credentials again; a password found is
+    // used from then on by the server, pairing and the user interface.
+    void reloadCredentials();
 
     const VividuConfig& config() const { return config_; }
     const std::shared_ptr<LibraryIndex>& index() const { return index_; }
@@ -73,6 +83,8 @@ signals:
     void libraryErrorChanged();
     void serverErrorChanged();
     void libraryLoadingChanged();
+    // The credentials changed (a password became readable).
+    void configChanged();
 
 private:
     void applyLoadResult(int64_t generation, const LibraryLoadResult& result);
@@ -91,5 +103,7 @@ private:
     std::unique_ptr<VividuServer> server_;
     QNetworkAccessManager* network_;
     Announcer* announcer_;
+    std::weak_ptr<PairService> pairService_;
+    QTimer* credentialRetry_ = nullptr;
     int64_t loadGeneration_ = 0;
 };

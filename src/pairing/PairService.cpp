@@ -50,6 +50,11 @@ QJsonObject errorBody(const QString& error) { return {{QStringLiteral("error"), 
 PairService::PairService(VividuConfig config, Environment environment)
     : config_(std::move(config)), environment_(std::move(environment)) {}
 
+void PairService::setConfig(VividuConfig config) {
+    std::lock_guard guard(lock_);
+    config_ = std::move(config);
+}
+
 void PairService::prune(const QDateTime& now) {
     const QDateTime limit = now.addSecs(-pendingLifetimeSeconds);
     for (auto it = requests_.begin(); it != requests_.end();) {

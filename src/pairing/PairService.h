@@ -52,6 +52,9 @@ public:
                                 const QString& arrivedOn = QString()) override;
     StatusReply pairingStatus(const QString& pub) override;
 
+    // Any thread: the credentials handed out from now on.
+    void setConfig(VividuConfig config);
+
     // Main thread: asks the user about the pending request of `pub`.
     void presentApproval(const QString& name, const QString& pub);
 

@@ -25,6 +25,8 @@ public:
 
     // The answer to a request, without touching any connection.
     RouteResult answer(const ParsedRequest& request, const QByteArray& body);
+    // Server thread: the password tokens are checked against from now on.
+    void setPassword(const QString& password) { config_.password = password; }
     // Answers the request on `connection`.
     void route(Connection* connection, const ParsedRequest& request, const QByteArray& body);
 

@@ -103,6 +103,14 @@ VividuServer::~VividuServer() {
     }
 }
 
+void VividuServer::setPassword(const QString& password) {
+    if (!context_) {
+        router_->setPassword(password); // not started: no server thread yet
+        return;
+    }
+    QMetaObject::invokeMethod(context_, [this, password] { router_->setPassword(password); }, Qt::QueuedConnection);
+}
+
 std::optional<QString> VividuServer::start() {
     QString error;
     listenFd_ = listenOn(options_.port, &error);

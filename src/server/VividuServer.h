@@ -48,6 +48,8 @@ public:
     std::optional<QString> start();
     // The port actually listened on, once started.
     uint16_t port() const { return port_; }
+    // From now on, requests are checked against `password` (the keyring was unlocked).
+    void setPassword(const QString& password);
 
 private:
 

@@ -133,6 +133,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     connect(state_, &AppState::snapshotChanged, this, &SetupGuideView::refresh);
     connect(state_, &AppState::libraryErrorChanged, this, &SetupGuideView::refresh);
     connect(state_, &AppState::libraryLoadingChanged, this, &SetupGuideView::refresh);
+    connect(state_, &AppState::configChanged, this, &SetupGuideView::refresh);
     refresh();
 }
 

@@ -59,7 +59,7 @@ StatusView::StatusView(AppState* state, Commands commands, QString productSiteHo
     build();
     const auto stateChanged = [this] { scheduleRefresh(true); };
     for (auto signal : {&AppState::snapshotChanged, &AppState::libraryErrorChanged,
-                        &AppState::libraryLoadingChanged, &AppState::serverErrorChanged}) {
+                        &AppState::libraryLoadingChanged, &AppState::serverErrorChanged, &AppState::configChanged}) {
         connect(state_, signal, this, stateChanged);
     }
     if (ActivityStore* activity = state_->activity()) {

@@ -1,6 +1,7 @@
 #include "core/AppState.h"
 
 #include <QCoreApplication>
+#include "server/SubsonicAuth.h"
 #include "server/VividuServer.h"
 #include "support/EventLoop.h"
 #include "support/TestClient.h"
@@ -160,6 +161,49 @@ TEST(AppState, TakenPortGivesServerErrorAndTheLoadStillRuns) {
     f.loader.release(1, snapshotNamed("A"));
     ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
     EXPECT_EQ(state.snapshot()->playlists.size(), 1u);
+}
+
+// The keyring was locked at start; once it can be read, the same server takes the watch's token.
+TEST(AppState, APasswordThatBecomesReadableIsUsedWithoutARestart) {
+    QStringList log;
+    bool unlocked = false;
+    std::function<void()> keyringChanged;
+    AppState::Environment env;
+    env.log = [&](const QString& line) { log << line; };
+    env.port = 0;
+    env.loadConfig = [] { return VividuConfig{QString(), QString("Keychain unavailable: locked"), {}}; };
+    env.reloadConfig = [&] {
+        return unlocked ? VividuConfig{"k7m2xq9vtp", std::nullopt, "Secret Service (desktop keyring)"}
+                        : VividuConfig{QString(), QString("Keychain unavailable: still locked"), {}};
+    };
+    env.watchKeyring = [&](QObject*, std::function<void()> changed) { keyringChanged = std::move(changed); };
+    env.loadLibrary = [] { return LibraryLoadResult(snapshotNamed("P")); };
+    AppState state(env);
+    ASSERT_TRUE(state.server());
+    ASSERT_TRUE(keyringChanged) << "the keyring is watched while there is no password";
+    int changes = 0;
+    QObject::connect(&state, &AppState::configChanged, [&] { ++changes; });
+    const auto ping = [&] {
+        const QByteArray reply = exchange(state.server()->port(),
+                                          "GET /rest/ping.view?u=quillmore&t=" + SubsonicAuth::md5Hex("k7m2xq9vtpab") +
+                                              "&s=ab HTTP/1.1\r\n\r\n");
+        return reply.contains("\"status\":\"ok\"");
+    };
+    EXPECT_FALSE(ping());
+
+    keyringChanged(); // something changed, but the keyring is still locked
+    waitUntil([&] { return changes > 0; }, 1000);
+    EXPECT_EQ(state.config().password, QString());
+    EXPECT_EQ(state.config().keychainError, QString("Keychain unavailable: still locked"));
+    EXPECT_FALSE(ping());
+
+    unlocked = true;
+    keyringChanged();
+    ASSERT_TRUE(waitUntil([&] { return !state.config().password.isEmpty(); }, 3000));
+    EXPECT_FALSE(state.config().keychainError);
+    EXPECT_TRUE(waitUntil(ping, 3000)) << "the token made with the stored password works from now on";
+    EXPECT_TRUE(log.contains("OrvellaVividu: the password can be read now (kept in Secret Service (desktop keyring)); "
+                             "watches can connect"));
 }
 
 } // namespace
