@@ -78,6 +78,21 @@ def main():
         process.send_signal(signal.SIGTERM)
         if process.wait(timeout=10) != 0:
             e2e.fail(f"exit code {process.returncode}")
+    # Moved to the file store and back: the same ten characters, in exactly one store each time.
+    def in_keyring():
+        return subprocess.run(["secret-tool", "lookup", "service", "dev.kestrand.orvella-bridge", "account",
+                               "quillmore"], capture_output=True, text=True, env=env).stdout
+    for store in ("file", "secret-service", "file"):
+        result = subprocess.run([binary, "--password-store", store], env=env, capture_output=True, text=True,
+                                timeout=30)
+        if result.returncode != 0 or password in result.stdout + result.stderr:
+            e2e.fail(f"--password-store {store}: {result.returncode} {result.stderr}")
+        in_file = open(file_item).read() if os.path.exists(file_item) else ""
+        held = (in_keyring(), in_file)
+        if held != ((password, "") if store == "secret-service" else ("", password)):
+            e2e.fail(f"after --password-store {store}: keyring {bool(held[0])}, file {bool(held[1])}")
+        if e2e.connection(binary, env, port)[2] != password:
+            e2e.fail(f"after --password-store {store} the password changed")
     print("keyring: ok")
 
 
