@@ -74,7 +74,7 @@ void Announcer::announce() {
     const QString url = ConnectionInfo::baseURLFor(address, environment_.port);
     QString name = environment_.computerName ? environment_.computerName() : systemComputerName();
     if (name.isEmpty()) {
-        name = QStringLiteral("Mac");
+        name = QStringLiteral("Linux computer");
     }
     const QUrl relay = announceURL();
     if (!loggedFirstAnnounce_) {

@@ -85,8 +85,9 @@ std::optional<KeychainError> saveIn(const Keychain& keychain, Home home, const Q
 
 VividuConfig unreadableItem() {
     return {QString(),
-            QStringLiteral("A Keychain item exists but can't be read. Delete the \"%1\" item for account \"%2\" in "
-                           "Keychain Access and relaunch.")
+            QStringLiteral("A stored password exists but can't be read. Delete the \"%1\" item for account \"%2\" "
+                           "with your desktop's passwords and keys manager (or the file of that name in the file "
+                           "store), and relaunch.")
                 .arg(serviceName(), vividuUserName),
             QString()};
 }

@@ -168,8 +168,8 @@ void AppState::applyLoadResult(int64_t generation, const LibraryLoadResult& resu
     if (const auto* failure = std::get_if<LibraryLoadError>(&result)) {
         setSnapshot(LibrarySnapshot::empty());
         setLibraryError(
-            QStringLiteral("Could not read the Music library. Open the Music app once, then "
-                           "Refresh. (") +
+            QStringLiteral("Could not read your music library. Check the path in brackets, or choose another "
+                           "library (setting libraryPath), then Refresh. (") +
             failure->description + QStringLiteral(")"));
         environment_.log(QStringLiteral("OrvellaVividu: library load finished with error"));
     } else {

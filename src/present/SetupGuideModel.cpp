@@ -39,7 +39,7 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
                            QStringLiteral(" ready");
         addNotice();
     } else {
-        const QString advice = QStringLiteral("Make sure your music files are on this Mac, then Check again.");
+        const QString advice = QStringLiteral("Make sure your music files are on this computer, then Check again.");
         if (c < 1) {
             model.lines << QStringLiteral("No playlists ready. ") + advice;
         } else {

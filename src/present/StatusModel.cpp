@@ -25,9 +25,9 @@ QString plural(int64_t count, const QString& singular, const QString& pluralForm
 }
 
 QString protectionNoticeText(int64_t drmCount) {
-    return decimal(drmCount) + QStringLiteral(" Apple Music track") +
+    return decimal(drmCount) + QStringLiteral(" protected (DRM) song") +
            (drmCount == 1 ? QString() : QStringLiteral("s")) +
-           QStringLiteral(" can't be shared (they only play in Apple's apps).");
+           QStringLiteral(" can't be shared (they only play in their store's own apps).");
 }
 
 QString credentialProblemText(const std::optional<QString>& keychainError) {
@@ -62,8 +62,8 @@ StatusModel statusModel(const StatusInput& in) {
     // 2. Watch contact
     model.lastWatchRequest = text(ActivityTexts::lastWatchRequestText(in.lastWatchRequestAt, in.now), 10.5);
     if (ActivityTexts::showsFirewallHint(in.pairApprovedAt, in.lastWatchRequestAt, in.now)) {
-        model.firewallHint = text(QStringLiteral("If your watch can't reach this Mac, check System Settings > "
-                                                 "Network > Firewall allows Orvella Vividu."),
+        model.firewallHint = text(QStringLiteral("If your watch can't reach this computer, check that a firewall "
+                                                 "allows incoming TCP port 4747."),
                                   10.5);
     }
 
@@ -155,8 +155,8 @@ StatusModel statusModel(const StatusInput& in) {
     // 9. Start at login
     model.login.checked = in.loginStatus == LoginItemStatus::enabled;
     model.login.approvalRow = in.loginStatus == LoginItemStatus::requiresApproval;
-    model.login.approvalText = QStringLiteral("Approve in System Settings");
-    model.login.approvalButton = QStringLiteral("Open Login Items");
+    model.login.approvalText = QStringLiteral("Turned off in your desktop's startup settings");
+    model.login.approvalButton = QStringLiteral("Open Startup Settings");
     if (in.loginError) {
         model.login.error = text(*in.loginError, 10, Tone::warning);
     }

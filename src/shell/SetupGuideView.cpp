@@ -61,10 +61,10 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     layout->addWidget(text(this, StyledText{QStringLiteral("Welcome to Orvella Vividu"), 18, Tone::primary, true}));
 
     QVBoxLayout* menuBar = step(layout, this, icon(this, QStringLiteral("applewatch.radiowaves.left.and.right"), Tone::accent),
-                                QStringLiteral("Lives in your menu bar"));
-    menuBar->addWidget(text(this, StyledText{QStringLiteral("Look for its icon at the top-right of your screen. There's no "
-                                                            "Dock icon or app window \u2014 Orvella Vividu runs quietly "
-                                                            "in the background."),
+                                QStringLiteral("Lives in your system tray"));
+    menuBar->addWidget(text(this, StyledText{QStringLiteral("Look for its icon in your panel's system tray (on GNOME, with "
+                                                            "the AppIndicator extension). There's no app window \u2014 "
+                                                            "Orvella Vividu runs quietly in the background."),
                                              11.5}));
 
     libraryIcon_ = icon(this, QStringLiteral("hourglass"), Tone::accent);
@@ -89,7 +89,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
     checkAgain_ = new QPushButton(QStringLiteral("Check again"), buttons_);
-    privacy_ = new QPushButton(QStringLiteral("Open Privacy Settings"), buttons_);
+    privacy_ = new QPushButton(QStringLiteral("Show Library Folder"), buttons_);
     for (QPushButton* button : {checkAgain_, privacy_}) {
         button->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
         button->setAutoDefault(false);
@@ -110,9 +110,8 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     watchText_ = text(this, StyledText{QString(), 11.5});
     watch->addWidget(watchText_);
 
-    auto* firewall = text(this, StyledText{QStringLiteral("If macOS asks whether Orvella Vividu may accept incoming "
-                                                          "network connections, click Allow \u2014 your watch connects "
-                                                          "over your Wi-Fi."),
+    auto* firewall = text(this, StyledText{QStringLiteral("If a firewall is on, allow incoming connections to TCP port "
+                                                          "4747 \u2014 your watch connects over your Wi-Fi."),
                                            11});
     firewall->setMargin(10);
     firewall->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(Palette::panelStyle(Tone::warning, 8)));

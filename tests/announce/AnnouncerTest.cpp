@@ -82,14 +82,14 @@ TEST(Announcer, AnnouncesAtOnceAndOnEveryTick) {
     EXPECT_EQ(QJsonDocument::fromJson(first.value("body").toString().toUtf8()).object(),
               QJsonObject({{"id", "3f2b1c4d-0000-4000-8000-000000000001"}, {"url", "http://192.168.1.20:4747"},
                            {"name", "Study PC"}}));
-    // A new address shows in the next announcement; a nameless computer is "Mac".
+    // A new address shows in the next announcement; a nameless computer is "Linux computer".
     f.address = QString("10.0.0.7");
     f.name = QString();
     ASSERT_TRUE(waitUntil([&] { return relay.requests().size() >= 3; }, 10000));
     const QJsonObject later =
         QJsonDocument::fromJson(relay.requests().back().value("body").toString().toUtf8()).object();
     EXPECT_EQ(later.value("url").toString(), "http://10.0.0.7:4747");
-    EXPECT_EQ(later.value("name").toString(), "Mac");
+    EXPECT_EQ(later.value("name").toString(), "Linux computer");
     EXPECT_EQ(f.log, QStringList({QStringLiteral("announce id=3f2b1c4d-0000-4000-8000-000000000001 "
                                                  "url=http://192.168.1.20:4747 relay=127.0.0.1")}));
 }

@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "present/StatusModel.h"
 #include "support/EventLoop.h"
+#include "support/LinuxWords.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -9,14 +10,14 @@
 namespace {
 
 // What a start prints, with the output on a terminal (where the connection would be shown).
-QString startupOutput(const VividuConfig& config) {
+QString startupOutput(const VividuConfig& config, LibraryLoadResult library = LibrarySnapshot::empty()) {
     QTemporaryDir dir;
     AppState::Environment env;
     env.settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
     env.log = [](const QString&) {};
     env.port = 0;
     env.loadConfig = [config] { return config; };
-    env.loadLibrary = [] { return LibraryLoadResult(LibrarySnapshot::empty()); };
+    env.loadLibrary = [library] { return library; };
     AppState state(env);
     waitUntil([&] { return !state.libraryLoading(); });
     QString written;
@@ -40,6 +41,13 @@ TEST(HeadlessFrontEnd, WithoutAPasswordThereIsNoReadyNoConnectionLineAndNoQrCode
     EXPECT_TRUE(ready.contains("Ready for Orvella to connect"));
     EXPECT_TRUE(ready.contains("Connect a watch by hand: "));
     EXPECT_TRUE(ready.contains(QChar(0x2588)));
+}
+
+TEST(HeadlessFrontEnd, NoMacPlacesInWhatAStartPrints) {
+    const QString out = startupOutput(VividuConfig{QString(), QString("Keychain unavailable: locked"), "Secret Service"},
+                                      LibraryLoadError{"/srv/music: permission denied"});
+    EXPECT_TRUE(out.contains("permission denied")) << out.toStdString();
+    EXPECT_FALSE(macWordIn(out)) << out.toStdString();
 }
 
 } // namespace

@@ -46,8 +46,9 @@ TEST(SecretService, UnreadableItemGivesNoPasswordAndTheSentence) {
     const VividuConfig config = VividuConfigLoader::load(Keychain::openDefault(), settings);
     EXPECT_EQ(config.password, QString());
     EXPECT_EQ(config.keychainError,
-              QString("A Keychain item exists but can't be read. Delete the \"dev.kestrand.orvella-bridge\" "
-                      "item for account \"quillmore\" in Keychain Access and relaunch."));
+              QString("A stored password exists but can't be read. Delete the \"dev.kestrand.orvella-bridge\" "
+                 "item for account \"quillmore\" with your desktop's passwords and keys manager (or the file of "
+                 "that name in the file store), and relaunch."));
 }
 
 TEST(SecretService, ThePasswordKeepsItsHomeWhenTheKeyringComesAndGoes) {

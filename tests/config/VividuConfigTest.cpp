@@ -74,8 +74,9 @@ TEST(VividuConfig, LoadBranches) {
         {"read fails without legacy", KeychainError::unhandled(-7), {}, false, {}, QString(""),
          QString("Keychain unavailable: Keychain error -7"), false, false},
         {"unreadable item", {}, {}, true, {}, QString(""),
-         QString("A Keychain item exists but can't be read. Delete the \"dev.kestrand.orvella-bridge\" "
-                 "item for account \"quillmore\" in Keychain Access and relaunch."),
+         QString("A stored password exists but can't be read. Delete the \"dev.kestrand.orvella-bridge\" "
+                 "item for account \"quillmore\" with your desktop's passwords and keys manager (or the file of "
+                 "that name in the file store), and relaunch."),
          false, false},
         {"save fails", {}, denied, false, {}, {},
          QString("Could not store password in Keychain: Permission denied"), false, false},

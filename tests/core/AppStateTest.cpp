@@ -125,8 +125,8 @@ TEST(AppState, FailedLoadAfterGoodOneKeepsServingTheOldSnapshot) {
     ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
     EXPECT_EQ(state.snapshot(), LibrarySnapshot::empty());
     EXPECT_EQ(state.libraryError(),
-              QStringLiteral("Could not read the Music library. Open the Music app once, then "
-                             "Refresh. (no such file)"));
+              QStringLiteral("Could not read your music library. Check the path in brackets, or choose another "
+                             "library (setting libraryPath), then Refresh. (no such file)"));
     EXPECT_EQ(state.index()->read()->playlists.at(0).name, "good");
     EXPECT_EQ(f.log.last(), QStringLiteral("OrvellaVividu: library load finished with error"));
 

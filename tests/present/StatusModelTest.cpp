@@ -45,7 +45,7 @@ TEST(StatusModel, WatchContactAndFirewallHint) {
     in.pairApprovedAt = now.addSecs(-300);
     ASSERT_TRUE(statusModel(in).firewallHint);
     EXPECT_EQ(statusModel(in).firewallHint->text,
-              "If your watch can't reach this Mac, check System Settings > Network > Firewall allows Orvella Vividu.");
+              "If your watch can't reach this computer, check that a firewall allows incoming TCP port 4747.");
     in.lastWatchRequestAt = *in.pairApprovedAt;
     EXPECT_FALSE(statusModel(in).firewallHint);
 }
@@ -112,11 +112,11 @@ TEST(StatusModel, LibrarySection) {
         {"none ready", false, {}, 0, 0, 0, 0, "No playlists ready", Tone::warning, false, ""},
         {"one missing, two protected", false, {}, 0, 0, 3, 2,
          "No playlists ready: 1 song couldn't be found or aren't supported", Tone::warning, false,
-         "2 Apple Music tracks can't be shared (they only play in Apple's apps)."},
+         "2 protected (DRM) songs can't be shared (they only play in their store's own apps)."},
         {"all protected", false, {}, 12, 840, 5, 5, "12 playlists \u00B7 840 songs", Tone::secondary, false,
-         "5 Apple Music tracks can't be shared (they only play in Apple's apps)."},
+         "5 protected (DRM) songs can't be shared (they only play in their store's own apps)."},
         {"plural words always", false, {}, 1, 1, 2, 1, "1 playlists \u00B7 1 songs \u00B7 1 missing or unsupported",
-         Tone::secondary, false, "1 Apple Music track can't be shared (they only play in Apple's apps)."},
+         Tone::secondary, false, "1 protected (DRM) song can't be shared (they only play in their store's own apps)."},
         {"loading with an earlier snapshot", true, {}, 12, 840, 5, 5, "12 playlists \u00B7 840 songs",
          Tone::secondary, false, ""},
         {"error", false, QString("Could not read the Music library. (x)"), 12, 840, 5, 5,
@@ -197,8 +197,8 @@ TEST(StatusModel, StartAtLogin) {
     StatusModel::Login login = statusModel(in).login;
     EXPECT_FALSE(login.checked);
     EXPECT_TRUE(login.approvalRow);
-    EXPECT_EQ(login.approvalText, "Approve in System Settings");
-    EXPECT_EQ(login.approvalButton, "Open Login Items");
+    EXPECT_EQ(login.approvalText, "Turned off in your desktop's startup settings");
+    EXPECT_EQ(login.approvalButton, "Open Startup Settings");
     in.loginStatus = LoginItemStatus::enabled;
     in.loginError = "Start at login failed: read-only";
     login = statusModel(in).login;

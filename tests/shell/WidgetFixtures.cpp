@@ -6,12 +6,12 @@
 #include <QProcess>
 #include <QPushButton>
 
-App::App(LibraryLoadResult result) {
+App::App(LibraryLoadResult result, VividuConfig config) {
     AppState::Environment env;
     env.settings = settings;
     env.log = [](const QString&) {};
     env.port = 0;
-    env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
+    env.loadConfig = [config] { return config; };
     env.loadLibrary = [result] { return result; };
     state = std::make_unique<AppState>(env);
     waitUntil([&] { return !state->libraryLoading(); });

@@ -14,7 +14,7 @@ struct App {
     QTemporaryDir dir;
     std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
     std::unique_ptr<AppState> state;
-    explicit App(LibraryLoadResult result);
+    explicit App(LibraryLoadResult result, VividuConfig config = VividuConfig{"k7m2xq9vtp", std::nullopt, {}});
 };
 
 // A snapshot with one track in `playlists` playlists, and `drm` protected songs left out.

@@ -1,0 +1,68 @@
+// Every state of the popover and the guide speaks of Linux places, not a Mac's.
+#include "shell/SetupWindowController.h"
+#include "shell/StatusView.h"
+#include "shell/WidgetFixtures.h"
+#include "support/EventLoop.h"
+#include "support/LinuxWords.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every text of the widgets below `root`, shown or not.
+QStringList allTexts(QWidget* root) {
+    QStringList texts;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        texts << button->text();
+    }
+    return texts << root->windowTitle();
+}
+
+TEST(LinuxWords, NoMacPlacesInAnyStateOfThePopoverOrTheGuide) {
+    struct State {
+        const char* name;
+        LibraryLoadResult library;
+        VividuConfig config;
+        LoginItemStatus login;
+    };
+    const VividuConfig good{"k7m2xq9vtp", std::nullopt, {}};
+    const State states[] = {
+        {"ready with protected songs", snapshotWith(3, 2), good, LoginItemStatus::enabled},
+        {"nothing ready", snapshotWith(0, 4), good, LoginItemStatus::requiresApproval},
+        {"library error", LibraryLoadError{"/home/u/Music: permission denied"}, good, LoginItemStatus::notFound},
+        {"locked keyring", snapshotWith(1, 0),
+         VividuConfig{QString(), QString("Keychain unavailable: the keyring that holds the password is locked"), {}},
+         LoginItemStatus::notRegistered},
+        {"unreadable item", snapshotWith(1, 0),
+         VividuConfig{QString(), QString("A stored password exists but can't be read."), {}}, LoginItemStatus::enabled},
+    };
+    for (const State& s : states) {
+        App app(s.library, s.config);
+        app.state->activity()->notePairApproved(); // and no watch since: the firewall hint shows later
+        ASSERT_TRUE(waitUntil([&] { return app.state->activity()->pairApprovedAt().has_value(); }));
+        StatusView::Commands commands;
+        commands.loginStatus = [login = s.login] { return login; };
+        StatusView view(app.state.get(), commands, "kestrand.dev",
+                        [] { return QDateTime::currentDateTimeUtc().addSecs(3600); });
+        view.show();
+        view.setShowQR(true);
+        SetupWindowController guide(app.state.get(), app.settings, "kestrand.dev", [] {});
+        guide.show();
+        int seen = 0;
+        for (QWidget* root : {static_cast<QWidget*>(&view), guide.window()}) {
+            for (const QString& text : allTexts(root)) {
+                ++seen;
+                EXPECT_FALSE(macWordIn(text)) << s.name << ": \"" << text.toStdString() << "\"";
+            }
+        }
+        EXPECT_GT(seen, 20) << s.name;
+        ASSERT_TRUE(view.model().firewallHint) << s.name << ": the hint is part of what is checked";
+    }
+}
+
+} // namespace
