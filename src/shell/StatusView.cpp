@@ -1,6 +1,7 @@
 #include "shell/StatusView.h"
 
 #include "core/AppState.h"
+#include "shell/ElidedLabel.h"
 #include "shell/Palette.h"
 #include "shell/QrImage.h"
 #include "present/StatusInputs.h"
@@ -218,8 +219,8 @@ void StatusView::build() {
     cardRow->setSpacing(6);
     auto* arrow = new QLabel(QStringLiteral("\u2B07"), transferCard_);
     Palette::apply(arrow, StyledText{QStringLiteral("\u2B07"), 14, Tone::accent});
-    cardTitle_ = label(transferCard_, false);
-    transferLine_ = label(transferCard_, false);
+    cardTitle_ = new ElidedLabel(transferCard_);
+    transferLine_ = new ElidedLabel(transferCard_);
     auto* cardTexts = new QVBoxLayout;
     cardTexts->setSpacing(1);
     cardTexts->addWidget(cardTitle_);
@@ -256,8 +257,8 @@ void StatusView::build() {
         rowLayout->setSpacing(5);
         auto* check = new QLabel(row);
         Palette::apply(check, StyledText{QStringLiteral("\u2713"), 9, Tone::success});
-        auto* title = label(row, false);
-        auto* detail = label(row, false);
+        auto* title = new ElidedLabel(row);
+        auto* detail = new ElidedLabel(row);
         rowLayout->addWidget(check);
         rowLayout->addWidget(title, 1);
         rowLayout->addWidget(detail);

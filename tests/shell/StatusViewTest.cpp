@@ -1,4 +1,5 @@
 #include "activity/ActivityStore.h"
+#include "shell/ElidedLabel.h"
 #include "shell/SetupWindowController.h"
 #include "shell/StatusView.h"
 #include "shell/WidgetFixtures.h"
@@ -73,6 +74,41 @@ TEST(StatusView, OutsideTextsAreShownAsTextNotMarkup) {
         }
     }
     EXPECT_GE(shown, 2) << "the popover and the guide both show the library error";
+}
+
+TEST(StatusView, ALongTitleEndsWithAnEllipsisBeforeTheSpeed) {
+    App app(snapshotWith(1, 0));
+    StatusView view(app.state.get(), {}, "kestrand.dev");
+    view.show();
+    const QString title = "Harbour Lights (Extended Live Version Recorded at the Old Harbour Hall) +1 more";
+    const QUuid id = QUuid::createUuid();
+    app.state->activity()->transferStarted({id, title, QString("An Artist With A Long Name"), 100000000, "192.168.1.30",
+                                            std::nullopt});
+    app.state->activity()->transferProgressed(id, 8500000);
+    waitUntil([] { return false; }, 300);
+    view.refresh();
+    ElidedLabel* shown = nullptr;
+    for (ElidedLabel* label : view.findChildren<ElidedLabel*>()) {
+        if (label->text().startsWith("Harbour Lights")) {
+            shown = label;
+        }
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisibleTo(&view));
+    EXPECT_TRUE(shown->shownText().endsWith(QChar(0x2026))) << shown->shownText().toStdString();
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->shownText()), shown->contentsRect().width());
+    EXPECT_EQ(shown->toolTip(), shown->text()) << "the whole title as the tooltip";
+    // Nothing of it runs under the numbers beside it.
+    int numbers = 0;
+    for (QLabel* label : view.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&view) && label->parentWidget() == shown->parentWidget() &&
+            (label->text().endsWith("%") || label->text().endsWith("MB/s"))) {
+            EXPECT_LE(shown->geometry().right(), label->geometry().left()) << label->text().toStdString();
+            ++numbers;
+        }
+    }
+    EXPECT_GE(numbers, 1) << "the percentage or the speed is beside the title";
+    app.state->activity()->transferFinished(id, false);
 }
 
 } // namespace
