@@ -1,5 +1,6 @@
 // Renders the popover and the setup guide in their main states to PNG files, on Qt's offscreen
 // platform, for the README and for review. Usage: ov-screenshots OUTPUT_FOLDER
+#include "config/ConnectionInfo.h"
 #include "core/AppState.h"
 #include "shell/SetupWindowController.h"
 #include "shell/SetupGuideView.h"
@@ -45,10 +46,19 @@ struct Scene {
         AppState::Environment env;
         env.settings = settings;
         env.log = [](const QString&) {};
-        env.port = 0;
+        // The port the watch uses, so the pictures and their QR code show it; another one only
+        // when a bridge already listens there.
+        env.port = ConnectionInfo::bridgePort;
         env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
-        env.loadLibrary = std::move(loader);
+        env.loadLibrary = loader;
         state = std::make_unique<AppState>(env);
+        if (state->serverError()) {
+            state.reset();
+            env.port = 0;
+            state = std::make_unique<AppState>(env);
+            std::fprintf(stderr, "port %d is taken: the pictures show port %d\n", ConnectionInfo::bridgePort,
+                         state->port());
+        }
         if (waitForLoad) {
             settle([&] { return !state->libraryLoading(); });
         }
@@ -90,7 +100,10 @@ int main(int argc, char** argv) {
         activity->transferStarted({QUuid::createUuid(), "Second Song", {}, 4000000, "192.168.1.30", {}});
         QThread::msleep(600);
         activity->transferProgressed(id, 5460000);
-        settle();
+        // Progress reaches the popover in batches, drawn at most ten times a second.
+        QElapsedTimer drawn;
+        drawn.start();
+        settle([&] { return drawn.elapsed() > 300; });
         save(&view, out + "/popover-transferring.png");
     }
     {

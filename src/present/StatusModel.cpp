@@ -27,7 +27,7 @@ QString plural(int64_t count, const QString& singular, const QString& pluralForm
 QString protectionNoticeText(int64_t drmCount) {
     return decimal(drmCount) + QStringLiteral(" protected (DRM) song") +
            (drmCount == 1 ? QString() : QStringLiteral("s")) +
-           QStringLiteral(" can't be shared (they only play in their store's own apps).");
+           QStringLiteral(" can't be shared (only their store's apps play them).");
 }
 
 QString credentialProblemText(const std::optional<QString>& keychainError) {

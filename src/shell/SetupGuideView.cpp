@@ -71,8 +71,10 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     QVBoxLayout* library = step(layout, this, libraryIcon_, QStringLiteral("Music library access"));
     libraryLines_ = text(this, StyledText{{}, 11.5});
     library->addWidget(libraryLines_);
-    auto* notice = new QHBoxLayout;
-    notice->setSpacing(6);
+    // The link under the notice, as in the popover: a wrapped text beside a link is given the
+    // height of its first lines only.
+    auto* notice = new QVBoxLayout;
+    notice->setSpacing(2);
     noticeText_ = text(this, StyledText{{}, 11});
     whyLink_ = new QLabel(this);
     whyLink_->setTextFormat(Qt::RichText);
@@ -81,8 +83,8 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
             commands_.openLink(QUrl(link));
         }
     });
-    notice->addWidget(noticeText_, 1);
-    notice->addWidget(whyLink_, 0, Qt::AlignVCenter);
+    notice->addWidget(noticeText_);
+    notice->addWidget(whyLink_);
     library->addLayout(notice);
     buttons_ = new QWidget(this);
     auto* buttons = new QHBoxLayout(buttons_);

@@ -22,13 +22,13 @@ TEST(SetupGuideModel, LibraryStep) {
          "Could not read", true, true, ""},
         {"three", false, {}, 3, 0, 0, SetupGuideModel::State::ready, "3 playlists ready", false, false, ""},
         {"one", false, {}, 1, 0, 1, SetupGuideModel::State::ready, "1 playlist ready", false, false,
-         "1 protected (DRM) song can't be shared (they only play in their store's own apps)."},
+         "1 protected (DRM) song can't be shared (only their store's apps play them)."},
         {"one missing", false, {}, 0, 1, 0, SetupGuideModel::State::attention,
          "No playlists ready: 1 song couldn't be found or aren't supported. Make sure your music files are on "
          "this computer, then Check again.", true, false, ""},
         {"two protected", false, {}, 0, 2, 2, SetupGuideModel::State::attention,
          "No playlists ready. Make sure your music files are on this computer, then Check again.", true, false,
-         "2 protected (DRM) songs can't be shared (they only play in their store's own apps)."},
+         "2 protected (DRM) songs can't be shared (only their store's apps play them)."},
     };
     for (const GuideCase& c : cases) {
         SetupGuideInput in{c.error, c.loading, c.playlists, c.excluded, c.drm, "kestrand.dev"};
