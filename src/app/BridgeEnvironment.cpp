@@ -2,6 +2,7 @@
 
 #include "activity/DBusSleepInhibitor.h"
 #include "activity/SyncLog.h"
+#include "config/FirewallCheck.h"
 #include "config/KeyringWatcher.h"
 #include "config/VividuConfigLoader.h"
 #include "library/LibraryLoad.h"
@@ -14,6 +15,7 @@ AppState::Environment make(std::shared_ptr<SettingsStore> settings) {
     environment.settings = settings;
     environment.loadConfig = [settings] { return VividuConfigLoader::load(Keychain::openDefault(), *settings); };
     environment.reloadConfig = [settings] { return VividuConfigLoader::load(Keychain::openDefault(false), *settings); };
+    environment.detectFirewalls = [] { return FirewallCheck::detect(); };
     environment.watchKeyring = [](QObject* owner, std::function<void()> changed) {
         QObject::connect(new KeyringWatcher(owner), &KeyringWatcher::changed, owner, std::move(changed));
     };

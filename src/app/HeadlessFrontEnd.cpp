@@ -12,6 +12,7 @@
 HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
                                    std::function<void(const QString&)> write, Clock now, QObject* parent)
     : QObject(parent), state_(state), terminal_(outputIsTerminal), write_(std::move(write)), now_(std::move(now)) {
+    connect(state_, &AppState::firewallsChanged, this, [this] { write_(firewallText()); });
     connect(state_, &AppState::configChanged, this, [this] {
         if (!state_->config().password.isEmpty()) {
             write_(QStringLiteral("The password can be read now: Ready for Orvella to connect\n") + connectionText());
@@ -81,7 +82,16 @@ void HeadlessFrontEnd::printStartup() {
         text += QStringLiteral("Password kept in the ") + config.keychainStore + QLatin1Char('\n');
     }
     text += connectionText();
+    text += firewallText();
     write_(text);
+}
+
+QString HeadlessFrontEnd::firewallText() {
+    if (firewallNoted_ || !state_->firewalls().any()) {
+        return QString();
+    }
+    firewallNoted_ = true; // once
+    return firewallNote(state_->firewalls()) + QLatin1Char('\n');
 }
 
 QString HeadlessFrontEnd::connectionText() const {

@@ -32,9 +32,12 @@ private:
     void printLibrary();
     // How to connect a watch by hand, as far as this output may show it; empty without a password.
     QString connectionText() const;
+    // The note on an active firewall, the first time one is known; else empty.
+    QString firewallText();
 
     AppState* state_;
     bool terminal_;
     std::function<void(const QString&)> write_;
     Clock now_;
+    bool firewallNoted_ = false;
 };

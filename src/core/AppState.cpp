@@ -81,6 +81,23 @@ AppState::AppState(Environment environment, QObject* parent)
 
     announcer_->start();
 
+    if (environment_.detectFirewalls) {
+        // A bus call and a file read: never on the main thread.
+        QPointer<AppState> self(this);
+        QThreadPool::globalInstance()->start([self, detect = environment_.detectFirewalls] {
+            const ActiveFirewalls found = detect();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, found] {
+                    if (self) {
+                        self->firewalls_ = found;
+                        emit self->firewallsChanged();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
     if (config_.password.isEmpty()) {
         // Waiting for the keyring: signals from it first, and a slow retry for what sends none.
         if (environment_.watchKeyring) {

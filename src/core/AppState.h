@@ -3,6 +3,7 @@
 #include "activity/ActivityStore.h"
 #include "announce/Announcer.h"
 #include "config/ConnectionInfo.h"
+#include "config/FirewallCheck.h"
 #include "config/VividuConfig.h"
 #include "pairing/ApprovalPrompt.h"
 #include "base/SettingsStore.h"
@@ -36,6 +37,8 @@ public:
         // Reads the credentials again without prompting, while there is no password (the keyring
         // was locked or absent); none: loadConfig.
         std::function<VividuConfig()> reloadConfig;
+        // Finds the active host firewalls; runs on a pool thread; none: no check.
+        std::function<ActiveFirewalls()> detectFirewalls;
         // Calls back when the keyring may have become readable; none: only reloadCredentials.
         std::function<void(QObject* owner, std::function<void()> changed)> watchKeyring;
         // Runs on a pool thread; must not touch shared state.
@@ -75,6 +78,8 @@ public:
     std::optional<QString> libraryError() const { return libraryError_; }
     std::optional<QString> serverError() const { return serverError_; }
     bool libraryLoading() const { return libraryLoading_; }
+    // The host firewalls found on (nothing until the check has answered).
+    ActiveFirewalls firewalls() const { return firewalls_; }
     int64_t loadGeneration() const { return loadGeneration_; }
 
 signals:
@@ -85,6 +90,8 @@ signals:
     void libraryLoadingChanged();
     // The credentials changed (a password became readable).
     void configChanged();
+    // The firewall check answered.
+    void firewallsChanged();
 
 private:
     void applyLoadResult(int64_t generation, const LibraryLoadResult& result);
@@ -100,6 +107,7 @@ private:
     std::optional<QString> libraryError_;
     std::optional<QString> serverError_;
     bool libraryLoading_ = false;
+    ActiveFirewalls firewalls_;
     std::unique_ptr<VividuServer> server_;
     QNetworkAccessManager* network_;
     Announcer* announcer_;

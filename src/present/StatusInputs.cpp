@@ -36,6 +36,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     if (const ActivityStore* activity = state.activity()) {
         in.lastWatchRequestAt = activity->lastWatchRequestAt();
         in.pairApprovedAt = activity->pairApprovedAt();
+        in.firewalls = state.firewalls();
         in.active = activity->active();
         in.inFlightCount = activity->inFlightCount();
         in.activeFraction = activity->activeFraction();

@@ -30,6 +30,32 @@ QString protectionNoticeText(int64_t drmCount) {
            QStringLiteral(" can't be shared (only their store's apps play them).");
 }
 
+QStringList firewallCommands(const ActiveFirewalls& firewalls) {
+    QStringList commands;
+    if (firewalls.ufw) {
+        commands << QStringLiteral("sudo ufw allow 4747/tcp");
+    }
+    if (firewalls.firewalld) {
+        commands << QStringLiteral("sudo firewall-cmd --permanent --add-port=4747/tcp")
+                 << QStringLiteral("sudo firewall-cmd --reload");
+    }
+    return commands;
+}
+
+QString firewallNote(const ActiveFirewalls& firewalls) {
+    if (!firewalls.any()) {
+        return QStringLiteral("If a firewall is on, allow incoming connections to TCP port 4747 \u2014 your watch "
+                              "connects over your Wi-Fi.");
+    }
+    const QString names = firewalls.ufw && firewalls.firewalld ? QStringLiteral("ufw and firewalld")
+                          : firewalls.ufw                      ? QStringLiteral("ufw")
+                                                               : QStringLiteral("firewalld");
+    return QStringLiteral("A firewall (%1) is on and drops the watch's connections until port 4747 is open. "
+                          "Run in a terminal:\n")
+               .arg(names) +
+           firewallCommands(firewalls).join(QLatin1Char('\n'));
+}
+
 QString credentialProblemText(const std::optional<QString>& keychainError) {
     return QStringLiteral("There is no password to give a watch") +
            (keychainError ? QStringLiteral(": ") + *keychainError : QString()) +
@@ -62,8 +88,11 @@ StatusModel statusModel(const StatusInput& in) {
     // 2. Watch contact
     model.lastWatchRequest = text(ActivityTexts::lastWatchRequestText(in.lastWatchRequestAt, in.now), 10.5);
     if (ActivityTexts::showsFirewallHint(in.pairApprovedAt, in.lastWatchRequestAt, in.now)) {
-        model.firewallHint = text(QStringLiteral("If your watch can't reach this computer, check that a firewall "
-                                                 "allows incoming TCP port 4747."),
+        model.firewallHint = text(in.firewalls.any()
+                                      ? QStringLiteral("If your watch can't reach this computer: ") +
+                                            firewallNote(in.firewalls)
+                                      : QStringLiteral("If your watch can't reach this computer, check that a "
+                                                       "firewall allows incoming TCP port 4747."),
                                   10.5);
     }
 

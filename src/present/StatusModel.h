@@ -1,10 +1,12 @@
 #pragma once
 
 #include "activity/TransferTracker.h"
+#include "config/FirewallCheck.h"
 #include "present/LoginItemStatus.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -97,6 +99,7 @@ struct StatusInput {
     QString baseURL;
     std::optional<QDateTime> lastWatchRequestAt;
     std::optional<QDateTime> pairApprovedAt;
+    ActiveFirewalls firewalls;
     QDateTime now;
     bool showQR = false;
     QString connectionPayload;
@@ -119,6 +122,10 @@ StatusModel statusModel(const StatusInput& input);
 
 // Texts shared with the setup guide.
 QString protectionNoticeText(int64_t drmCount);
+// What opens TCP port 4747 in the active firewalls, one command a line; empty when none is on.
+QStringList firewallCommands(const ActiveFirewalls& firewalls);
+// The firewall note: the exact commands for an active firewall, else the general sentence.
+QString firewallNote(const ActiveFirewalls& firewalls);
 // What the user is told while there is no password to give a watch: the reason and what to do.
 QString credentialProblemText(const std::optional<QString>& keychainError);
 QString supportLink(const QString& productSiteHost);

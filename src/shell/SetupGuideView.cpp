@@ -4,6 +4,8 @@
 #include "shell/Palette.h"
 
 #include <QHBoxLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -112,12 +114,18 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     watchText_ = text(this, StyledText{QString(), 11.5});
     watch->addWidget(watchText_);
 
-    auto* firewall = text(this, StyledText{QStringLiteral("If a firewall is on, allow incoming connections to TCP port "
-                                                          "4747 \u2014 your watch connects over your Wi-Fi."),
-                                           11});
-    firewall->setMargin(10);
-    firewall->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(Palette::panelStyle(Tone::warning, 8)));
-    layout->addWidget(firewall);
+    firewall_ = text(this, StyledText{firewallNote({}), 11});
+    firewall_->setMargin(10);
+    firewall_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    firewall_->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(Palette::panelStyle(Tone::warning, 8)));
+    layout->addWidget(firewall_);
+    copyCommands_ = new QPushButton(QStringLiteral("Copy"), this);
+    copyCommands_->setAutoDefault(false);
+    copyCommands_->setVisible(false);
+    connect(copyCommands_, &QPushButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(firewallCommands(state_->firewalls()).join(QLatin1Char('\n')));
+    });
+    layout->addWidget(copyCommands_, 0, Qt::AlignRight);
 
     auto* doneRow = new QHBoxLayout;
     doneRow->addStretch(1);
@@ -135,6 +143,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     connect(state_, &AppState::libraryErrorChanged, this, &SetupGuideView::refresh);
     connect(state_, &AppState::libraryLoadingChanged, this, &SetupGuideView::refresh);
     connect(state_, &AppState::configChanged, this, &SetupGuideView::refresh);
+    connect(state_, &AppState::firewallsChanged, this, &SetupGuideView::refresh);
     refresh();
 }
 
@@ -145,6 +154,8 @@ void SetupGuideView::refresh() {
                               snapshot->drmCount, productSiteHost_, !state_->config().password.isEmpty(),
                               state_->config().keychainError});
     Palette::apply(watchText_, StyledText{model_.watchStep, 11.5, model_.watchStepIsProblem ? Tone::warning : Tone::secondary});
+    Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls()), 11});
+    copyCommands_->setVisible(state_->firewalls().any());
     Palette::apply(libraryIcon_, StyledText{glyph(model_.icon), 20, model_.iconTone});
     Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});
     buttons_->setVisible(model_.checkAgain || model_.openPrivacySettings);

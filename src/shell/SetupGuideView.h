@@ -37,6 +37,8 @@ private:
     QLabel* libraryIcon_ = nullptr;
     QLabel* libraryLines_ = nullptr;
     QLabel* watchText_ = nullptr;
+    QLabel* firewall_ = nullptr;
+    QPushButton* copyCommands_ = nullptr;
     QWidget* buttons_ = nullptr;
     QPushButton* checkAgain_ = nullptr;
     QPushButton* privacy_ = nullptr;

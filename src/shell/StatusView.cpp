@@ -60,7 +60,8 @@ StatusView::StatusView(AppState* state, Commands commands, QString productSiteHo
     build();
     const auto stateChanged = [this] { scheduleRefresh(true); };
     for (auto signal : {&AppState::snapshotChanged, &AppState::libraryErrorChanged,
-                        &AppState::libraryLoadingChanged, &AppState::serverErrorChanged, &AppState::configChanged}) {
+                        &AppState::libraryLoadingChanged, &AppState::serverErrorChanged, &AppState::configChanged,
+                        &AppState::firewallsChanged}) {
         connect(state_, signal, this, stateChanged);
     }
     if (ActivityStore* activity = state_->activity()) {

@@ -10,7 +10,8 @@
 namespace {
 
 // What a start prints, with the output on a terminal (where the connection would be shown).
-QString startupOutput(const VividuConfig& config, LibraryLoadResult library = LibrarySnapshot::empty()) {
+QString startupOutput(const VividuConfig& config, LibraryLoadResult library = LibrarySnapshot::empty(),
+                      std::optional<ActiveFirewalls> firewalls = std::nullopt) {
     QTemporaryDir dir;
     AppState::Environment env;
     env.settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
@@ -18,11 +19,15 @@ QString startupOutput(const VividuConfig& config, LibraryLoadResult library = Li
     env.port = 0;
     env.loadConfig = [config] { return config; };
     env.loadLibrary = [library] { return library; };
+    if (firewalls) {
+        env.detectFirewalls = [found = *firewalls] { return found; };
+    }
     AppState state(env);
     waitUntil([&] { return !state.libraryLoading(); });
     QString written;
     HeadlessFrontEnd frontEnd(&state, true, [&](const QString& text) { written += text; });
     frontEnd.printStartup();
+    waitUntil([] { return false; }, firewalls ? 300 : 0); // the check answers from a pool thread
     return written;
 }
 
@@ -48,6 +53,16 @@ TEST(HeadlessFrontEnd, NoMacPlacesInWhatAStartPrints) {
                                       LibraryLoadError{"/srv/music: permission denied"});
     EXPECT_TRUE(out.contains("permission denied")) << out.toStdString();
     EXPECT_FALSE(macWordIn(out)) << out.toStdString();
+}
+
+TEST(HeadlessFrontEnd, AnActiveFirewallIsNamedOnceWithItsCommands) {
+    const QString out = startupOutput(VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store"},
+                                      LibrarySnapshot::empty(), ActiveFirewalls{false, true});
+    EXPECT_EQ(out.count("A firewall (firewalld) is on"), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains("sudo firewall-cmd --permanent --add-port=4747/tcp\nsudo firewall-cmd --reload"));
+    const QString quiet = startupOutput(VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store"},
+                                        LibrarySnapshot::empty(), ActiveFirewalls{});
+    EXPECT_FALSE(quiet.contains("firewall")) << "nothing to say without a firewall";
 }
 
 } // namespace

@@ -95,6 +95,40 @@ TEST(StatusModel, WithoutAPasswordNothingPromisesAConnection) {
     }
 }
 
+TEST(StatusModel, TheFirewallNoteKnowsTheFirewall) {
+    const struct {
+        ActiveFirewalls firewalls;
+        QStringList commands;
+        const char* noteStart;
+    } cases[] = {
+        {{false, false}, {}, "If a firewall is on, allow incoming connections to TCP port 4747"},
+        {{true, false}, {"sudo ufw allow 4747/tcp"}, "A firewall (ufw) is on"},
+        {{false, true},
+         {"sudo firewall-cmd --permanent --add-port=4747/tcp", "sudo firewall-cmd --reload"},
+         "A firewall (firewalld) is on"},
+        {{true, true},
+         {"sudo ufw allow 4747/tcp", "sudo firewall-cmd --permanent --add-port=4747/tcp", "sudo firewall-cmd --reload"},
+         "A firewall (ufw and firewalld) is on"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(firewallCommands(c.firewalls), c.commands) << c.noteStart;
+        const QString note = firewallNote(c.firewalls);
+        EXPECT_TRUE(note.startsWith(QString::fromUtf8(c.noteStart))) << note.toStdString();
+        for (const QString& command : c.commands) {
+            EXPECT_TRUE(note.contains(command)) << note.toStdString();
+        }
+        // The popover's hint, once a watch was paired and has not come back.
+        StatusInput in = base();
+        in.firewalls = c.firewalls;
+        in.pairApprovedAt = in.now.addSecs(-600);
+        const StatusModel m = statusModel(in);
+        ASSERT_TRUE(m.firewallHint);
+        for (const QString& command : c.commands) {
+            EXPECT_TRUE(m.firewallHint->text.contains(command)) << m.firewallHint->text.toStdString();
+        }
+    }
+}
+
 struct LibraryCase {
     const char* name;
     bool loading;

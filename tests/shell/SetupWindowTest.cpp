@@ -3,7 +3,10 @@
 #include "shell/WidgetFixtures.h"
 #include "support/EventLoop.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +36,33 @@ TEST(SetupWindow, SameWindowComesBackAndClosingDismisses) {
     waitUntil([&] { return !app.state->libraryLoading(); });
     controller.view()->doneButton()->click();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(SetupWindow, AFirewallThatIsOnGetsItsCommandAndACopyButton) {
+    QTemporaryDir dir;
+    AppState::Environment env;
+    env.settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
+    env.log = [](const QString&) {};
+    env.port = 0;
+    env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
+    env.loadLibrary = [] { return LibraryLoadResult(snapshotWith(1, 0)); };
+    env.detectFirewalls = [] { return ActiveFirewalls{true, false}; };
+    AppState state(env);
+    ASSERT_TRUE(waitUntil([&] { return state.firewalls().ufw; }));
+    SetupWindowController controller(&state, env.settings, "kestrand.dev", [] {});
+    controller.show();
+    const QStringList texts = visibleTexts(controller.window());
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.contains("sudo ufw allow 4747/tcp"); }));
+    QPushButton* copy = nullptr;
+    for (QPushButton* button : controller.window()->findChildren<QPushButton*>()) {
+        if (button->text() == "Copy") {
+            copy = button;
+        }
+    }
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isVisibleTo(controller.window()));
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "sudo ufw allow 4747/tcp");
 }
 
 } // namespace
