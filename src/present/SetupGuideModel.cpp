@@ -33,7 +33,7 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
     } else if (in.libraryError) {
         model.lines << *in.libraryError;
         model.checkAgain = true;
-        model.openPrivacySettings = true;
+        model.chooseLibrary = true;
     } else if (p > 0) {
         model.lines << QString::number(p) + plural(p, QStringLiteral(" playlist"), QStringLiteral(" playlists")) +
                            QStringLiteral(" ready");

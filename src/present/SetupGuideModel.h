@@ -10,7 +10,7 @@ struct SetupGuideModel {
     QString heading = QStringLiteral("Music library access");
     QStringList lines;
     bool checkAgain = false;          // the "Check again" button
-    bool openPrivacySettings = false; // the "Open Privacy Settings" button
+    bool chooseLibrary = false; // the "Choose Library…" button
     std::optional<QString> protectionNotice;
     QString whyLink;
     // The watch step: what to do on the watch, or why it cannot connect yet.

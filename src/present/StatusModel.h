@@ -80,7 +80,8 @@ struct StatusModel {
 
     QString refreshTitle = QStringLiteral("Refresh Library");
     QString moreTitle = QStringLiteral("More");
-    QStringList moreItems = {QStringLiteral("Setup Guide"), QStringLiteral("Check for Updates…"),
+    QStringList moreItems = {QStringLiteral("Choose Library\u2026"), QStringLiteral("Show Library Folder"),
+                             QStringLiteral("Setup Guide"), QStringLiteral("Check for Updates\u2026"),
                              QStringLiteral("About Orvella Vividu")};
     QString quitTitle = QStringLiteral("Quit");
 };

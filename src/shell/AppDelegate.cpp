@@ -10,11 +10,13 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -50,16 +52,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     QPointer<AppDelegate> self(this);
     setupWindow_ = new SetupWindowController(
-        state_.get(), settings, environment_.productSiteHost,
-        [location = environment_.libraryLocation] {
-            // Linux has no media-library privacy pane: show the library where it lives, so its
-            // permissions can be fixed.
-            if (!location) {
-                return;
+        state_.get(), settings, environment_.productSiteHost, [self] {
+            if (self) {
+                self->chooseLibrary();
             }
-            const QFileInfo library(location());
-            QDesktopServices::openUrl(QUrl::fromLocalFile(library.isDir() ? library.absoluteFilePath()
-                                                                         : library.absolutePath()));
         },
         this);
 
@@ -94,6 +90,20 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (self) {
             self->loginItem_->openLoginItemsSettings();
         }
+    };
+    commands.chooseLibrary = [self] {
+        if (self) {
+            self->chooseLibrary();
+        }
+    };
+    commands.showLibraryFolder = [location = environment_.libraryLocation] {
+        // The library where it lives, in the file manager, so its files and permissions can be seen to.
+        if (!location) {
+            return;
+        }
+        const QFileInfo library(location());
+        QDesktopServices::openUrl(QUrl::fromLocalFile(library.isDir() ? library.absoluteFilePath()
+                                                                     : library.absolutePath()));
     };
     commands.showSetupGuide = [self] {
         if (self) {
@@ -167,6 +177,38 @@ void AppDelegate::createStatusItem() {
         trayWait_.stop();
     });
     trayWait_.start();
+}
+
+void AppDelegate::chooseLibrary() {
+    const std::optional<QString> chosen =
+        environment_.askLibraryPath ? environment_.askLibraryPath() : askForLibraryPath(popover_);
+    if (!chosen || chosen->isEmpty()) {
+        return;
+    }
+    environment_.state.settings->writeText(SettingsKeys::libraryPath, *chosen);
+    state_->reloadLibrary();
+}
+
+std::optional<QString> AppDelegate::askForLibraryPath(QWidget* parent) {
+    // A music folder and a library file need different choosers: ask which first. Qt uses the
+    // desktop's own file chooser (the XDG portal) where the desktop provides one.
+    QMessageBox kind(QMessageBox::Question, QStringLiteral("Choose Library"),
+                     QStringLiteral("Is your library a folder of music files, or a library file exported from "
+                                    "Music or iTunes?"),
+                     QMessageBox::NoButton, parent);
+    QPushButton* folder = kind.addButton(QStringLiteral("Music Folder\u2026"), QMessageBox::AcceptRole);
+    QPushButton* file = kind.addButton(QStringLiteral("Library File\u2026"), QMessageBox::AcceptRole);
+    kind.addButton(QMessageBox::Cancel);
+    kind.exec();
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QString chosen;
+    if (kind.clickedButton() == folder) {
+        chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose Your Music Folder"), music);
+    } else if (kind.clickedButton() == file) {
+        chosen = QFileDialog::getOpenFileName(parent, QStringLiteral("Choose Your Library File"), music,
+                                              QStringLiteral("Library files (*.xml);;All files (*)"));
+    }
+    return chosen.isEmpty() ? std::nullopt : std::optional(chosen);
 }
 
 void AppDelegate::setSymbol(const QString& symbol) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class ApprovalDialog;
 class QNetworkAccessManager;
@@ -31,6 +32,9 @@ public:
         int trayWaitMs = 60000;
         // The file or folder the library is read from, for showing it in the file manager.
         std::function<QString()> libraryLocation;
+        // Asks for a music folder or a library file; nothing when the person cancels. None: the
+        // desktop's file chooser.
+        std::function<std::optional<QString>()> askLibraryPath;
     };
 
     explicit AppDelegate(Environment environment, QObject* parent = nullptr);
@@ -38,6 +42,9 @@ public:
 
     void applicationDidFinishLaunching();
     void togglePopover();
+    // "Choose Library…": asks for a music folder or a library file, remembers it as the setting
+    // libraryPath and reads it.
+    void chooseLibrary();
 
     AppState* state() const { return state_.get(); }
     LoginItem* loginItem() const { return loginItem_; }
@@ -51,6 +58,7 @@ public:
     int iconUpdates() const { return iconUpdates_; }
 
 private:
+    static std::optional<QString> askForLibraryPath(QWidget* parent);
     void createStatusItem();
     void setSymbol(const QString& symbol);
     void placePopover();

@@ -93,19 +93,19 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
     checkAgain_ = new QPushButton(QStringLiteral("Check again"), buttons_);
-    privacy_ = new QPushButton(QStringLiteral("Show Library Folder"), buttons_);
-    for (QPushButton* button : {checkAgain_, privacy_}) {
+    chooseLibraryButton_ = new QPushButton(QStringLiteral("Choose Library\u2026"), buttons_);
+    for (QPushButton* button : {checkAgain_, chooseLibraryButton_}) {
         button->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
         button->setAutoDefault(false);
     }
     connect(checkAgain_, &QPushButton::clicked, this, [this] { state_->reloadLibrary(); });
-    connect(privacy_, &QPushButton::clicked, this, [this] {
-        if (commands_.openPrivacySettings) {
-            commands_.openPrivacySettings();
+    connect(chooseLibraryButton_, &QPushButton::clicked, this, [this] {
+        if (commands_.chooseLibrary) {
+            commands_.chooseLibrary();
         }
     });
     buttons->addWidget(checkAgain_);
-    buttons->addWidget(privacy_);
+    buttons->addWidget(chooseLibraryButton_);
     buttons->addStretch(1);
     library->addWidget(buttons_);
 
@@ -158,9 +158,9 @@ void SetupGuideView::refresh() {
     copyCommands_->setVisible(state_->firewalls().any());
     Palette::apply(libraryIcon_, StyledText{glyph(model_.icon), 20, model_.iconTone});
     Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});
-    buttons_->setVisible(model_.checkAgain || model_.openPrivacySettings);
+    buttons_->setVisible(model_.checkAgain || model_.chooseLibrary);
     checkAgain_->setVisible(model_.checkAgain);
-    privacy_->setVisible(model_.openPrivacySettings);
+    chooseLibraryButton_->setVisible(model_.chooseLibrary);
     noticeText_->setVisible(model_.protectionNotice.has_value());
     whyLink_->setVisible(model_.protectionNotice.has_value());
     if (model_.protectionNotice) {

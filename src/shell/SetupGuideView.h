@@ -17,7 +17,7 @@ class SetupGuideView : public QWidget {
 public:
     struct Commands {
         std::function<void()> done;
-        std::function<void()> openPrivacySettings;
+        std::function<void()> chooseLibrary;
         std::function<void(const QUrl&)> openLink;
     };
 
@@ -41,7 +41,7 @@ private:
     QPushButton* copyCommands_ = nullptr;
     QWidget* buttons_ = nullptr;
     QPushButton* checkAgain_ = nullptr;
-    QPushButton* privacy_ = nullptr;
+    QPushButton* chooseLibraryButton_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QLabel* whyLink_ = nullptr;
     QPushButton* done_ = nullptr;

@@ -10,10 +10,10 @@
 #include <QWidget>
 
 SetupWindowController::SetupWindowController(AppState* state, std::shared_ptr<SettingsStore> settings,
-                                             QString productSiteHost, std::function<void()> openPrivacySettings,
+                                             QString productSiteHost, std::function<void()> chooseLibrary,
                                              QObject* parent)
     : QObject(parent), state_(state), settings_(std::move(settings)),
-      productSiteHost_(std::move(productSiteHost)), openPrivacySettings_(std::move(openPrivacySettings)) {}
+      productSiteHost_(std::move(productSiteHost)), chooseLibrary_(std::move(chooseLibrary)) {}
 
 SetupWindowController::~SetupWindowController() { delete window_; }
 
@@ -35,7 +35,7 @@ void SetupWindowController::show() {
             self->window_->close();
         }
     };
-    commands.openPrivacySettings = openPrivacySettings_;
+    commands.chooseLibrary = chooseLibrary_;
     commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     // Titled and closable only: it can be neither resized nor minimised.

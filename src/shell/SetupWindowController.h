@@ -17,7 +17,7 @@ class SetupWindowController : public QObject {
     Q_OBJECT
 public:
     SetupWindowController(AppState* state, std::shared_ptr<SettingsStore> settings, QString productSiteHost,
-                          std::function<void()> openPrivacySettings, QObject* parent = nullptr);
+                          std::function<void()> chooseLibrary, QObject* parent = nullptr);
     ~SetupWindowController() override;
 
     void show();
@@ -33,7 +33,7 @@ private:
     AppState* state_;
     std::shared_ptr<SettingsStore> settings_;
     QString productSiteHost_;
-    std::function<void()> openPrivacySettings_;
+    std::function<void()> chooseLibrary_;
     QPointer<QWidget> window_;
     SetupGuideView* view_ = nullptr;
 };

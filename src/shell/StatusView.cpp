@@ -316,9 +316,10 @@ void StatusView::build() {
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(more);
-    const std::function<void()>* actions[] = {&commands_.showSetupGuide, &commands_.checkForUpdates,
+    const std::function<void()>* actions[] = {&commands_.chooseLibrary, &commands_.showLibraryFolder,
+                                              &commands_.showSetupGuide, &commands_.checkForUpdates,
                                               &commands_.showAbout};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const std::function<void()>* action = actions[i];
         menu->addAction(model_.moreItems[i], this, [action] {
             if (*action) {

@@ -29,6 +29,8 @@ public:
         std::function<std::optional<QString>()> loginError;
         std::function<void(bool)> setLoginEnabled;
         std::function<void()> openLoginItems;
+        std::function<void()> chooseLibrary;
+        std::function<void()> showLibraryFolder;
         std::function<void()> showSetupGuide;
         std::function<void()> checkForUpdates;
         std::function<void()> showAbout;

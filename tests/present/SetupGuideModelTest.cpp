@@ -36,7 +36,7 @@ TEST(SetupGuideModel, LibraryStep) {
         EXPECT_EQ(m.state, c.state) << c.name;
         EXPECT_EQ(m.lines, QStringList({QString::fromUtf8(c.line)})) << c.name;
         EXPECT_EQ(m.checkAgain, c.checkAgain) << c.name;
-        EXPECT_EQ(m.openPrivacySettings, c.privacy) << c.name;
+        EXPECT_EQ(m.chooseLibrary, c.privacy) << c.name;
         EXPECT_EQ(m.protectionNotice.value_or(QString()), QString::fromUtf8(c.notice)) << c.name;
         EXPECT_EQ(m.heading, "Music library access");
     }

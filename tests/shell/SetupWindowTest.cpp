@@ -21,7 +21,7 @@ TEST(SetupWindow, SameWindowComesBackAndClosingDismisses) {
     EXPECT_EQ(controller.view()->model().state, SetupGuideModel::State::attention);
     const QStringList texts = visibleTexts(window);
     EXPECT_TRUE(texts.contains("Check again"));
-    EXPECT_TRUE(texts.contains("Show Library Folder"));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Choose Library\u2026")));
     EXPECT_TRUE(controller.view()->doneButton()->isDefault());
 
     window->close(); // the close button

@@ -1,11 +1,17 @@
+#include "library/LibraryLoad.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoginItem.h"
 #include "shell/SetupGuideView.h"
 #include "shell/SetupWindowController.h"
+#include "shell/StatusView.h"
 #include "shell/TrayIcons.h"
 #include "support/EventLoop.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,6 +83,51 @@ TEST(TrayApp, PopoverToggles) {
     EXPECT_TRUE(app.popover()->isVisible());
     app.togglePopover();
     EXPECT_FALSE(app.popover()->isVisible());
+}
+
+TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
+    Launch launch;
+    // A music folder with two songs and a playlist of them.
+    const QString music = launch.dir.filePath("Chosen Music");
+    QDir().mkpath(music);
+    for (const char* name : {"one.wav", "two.wav"}) {
+        QFile song(music + "/" + name);
+        ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+        song.write(QByteArray("RIFF") + QByteArray(40, '\0'));
+    }
+    QFile list(music + "/Road Trip.m3u");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("one.wav\ntwo.wav\n");
+    list.close();
+
+    AppDelegate::Environment env = launch.environment();
+    env.state.loadLibrary = [settings = launch.settings] { return LibraryLoad::run(LibrarySource(*settings)); };
+    int asked = 0;
+    env.askLibraryPath = [&]() -> std::optional<QString> { return ++asked, music; };
+    launch.settings->writeText(SettingsKeys::libraryPath, launch.dir.filePath("nothing here"));
+    AppDelegate app(env);
+    app.applicationDidFinishLaunching();
+    ASSERT_TRUE(waitUntil([&] { return !app.state()->libraryLoading(); }));
+    EXPECT_TRUE(app.state()->libraryError());
+
+    // The command is in the popover's More menu.
+    QAction* choose = nullptr;
+    for (QToolButton* more : app.statusView()->findChildren<QToolButton*>()) {
+        for (QAction* action : more->menu() ? more->menu()->actions() : QList<QAction*>()) {
+            if (action->text() == QString::fromUtf8("Choose Library\u2026")) {
+                choose = action;
+            }
+        }
+    }
+    ASSERT_TRUE(choose);
+    choose->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(launch.settings->readText(SettingsKeys::libraryPath), music);
+    ASSERT_TRUE(waitUntil([&] { return app.state()->snapshot()->playlists.size() == 1; }));
+    EXPECT_FALSE(app.state()->libraryError());
+    app.statusView()->refresh();
+    ASSERT_TRUE(app.statusView()->model().library.line);
+    EXPECT_EQ(app.statusView()->model().library.line->text, QString::fromUtf8("1 playlists \u00B7 2 songs"));
 }
 
 } // namespace
