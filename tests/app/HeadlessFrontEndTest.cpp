@@ -50,8 +50,9 @@ TEST(HeadlessFrontEnd, WithoutAPasswordThereIsNoReadyNoConnectionLineAndNoQrCode
 
 TEST(HeadlessFrontEnd, NoMacPlacesInWhatAStartPrints) {
     const QString out = startupOutput(VividuConfig{QString(), QString("Keychain unavailable: locked"), "Secret Service"},
-                                      LibraryLoadError{"/srv/music: permission denied"});
+                                      LibraryLoadError{"/srv/music: permission denied"}, ActiveFirewalls{true, true});
     EXPECT_TRUE(out.contains("permission denied")) << out.toStdString();
+    EXPECT_TRUE(out.contains("A firewall (ufw and firewalld) is on")) << out.toStdString();
     EXPECT_FALSE(macWordIn(out)) << out.toStdString();
 }
 
