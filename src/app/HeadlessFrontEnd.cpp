@@ -98,8 +98,9 @@ QString HeadlessFrontEnd::connectionText() const {
     QString text;
     const VividuConfig& config = state_->config();
     if (config.password.isEmpty()) {
-        // Nothing to show: a connection line or a QR code without a password would fail on the watch.
-    } else if (terminal_) {
+        return text; // a connection line or a QR code without a password would fail on the watch
+    }
+    if (terminal_) {
         const QString baseURL = statusInputFrom(*state_, now_(), false).baseURL;
         text += QStringLiteral("Connect a watch by hand: ") + connectionLine(baseURL, config.password) +
                 QStringLiteral("\nor scan this code from the Orvella pairing page on your iPhone:\n");

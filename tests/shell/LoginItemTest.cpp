@@ -50,7 +50,7 @@ TEST(LoginItem, ProgramPathsWithSpecialCharactersReadBackAsEnabled) {
         validate.start("desktop-file-validate", {item.entryPath()});
         ASSERT_TRUE(validate.waitForFinished(10000));
         EXPECT_EQ(validate.exitCode(), 0) << name << ": " << validate.readAll().toStdString();
-        // Written by the specification's two levels of escaping: quoting, then the string escape.
+        // Written with the desktop entry format's two levels of escaping: quoting, then the string escape.
         if (QString::fromUtf8(name) == "with\"quote") {
             QFile entry(item.entryPath());
             ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
