@@ -1,5 +1,6 @@
 // Generates large libraries and measures how long loading them takes and how much memory it needs.
-//   library-bench generate-xml DIR TRACKS PLAYLISTS   writes DIR/Library.xml and its media files
+//   library-bench generate-xml DIR TRACKS PLAYLISTS   writes DIR/Library.xml, DIR/Library respelled.xml
+//                                                     and their media files
 //   library-bench generate-folder DIR FILES           writes FILES tagged audio files and playlists
 //   library-bench load PATH                           loads like the bridge; prints the figures
 #include "base/SettingsStore.h"
@@ -46,27 +47,46 @@ void touch(const QString& path) {
     }
 }
 
+// Writes DIR/Library.xml and DIR/Library respelled.xml: the same library, but in the second, every
+// tenth song's path is spelled as a Mac may write it (decomposed Unicode, or another letter case
+// of its artist's folder), so that it is found only by the search under other spellings.
 int generateXml(const QString& dir, int tracks, int playlists) {
     const QString media = dir + "/Media";
-    QFile out(dir + "/Library.xml");
-    out.open(QIODevice::WriteOnly);
-    QByteArray text;
-    text.reserve(1 << 20);
-    auto flush = [&] { out.write(text); text.clear(); };
-    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-            "\t<key>Major Version</key><integer>1</integer>\n\t<key>Music Folder</key><string>file://" +
-            QUrl::toPercentEncoding(media + "/", "/") + "</string>\n\t<key>Tracks</key>\n\t<dict>\n";
+    QFile exactOut(dir + "/Library.xml");
+    QFile respelledOut(dir + "/Library respelled.xml");
+    exactOut.open(QIODevice::WriteOnly);
+    respelledOut.open(QIODevice::WriteOnly);
+    QByteArray exact, respelled;
+    exact.reserve(1 << 20);
+    respelled.reserve(1 << 20);
+    auto both = [&](const QByteArray& text) { exact += text; respelled += text; };
+    auto flush = [&] {
+        exactOut.write(exact);
+        respelledOut.write(respelled);
+        exact.clear();
+        respelled.clear();
+    };
+    both("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+         "\t<key>Major Version</key><integer>1</integer>\n\t<key>Music Folder</key><string>file://" +
+         QUrl::toPercentEncoding(media + "/", "/") + "</string>\n\t<key>Tracks</key>\n\t<dict>\n");
+    const QString cafe = QString::fromUtf8("Caf\u00e9");
     for (int i = 1; i <= tracks; ++i) {
         const int artist = i % 997;
         const int album = i % 7919;
-        const QString folder = QString("%1/Music/Artist %2/Album %3").arg(media).arg(artist).arg(album);
-        if (i <= 8000) {
-            QDir().mkpath(folder);
-        }
-        const QString file = QString("%1/%2 Track Number %3.mp3").arg(folder).arg(i % 20 + 1, 2, 10, QChar('0')).arg(i);
-        QDir().mkpath(folder);
+        const QString artistFolder = QString("Artist %1").arg(artist);
+        const QString rest = QString("Album %1/%2 Track Number %3%4.mp3")
+                                 .arg(album).arg(i % 20 + 1, 2, 10, QChar('0')).arg(i)
+                                 .arg(i % 10 == 0 ? " " + cafe : QString());
+        const QString file = media + "/Music/" + artistFolder + "/" + rest;
+        QDir().mkpath(QFileInfo(file).absolutePath());
         touch(file);
-        text += QString("\t\t<key>%1</key>\n\t\t<dict>\n"
+        QString spelled = file;
+        if (i % 20 == 0) {
+            spelled = media + "/Music/" + artistFolder.toLower() + "/" + rest;
+        } else if (i % 10 == 0) {
+            spelled = file.normalized(QString::NormalizationForm_D);
+        }
+        const QString entry = QString("\t\t<key>%1</key>\n\t\t<dict>\n"
                         "\t\t\t<key>Track ID</key><integer>%1</integer>\n"
                         "\t\t\t<key>Name</key><string>Track Number %1 &amp; Friends</string>\n"
                         "\t\t\t<key>Artist</key><string>Artist %2</string>\n"
@@ -87,36 +107,36 @@ int generateXml(const QString& dir, int tracks, int playlists) {
                         "\t\t\t<key>Track Type</key><string>File</string>\n"
                         "\t\t\t<key>File Folder Count</key><integer>5</integer>\n"
                         "\t\t\t<key>Library Folder Count</key><integer>1</integer>\n"
-                        "\t\t\t<key>Location</key><string>file://%8</string>\n"
-                        "\t\t</dict>\n")
+                        "\t\t\t<key>Location</key><string>file://")
                     .arg(i).arg(artist).arg(album).arg(4000000 + i).arg(180000 + i % 100000).arg(i % 20 + 1)
-                    .arg(QString::number(0x1000000000000000ULL + static_cast<quint64>(i) * 7919, 16).toUpper())
-                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(file, "/")))
-                    .toUtf8();
-        if (text.size() > (1 << 20)) {
+                    .arg(QString::number(0x1000000000000000ULL + static_cast<quint64>(i) * 7919, 16).toUpper());
+        const QByteArray tail = "</string>\n\t\t</dict>\n";
+        exact += entry.toUtf8() + QUrl::toPercentEncoding(file, "/") + tail;
+        respelled += entry.toUtf8() + QUrl::toPercentEncoding(spelled, "/") + tail;
+        if (exact.size() > (1 << 20)) {
             flush();
         }
     }
-    text += "\t</dict>\n\t<key>Playlists</key>\n\t<array>\n";
+    both("\t</dict>\n\t<key>Playlists</key>\n\t<array>\n");
     for (int p = 0; p < playlists; ++p) {
-        text += QString("\t\t<dict>\n\t\t\t<key>Name</key><string>Playlist %1</string>\n"
-                        "\t\t\t<key>Playlist ID</key><integer>%2</integer>\n"
-                        "\t\t\t<key>Playlist Persistent ID</key><string>%3</string>\n"
-                        "\t\t\t<key>All Items</key><true/>\n\t\t\t<key>Playlist Items</key>\n\t\t\t<array>\n")
-                    .arg(p).arg(900000 + p).arg(QString::number(0x2000000000000000ULL + p, 16).toUpper())
-                    .toUtf8();
+        both(QString("\t\t<dict>\n\t\t\t<key>Name</key><string>Playlist %1</string>\n"
+                     "\t\t\t<key>Playlist ID</key><integer>%2</integer>\n"
+                     "\t\t\t<key>Playlist Persistent ID</key><string>%3</string>\n"
+                     "\t\t\t<key>All Items</key><true/>\n\t\t\t<key>Playlist Items</key>\n\t\t\t<array>\n")
+                 .arg(p).arg(900000 + p).arg(QString::number(0x2000000000000000ULL + p, 16).toUpper())
+                 .toUtf8());
         const int entries = 100;
         for (int e = 0; e < entries; ++e) {
             const int trackID = (p * 131 + e * 977) % tracks + 1;
-            text += QString("\t\t\t\t<dict>\n\t\t\t\t\t<key>Track ID</key><integer>%1</integer>\n\t\t\t\t</dict>\n")
-                        .arg(trackID).toUtf8();
+            both(QString("\t\t\t\t<dict>\n\t\t\t\t\t<key>Track ID</key><integer>%1</integer>\n\t\t\t\t</dict>\n")
+                     .arg(trackID).toUtf8());
         }
-        text += "\t\t\t</array>\n\t\t</dict>\n";
-        if (text.size() > (1 << 20)) {
+        both("\t\t\t</array>\n\t\t</dict>\n");
+        if (exact.size() > (1 << 20)) {
             flush();
         }
     }
-    text += "\t</array>\n</dict>\n</plist>\n";
+    both("\t</array>\n</dict>\n</plist>\n");
     flush();
     return 0;
 }
@@ -168,9 +188,10 @@ int load(const QString& path) {
         return 1;
     }
     const SnapshotRef snapshot = std::get<SnapshotRef>(result);
-    std::printf("seconds=%.4f peak_mib=%.1f retained_mib=%.1f tracks=%lld playlists=%zu\n", seconds,
+    std::printf("seconds=%.4f peak_mib=%.1f retained_mib=%.1f tracks=%lld playlists=%zu respelled=%lld\n", seconds,
                 (peakKiB() - before) / 1024.0, (rssKiB() - before) / 1024.0,
-                static_cast<long long>(snapshot->servableTrackCount), snapshot->playlists.size());
+                static_cast<long long>(snapshot->servableTrackCount), snapshot->playlists.size(),
+                static_cast<long long>(snapshot->respelledCount));
     return 0;
 }
 

@@ -198,8 +198,28 @@ void AppState::applyLoadResult(int64_t generation, const LibraryLoadResult& resu
         setLibraryError(std::nullopt);
         environment_.log(QStringLiteral("OrvellaVividu: library load finished (%1 playlists)")
                              .arg(snapshot->playlists.size()));
+        logRespelled(*snapshot);
     }
     setLibraryLoading(false);
+}
+
+void AppState::logRespelled(const LibrarySnapshot& snapshot) {
+    if (snapshot.respelledCount == 0) {
+        respelledLogged_.clear();
+        return;
+    }
+    QString line = QStringLiteral("OrvellaVividu: %1 songs found under another spelling of their path; renaming "
+                                  "the copies as the library names them avoids the search. First:")
+                       .arg(snapshot.respelledCount);
+    for (const auto& [named, found] : snapshot.respelledExamples) {
+        line += QStringLiteral(" \"") + QString::fromUtf8(named) + QStringLiteral("\" is \"") + QString::fromUtf8(found) +
+                QStringLiteral("\";");
+    }
+    line.chop(1);
+    if (line != respelledLogged_) {
+        respelledLogged_ = line;
+        environment_.log(line);
+    }
 }
 
 void AppState::setSnapshot(SnapshotRef snapshot) {

@@ -95,6 +95,9 @@ signals:
 
 private:
     void applyLoadResult(int64_t generation, const LibraryLoadResult& result);
+    // Names the first songs found under another spelling of their path, once for as long as the
+    // same songs are found so.
+    void logRespelled(const LibrarySnapshot& snapshot);
     void setSnapshot(SnapshotRef snapshot);
     void setLibraryError(std::optional<QString> error);
     void setLibraryLoading(bool loading);
@@ -114,4 +117,5 @@ private:
     std::weak_ptr<PairService> pairService_;
     QTimer* credentialRetry_ = nullptr;
     int64_t loadGeneration_ = 0;
+    QString respelledLogged_;
 };

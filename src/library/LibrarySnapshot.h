@@ -53,6 +53,11 @@ struct LibrarySnapshot {
     int64_t servableTrackCount = 0;
     int64_t excludedCount = 0;
     int64_t drmCount = 0;
+    // Songs whose file exists only under another spelling of the path the library gives (Unicode
+    // form, letter case), and the first few of them as (path in the library, file found).
+    int64_t respelledCount = 0;
+    static constexpr size_t respelledExampleLimit = 5;
+    std::vector<std::pair<std::string, std::string>> respelledExamples;
 
     // The single shared empty snapshot.
     static std::shared_ptr<const LibrarySnapshot> empty();

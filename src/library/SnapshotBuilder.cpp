@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <limits>
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace TrackRules;
 
@@ -31,11 +32,33 @@ Verdict classify(const MediaItem& item, std::string* suffix) {
     return Verdict::candidate;
 }
 
-// Runs `exists` for every candidate, spread over the pool: with a large library, looking up
-// every file is a good part of the load.
-std::vector<uint8_t> checkFiles(const std::vector<MediaItem>& items, const std::vector<size_t>& candidates,
-                                const ExistsCheck& exists, QThreadPool* pool) {
-    std::vector<uint8_t> found(candidates.size(), 0);
+// Where a candidate's file was found.
+struct FoundFile {
+    enum class State : uint8_t { missing, asWritten, respelled } state = State::missing;
+    std::string path;  // respelled: the file's real path
+    int64_t size = 0;  // respelled: the real file's size
+};
+
+FoundFile findFile(const std::string& location, const ExistsCheck& exists, PathResolver& resolver) {
+    FoundFile found;
+    if (exists(location)) {
+        found.state = FoundFile::State::asWritten;
+    } else if (std::optional<std::string> real = resolver.findRespelled(location)) {
+        struct stat info {};
+        if (::stat(real->c_str(), &info) == 0) {
+            found.state = FoundFile::State::respelled;
+            found.path = std::move(*real);
+            found.size = static_cast<int64_t>(info.st_size);
+        }
+    }
+    return found;
+}
+
+// Looks up every candidate's file, spread over the pool: with a large library, looking up every
+// file is a good part of the load.
+std::vector<FoundFile> checkFiles(const std::vector<MediaItem>& items, const std::vector<size_t>& candidates,
+                                  const ExistsCheck& exists, PathResolver& resolver, QThreadPool* pool) {
+    std::vector<FoundFile> found(candidates.size());
     // In slices, so that the hand-out costs nothing next to the file system's answers.
     constexpr size_t slice = 512;
     std::vector<size_t> starts((candidates.size() + slice - 1) / slice);
@@ -44,7 +67,7 @@ std::vector<uint8_t> checkFiles(const std::vector<MediaItem>& items, const std::
     }
     QtConcurrent::blockingMap(pool, starts, [&](size_t start) {
         for (size_t i = start; i < std::min(start + slice, candidates.size()); ++i) {
-            found[i] = exists(*items[candidates[i]].location) ? 1 : 0;
+            found[i] = findFile(*items[candidates[i]].location, exists, resolver);
         }
     });
     return found;
@@ -83,7 +106,7 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
             candidates.push_back(i);
         }
     }
-    const std::vector<uint8_t> present = checkFiles(items, candidates, exists_, pool_);
+    std::vector<FoundFile> present = checkFiles(items, candidates, exists_, resolver_, pool_);
 
     size_t nextCandidate = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -95,12 +118,12 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
             ++excluded_;
             continue;
         case Verdict::excluded: ++excluded_; continue;
-        case Verdict::candidate:
-            if (!present[nextCandidate++]) {
-                ++excluded_;
-                continue;
-            }
-            break;
+        case Verdict::candidate: break;
+        }
+        FoundFile& file = present[nextCandidate++];
+        if (file.state == FoundFile::State::missing) {
+            ++excluded_;
+            continue;
         }
         auto track = std::make_shared<VividuTrack>();
         track->id = identifier(item.persistentID);
@@ -114,6 +137,14 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
                                : static_cast<int64_t>(item.fileSize);
         track->suffix = std::move(suffixes[i]);
         track->location = *item.location;
+        if (file.state == FoundFile::State::respelled) {
+            track->sizeBytes = file.size;
+            track->location = std::move(file.path);
+            ++snapshot_->respelledCount;
+            if (snapshot_->respelledExamples.size() < LibrarySnapshot::respelledExampleLimit) {
+                snapshot_->respelledExamples.emplace_back(*item.location, track->location);
+            }
+        }
         // A later item with the same identifier replaces the earlier one.
         auto [at, inserted] = snapshot_->trackByID.insert(track);
         if (!inserted) {

@@ -2,6 +2,7 @@
 
 #include "library/LibraryLoadResult.h"
 #include "library/MusicLibrary.h"
+#include "library/PathResolver.h"
 #include "library/TrackRules.h"
 
 class QThreadPool;
@@ -12,7 +13,8 @@ class QThreadPool;
 // then the playlists.
 class SnapshotBuilder {
 public:
-    // `pool` runs the file checks of each batch in parallel (the calling thread takes part);
+    // A song's file is looked up as written with `exists`; a miss is looked up under the other
+    // spellings of its path (Unicode form, letter case). `pool` runs the file checks of each batch in parallel (the calling thread takes part);
     // none: the global pool.
     explicit SnapshotBuilder(TrackRules::ExistsCheck exists = TrackRules::fileExists, QThreadPool* pool = nullptr);
 
@@ -25,6 +27,7 @@ public:
 private:
     TrackRules::ExistsCheck exists_;
     QThreadPool* pool_;
+    PathResolver resolver_; // for songs not found as written; folder listings kept for this load
     std::shared_ptr<LibrarySnapshot> snapshot_ = std::make_shared<LibrarySnapshot>();
     int64_t excluded_ = 0;
     int64_t drm_ = 0;

@@ -25,6 +25,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     in.servableTrackCount = snapshot->servableTrackCount;
     in.excludedCount = snapshot->excludedCount;
     in.drmCount = snapshot->drmCount;
+    in.respelledCount = snapshot->respelledCount;
     in.password = state.config().password;
     in.keychainError = state.config().keychainError;
     in.baseURL = surroundings.baseURL;

@@ -135,6 +135,10 @@ StatusModel statusModel(const StatusInput& in) {
             // The words stay plural whatever the numbers.
             QString summary = decimal(p) + QStringLiteral(" playlists \u00B7 ") + decimal(in.servableTrackCount) +
                               QStringLiteral(" songs");
+            if (in.respelledCount >= 1) {
+                summary += QStringLiteral(", ") + decimal(in.respelledCount) +
+                           QStringLiteral(" found under another spelling of their path");
+            }
             if (c >= 1) {
                 summary += QStringLiteral(" \u00B7 ") + decimal(c) + QStringLiteral(" missing or unsupported");
             }

@@ -95,6 +95,7 @@ struct StatusInput {
     int64_t servableTrackCount = 0;
     int64_t excludedCount = 0;
     int64_t drmCount = 0;
+    int64_t respelledCount = 0; // songs found under another spelling of their path
     QString password;
     std::optional<QString> keychainError;
     QString baseURL;

@@ -134,6 +134,50 @@ TEST_F(XmlFixture, LibraryFromAnotherComputerIsFoundNextToTheFileOrWhereTheSetti
     EXPECT_EQ(snapshot->playlists.size(), 1u);
 }
 
+TEST_F(XmlFixture, AMacLibraryFindsItsSongsUnderOtherSpellingsAsOrdinarySongs) {
+    const QString composed = QString::fromUtf8("Beyonc\u00e9");
+    touch("Music/" + composed + "/Halo.mp3");
+    touch("Music/The Beatles/Help.mp3");
+    touch("Music/Exact.mp3");
+    // As a Mac writes them: decomposed, and with the letter case the user typed long ago.
+    const QString mac = "file:///Users/someone/Music/iTunes/iTunes%20Media/Music/";
+    auto at = [&](const QString& relative) {
+        return mac + QString::fromLatin1(QUrl::toPercentEncoding(relative.normalized(QString::NormalizationForm_D), "/"));
+    };
+    const QString size = "<key>Size</key><integer>999</integer>";
+    const QString tracks =
+        track(1, "00000000000000A1", size + "<key>Location</key><string>" + at(composed + "/Halo.mp3") + "</string>") +
+        track(2, "00000000000000A2", size + "<key>Location</key><string>" + at("The beatles/HELP.mp3") + "</string>") +
+        track(3, "00000000000000A3", size + "<key>Location</key><string>" + at("Exact.mp3") + "</string>") +
+        track(4, "00000000000000A4", size + "<key>Location</key><string>" + at("Gone.mp3") + "</string>");
+    const QString path = write(plist("file:///Users/someone/Music/iTunes/iTunes%20Media/", tracks,
+                                     playlist("Mixed", "00000000000000B1", "", {2, 4, 1, 3, 2})),
+                               "Media/Library.xml");
+    auto read = LibraryXmlReader::read(path, {});
+    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(read));
+
+    EXPECT_EQ(snapshot->servableTrackCount, 3);
+    EXPECT_EQ(snapshot->excludedCount, 1);
+    EXPECT_EQ(snapshot->respelledCount, 2);
+    const TrackRef halo = snapshot->findTrack("a1");
+    ASSERT_TRUE(halo);
+    EXPECT_EQ(halo->location, (media() + "/Music/" + composed + "/Halo.mp3").toStdString());
+    EXPECT_EQ(halo->sizeBytes, 5); // the file's, not the library's
+    EXPECT_EQ(snapshot->findTrack("a2")->location, (media() + "/Music/The Beatles/Help.mp3").toStdString());
+    EXPECT_EQ(snapshot->findTrack("a3")->sizeBytes, 999); // found as written: as today
+    ASSERT_EQ(snapshot->playlists.size(), 1u);
+    std::vector<std::string> order;
+    for (const TrackRef& t : snapshot->playlists[0].tracks) {
+        order.push_back(t->id);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a2", "a1", "a3", "a2"}));
+    ASSERT_EQ(snapshot->respelledExamples.size(), 2u);
+    EXPECT_EQ(snapshot->respelledExamples[0].first,
+              (media() + "/Music/" + composed.normalized(QString::NormalizationForm_D) + "/Halo.mp3").toStdString());
+    EXPECT_EQ(snapshot->respelledExamples[0].second, halo->location);
+}
+
 TEST_F(XmlFixture, BrokenFilesFailWithThePathAndTheProblem) {
     const QString good = plist("file:///x/", track(1, "01", ""), "");
     struct Case {

@@ -138,6 +138,7 @@ struct LibraryCase {
     Tone tone;
     bool spinner;
     const char* notice; // empty: none
+    int64_t respelled = 0;
 };
 
 TEST(StatusModel, LibrarySection) {
@@ -153,6 +154,9 @@ TEST(StatusModel, LibrarySection) {
          Tone::secondary, false, "1 protected (DRM) song can't be shared (only their store's apps play them)."},
         {"loading with an earlier snapshot", true, {}, 12, 840, 5, 5, "12 playlists \u00B7 840 songs",
          Tone::secondary, false, ""},
+        {"found under other spellings", false, {}, 3, 283, 7, 0,
+         "3 playlists \u00B7 283 songs, 90 found under another spelling of their path \u00B7 7 missing or unsupported",
+         Tone::secondary, false, "", 90},
         {"error", false, QString("Could not read the Music library. (x)"), 12, 840, 5, 5,
          "Could not read the Music library. (x)", Tone::warning, false, ""},
     };
@@ -164,6 +168,7 @@ TEST(StatusModel, LibrarySection) {
         in.servableTrackCount = c.songs;
         in.excludedCount = c.excluded;
         in.drmCount = c.drm;
+        in.respelledCount = c.respelled;
         const StatusModel::Library library = statusModel(in).library;
         ASSERT_TRUE(library.line) << c.name;
         EXPECT_EQ(library.line->text, QString::fromUtf8(c.line)) << c.name;

@@ -1,0 +1,160 @@
+#include "library/PathResolver.h"
+
+#include "library/TrackRules.h"
+
+#include <QString>
+#include <QStringDecoder>
+#include <dirent.h>
+
+namespace {
+
+// The text of `bytes` when they are valid UTF-8.
+std::optional<QString> decodedUtf8(const std::string& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool isAscii(const std::string& bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> componentsOf(const std::string& path) {
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        if (end > start) {
+            components.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return components;
+}
+
+std::string joined(const std::vector<std::string>& components, size_t count) {
+    std::string path;
+    for (size_t i = 0; i < count; ++i) {
+        path += '/';
+        path += components[i];
+    }
+    return path.empty() ? std::string("/") : path;
+}
+
+} // namespace
+
+std::string PathResolver::matchKey(const std::string& name) {
+    if (isAscii(name)) {
+        // Folding ASCII is lowering it, and ASCII has one Unicode form: the common case, kept cheap.
+        std::string key = name;
+        for (char& c : key) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return key;
+    }
+    const std::optional<QString> text = decodedUtf8(name);
+    if (!text) {
+        return std::string(1, '\xff') + name; // 0xFF never starts valid UTF-8
+    }
+    return text->normalized(QString::NormalizationForm_D)
+        .toCaseFolded()
+        .normalized(QString::NormalizationForm_D)
+        .toStdString();
+}
+
+std::optional<std::string> PathResolver::findRespelled(const std::string& path) {
+    if (path.empty() || path.front() != '/') {
+        return std::nullopt;
+    }
+    // The whole path in the other Unicode forms first: one look-up each.
+    if (!isAscii(path)) {
+        if (const std::optional<QString> text = decodedUtf8(path)) {
+            for (const auto form : {QString::NormalizationForm_C, QString::NormalizationForm_D}) {
+                const std::string other = text->normalized(form).toStdString();
+                if (other != path && TrackRules::fileExists(other)) {
+                    return other;
+                }
+            }
+        }
+    }
+    return matchComponents(path);
+}
+
+std::optional<std::string> PathResolver::matchComponents(const std::string& path) {
+    const std::vector<std::string> components = componentsOf(path);
+    if (components.empty()) {
+        return std::nullopt;
+    }
+    // The deepest folder that exists as written; only the components below it are compared.
+    size_t known = components.size() - 1;
+    while (known > 0 && !TrackRules::fileExists(joined(components, known))) {
+        --known;
+    }
+    std::string resolved = joined(components, known);
+    for (size_t i = known; i < components.size(); ++i) {
+        const std::string& wanted = components[i];
+        if (wanted == "." || wanted == "..") {
+            resolved += (resolved.back() == '/' ? "" : "/") + wanted;
+            continue;
+        }
+        const std::shared_ptr<const Listing> entries = listing(resolved);
+        const auto found = entries->namesByKey.find(matchKey(wanted));
+        if (found == entries->namesByKey.end()) {
+            return std::nullopt;
+        }
+        const std::vector<std::string>& names = found->second;
+        const std::string* chosen = nullptr;
+        for (const std::string& name : names) {
+            if (name == wanted) {
+                chosen = &name; // the name as written wins over its other spellings
+            }
+        }
+        if (!chosen) {
+            if (names.size() != 1) {
+                return std::nullopt; // "Song.mp3" and "song.mp3" both there: not ours to pick
+            }
+            chosen = &names.front();
+        }
+        if (resolved.back() != '/') {
+            resolved += '/';
+        }
+        resolved += *chosen;
+    }
+    return resolved;
+}
+
+std::shared_ptr<const PathResolver::Listing> PathResolver::listing(const std::string& folder) {
+    {
+        std::lock_guard guard(lock_);
+        const auto cached = listings_.find(folder);
+        if (cached != listings_.end()) {
+            return cached->second;
+        }
+    }
+    // Read outside the lock: two threads may list the same folder at once, and one result is kept.
+    auto read = std::make_shared<Listing>();
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                read->namesByKey[matchKey(name)].push_back(name);
+            }
+        }
+        ::closedir(dir);
+    }
+    std::lock_guard guard(lock_);
+    return listings_.emplace(folder, std::move(read)).first->second;
+}
