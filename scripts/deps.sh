@@ -24,6 +24,8 @@ OV_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libssl-dev libxml2-dev libtag1-dev libsecret-1-dev libqrencode-dev
 )
+# What the running bridge calls: ffmpeg converts songs the watch cannot play.
+OV_RUN_PACKAGES=(ffmpeg)
 OV_TEST_PACKAGES=(
     libgtest-dev dbus gnome-keyring libsecret-tools python3 python3-cryptography python3-dbusmock
     python3-dbus zbar-tools fonts-dejavu-core desktop-file-utils

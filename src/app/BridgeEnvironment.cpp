@@ -19,7 +19,10 @@ AppState::Environment make(std::shared_ptr<SettingsStore> settings) {
     environment.watchKeyring = [](QObject* owner, std::function<void()> changed) {
         QObject::connect(new KeyringWatcher(owner), &KeyringWatcher::changed, owner, std::move(changed));
     };
-    environment.loadLibrary = [settings] { return LibraryLoad::run(LibrarySource(*settings)); };
+    environment.convertedCacheFolder = ConvertedCache::defaultFolder();
+    environment.loadLibrary = [settings, converted = ConvertedCache(environment.convertedCacheFolder)] {
+        return LibraryLoad::run(LibrarySource(*settings), converted);
+    };
     environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
     environment.syncLogPath = SyncLog::defaultPath();
     environment.announcer.relayHost = settings->readText(SettingsKeys::relayHost)

@@ -23,6 +23,9 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
             printLibrary();
         }
     });
+    if (Converter* converter = state_->converter()) {
+        connect(converter, &Converter::progressChanged, this, &HeadlessFrontEnd::printConversion);
+    }
     ActivityStore* activity = state_->activity();
     connect(activity, &ActivityStore::transferBegan, this, [this](const TransferTracker::Transfer& t) {
         write_(QStringLiteral("Sending \u201C%1\u201D (%2) to %3\n").arg(t.title, byteCountText(t.bytesTotal), t.clientIP));
@@ -114,10 +117,43 @@ QString HeadlessFrontEnd::connectionText() const {
 
 void HeadlessFrontEnd::printLibrary() {
     const StatusModel model = statusModel(statusInputFrom(*state_, now_(), false));
+    QString text;
     if (model.library.line) {
-        write_(QStringLiteral("Library: ") + model.library.line->text + QLatin1Char('\n'));
+        text += QStringLiteral("Library: ") + model.library.line->text + QLatin1Char('\n');
     }
     if (model.library.protectionNotice) {
-        write_(QStringLiteral("Library: ") + model.library.protectionNotice->text + QLatin1Char('\n'));
+        text += QStringLiteral("Library: ") + model.library.protectionNotice->text + QLatin1Char('\n');
+    }
+    // Conversions renew the library every half minute: only news is printed.
+    if (text != libraryPrinted_) {
+        libraryPrinted_ = text;
+        write_(text);
+    }
+}
+
+void HeadlessFrontEnd::printConversion() {
+    const Converter::Progress& progress = state_->converter()->progress();
+    if (progress.problem != problemPrinted_) {
+        problemPrinted_ = progress.problem;
+        if (progress.problem) {
+            write_(*progress.problem + QLatin1Char('\n'));
+        }
+    }
+    const QDateTime now = now_();
+    if (progress.running) {
+        if (!conversionRunning_ || !conversionPrintedAt_ || conversionPrintedAt_->msecsTo(now) >= 10000) {
+            conversionPrintedAt_ = now;
+            write_(conversionProgressText(progress.done + progress.failed, progress.total) + QLatin1Char('\n'));
+        }
+        conversionRunning_ = true;
+    } else if (conversionRunning_ && !progress.problem) {
+        conversionRunning_ = false;
+        conversionPrintedAt_.reset();
+        QString done = QStringLiteral("Converted %1 %2 for the watch")
+                           .arg(groupedCount(progress.done), progress.done == 1 ? "song" : "songs");
+        if (progress.failed > 0) {
+            done += QStringLiteral("; %1 could not be converted (the log says why)").arg(groupedCount(progress.failed));
+        }
+        write_(done + QLatin1Char('\n'));
     }
 }

@@ -30,6 +30,8 @@ public:
 
 private:
     void printLibrary();
+    // Conversion progress at most every 10 s, a line when a round is done, and what holds it up.
+    void printConversion();
     // How to connect a watch by hand, as far as this output may show it; empty without a password.
     QString connectionText() const;
     // The note on an active firewall, the first time one is known; else empty.
@@ -39,5 +41,9 @@ private:
     bool terminal_;
     std::function<void(const QString&)> write_;
     Clock now_;
+    QString libraryPrinted_;
+    std::optional<QDateTime> conversionPrintedAt_;
+    bool conversionRunning_ = false;
+    std::optional<QString> problemPrinted_;
     bool firewallNoted_ = false;
 };

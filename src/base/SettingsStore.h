@@ -24,6 +24,8 @@ inline constexpr const char* productSiteHost = "productSiteHost";
 inline constexpr const char* updateFeedURL = "updateFeedURL";
 inline constexpr const char* lanAddress = "lanAddress";
 inline constexpr const char* passwordStore = "passwordStore";
+inline constexpr const char* convertBitrate = "convertBitrate";
+inline constexpr const char* convertCacheLimit = "convertCacheLimit";
 } // namespace SettingsKeys
 
 // The per-user key-value store: an INI file under the XDG config folder.

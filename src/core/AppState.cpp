@@ -81,6 +81,13 @@ AppState::AppState(Environment environment, QObject* parent)
 
     announcer_->start();
 
+    if (!environment_.convertedCacheFolder.isEmpty() && environment_.settings) {
+        converter_ = new Converter(ConvertedCache(environment_.convertedCacheFolder), environment_.settings,
+                                   environment_.log, environment_.converter, this);
+        // Copies that became ready reach the watch through an ordinary load.
+        connect(converter_, &Converter::renewalWanted, this, &AppState::reloadLibrary);
+    }
+
     if (environment_.detectFirewalls) {
         // A bus call and a file read: never on the main thread.
         QPointer<AppState> self(this);
@@ -122,6 +129,9 @@ AppState::~AppState() {
     // The announcer aborts its requests through the manager, so it goes first.
     delete announcer_;
     announcer_ = nullptr;
+    // Running conversions stop, and their partial files go.
+    delete converter_;
+    converter_ = nullptr;
 }
 
 void AppState::reloadCredentials() {
@@ -224,6 +234,9 @@ void AppState::logRespelled(const LibrarySnapshot& snapshot) {
 
 void AppState::setSnapshot(SnapshotRef snapshot) {
     snapshot_ = std::move(snapshot);
+    if (converter_) {
+        converter_->setSnapshot(snapshot_);
+    }
     emit snapshotChanged();
 }
 

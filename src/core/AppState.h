@@ -2,6 +2,7 @@
 
 #include "activity/ActivityStore.h"
 #include "announce/Announcer.h"
+#include "convert/Converter.h"
 #include "config/ConnectionInfo.h"
 #include "config/FirewallCheck.h"
 #include "config/VividuConfig.h"
@@ -52,6 +53,10 @@ public:
         Announcer::Environment announcer;
         // Asks the user about pairing requests; none where nobody can be asked.
         std::shared_ptr<ApprovalPrompt> approvalPrompt;
+        // Where songs the watch cannot play are converted to (`loadLibrary` must offer them from
+        // the same folder); empty: no conversions.
+        QString convertedCacheFolder;
+        Converter::Options converter;
     };
 
     explicit AppState(Environment environment, QObject* parent = nullptr);
@@ -73,6 +78,8 @@ public:
     // candidate of the interfaces as they are now.
     std::optional<QString> lanAddress() const;
     Announcer* announcer() const { return announcer_; }
+    // None when conversions are off.
+    Converter* converter() const { return converter_; }
 
     SnapshotRef snapshot() const { return snapshot_; }
     std::optional<QString> libraryError() const { return libraryError_; }
@@ -114,6 +121,7 @@ private:
     std::unique_ptr<VividuServer> server_;
     QNetworkAccessManager* network_;
     Announcer* announcer_;
+    Converter* converter_ = nullptr;
     std::weak_ptr<PairService> pairService_;
     QTimer* credentialRetry_ = nullptr;
     int64_t loadGeneration_ = 0;

@@ -45,8 +45,9 @@ private:
 };
 
 // Reads a library file while a pool thread already builds the snapshot from what was read.
-LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options options, QThreadPool* pool) {
-    SnapshotBuilder builder(TrackRules::fileExists, pool);
+LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options options, QThreadPool* pool,
+                                  const ConvertedCache& converted) {
+    SnapshotBuilder builder(TrackRules::fileExists, pool, converted);
     BatchQueue queue;
     QFuture<void> building = QtConcurrent::run(pool, [&] {
         std::vector<MediaItem> batch;
@@ -68,7 +69,7 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
 
 namespace LibraryLoad {
 
-LibraryLoadResult run(const LibrarySource& source) {
+LibraryLoadResult run(const LibrarySource& source, const ConvertedCache& converted) {
     QThreadPool pool;
     const QString path = source.location();
     const QFileInfo info(path);
@@ -78,13 +79,13 @@ LibraryLoadResult run(const LibrarySource& source) {
     if (!info.isDir()) {
         LibraryXmlReader::Options options;
         options.musicFolderOverride = source.musicFolderOverride();
-        return loadLibraryFile(path, options, &pool);
+        return loadLibraryFile(path, options, &pool, converted);
     }
     std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, &pool);
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
     }
-    SnapshotBuilder builder(TrackRules::fileExists, &pool);
+    SnapshotBuilder builder(TrackRules::fileExists, &pool, converted);
     const MusicLibrary& read = std::get<MusicLibrary>(library);
     builder.addItems(read.allMediaItems);
     return builder.finish(read.allPlaylists);

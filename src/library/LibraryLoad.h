@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibraryLoadResult.h"
+#include "library/ConvertedCache.h"
 #include "library/LibrarySource.h"
 
 // One load of the library, from where it is to a complete snapshot: the entry point of every load.
@@ -12,6 +13,7 @@
 // spread over that pool, the waiting thread taking part. The pool ends with the load.
 namespace LibraryLoad {
 
-LibraryLoadResult run(const LibrarySource& source);
+// Songs the watch cannot play are offered through their copies in `converted` (none: left out).
+LibraryLoadResult run(const LibrarySource& source, const ConvertedCache& converted = ConvertedCache());
 
 } // namespace LibraryLoad

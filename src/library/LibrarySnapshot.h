@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/ConversionPlan.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@ struct VividuTrack {
     int64_t sizeBytes = 0;
     std::string suffix;   // lowercase extension without the dot
     std::string location; // absolute file-system path
+    bool converted = false; // `location` is a converted copy in the conversion cache
 };
 
 using TrackRef = std::shared_ptr<const VividuTrack>;
@@ -58,6 +61,11 @@ struct LibrarySnapshot {
     int64_t respelledCount = 0;
     static constexpr size_t respelledExampleLimit = 5;
     std::vector<std::pair<std::string, std::string>> respelledExamples;
+    // Songs of the playlists whose converted copy is not ready yet (counted in `excludedCount`
+    // too), songs that could not be converted (likewise), and what is to be converted.
+    int64_t waitingCount = 0;
+    int64_t unconvertibleCount = 0;
+    std::shared_ptr<const ConversionPlan> conversions; // none when nothing waits
 
     // The single shared empty snapshot.
     static std::shared_ptr<const LibrarySnapshot> empty();

@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <openssl/evp.h>
 #include <taglib/fileref.h>
+#include <taglib/mp4properties.h>
 #include <taglib/tag.h>
 
 namespace {
@@ -18,7 +19,8 @@ namespace {
 const QSet<QString>& audioSuffixes() {
     static const QSet<QString> suffixes = {
         "mp3", "m4a", "aac", "m4b", "wav", "aif", "aiff", "caf", "alac", "m4p",
-        "flac", "ogg", "oga", "opus", "wma", "ape", "wv", "mpc", "aifc", "mp2", "dsf", "dff"};
+        "flac", "ogg", "oga", "opus", "spx", "wma", "asf", "ape", "wv", "mpc", "mka", "webm", "tta",
+        "aifc", "mp2", "dsf", "dff"};
     return suffixes;
 }
 
@@ -51,6 +53,11 @@ MediaItem readItem(const FoundFile& file) {
     }
     if (!ref.isNull() && ref.audioProperties()) {
         item.totalTimeMs = ref.audioProperties()->lengthInMilliseconds();
+        // An MP4 file whose audio is neither AAC nor ALAC plays only once converted.
+        if (const auto* mp4 = dynamic_cast<const TagLib::MP4::Properties*>(ref.audioProperties())) {
+            item.needsConversion = mp4->codec() != TagLib::MP4::Properties::AAC &&
+                                   mp4->codec() != TagLib::MP4::Properties::ALAC;
+        }
     }
     return item; // an empty title falls back to the file name in the loader
 }

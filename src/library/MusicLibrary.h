@@ -20,6 +20,9 @@ struct MediaItem {
     std::optional<std::string> albumTitle;
     int64_t totalTimeMs = 0;
     uint64_t fileSize = 0;
+    // The container is one the watch plays but its codec is not (an MP4 file holding FLAC or
+    // Opus, say): offered only through a converted copy.
+    bool needsConversion = false;
 };
 
 struct MediaPlaylist {

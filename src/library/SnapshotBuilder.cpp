@@ -4,16 +4,17 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <limits>
 #include <algorithm>
+#include <unordered_set>
 #include <sys/stat.h>
 
 using namespace TrackRules;
 
 namespace {
 
-enum class Verdict : uint8_t { ignored, protectedSong, excluded, candidate };
+enum class Verdict : uint8_t { ignored, protectedSong, excluded, candidate, convertible };
 
 // The tests that need no file system, in their fixed order.
-Verdict classify(const MediaItem& item, std::string* suffix) {
+Verdict classify(const MediaItem& item, std::string* suffix, bool converting) {
     if (item.mediaKind != MediaItem::kindSong) {
         return Verdict::ignored;
     }
@@ -26,20 +27,25 @@ Verdict classify(const MediaItem& item, std::string* suffix) {
             return Verdict::protectedSong;
         }
     }
-    if (!item.location || !isServableSuffix(*suffix)) {
+    if (!item.location) {
         return Verdict::excluded;
     }
-    return Verdict::candidate;
+    if (item.needsConversion || isConvertibleSuffix(*suffix)) {
+        return converting ? Verdict::convertible : Verdict::excluded;
+    }
+    return isServableSuffix(*suffix) ? Verdict::candidate : Verdict::excluded;
 }
 
-// Where a candidate's file was found.
+// Where a candidate's file was found, and for a song to convert, what the cache holds.
 struct FoundFile {
     enum class State : uint8_t { missing, asWritten, respelled } state = State::missing;
     std::string path;  // respelled: the file's real path
     int64_t size = 0;  // respelled: the real file's size
+    ConvertedCache::Lookup converted;
 };
 
-FoundFile findFile(const std::string& location, const ExistsCheck& exists, PathResolver& resolver) {
+FoundFile findFile(const std::string& location, bool convertible, const ExistsCheck& exists,
+                   PathResolver& resolver, const ConvertedCache& cache) {
     FoundFile found;
     if (exists(location)) {
         found.state = FoundFile::State::asWritten;
@@ -51,13 +57,20 @@ FoundFile findFile(const std::string& location, const ExistsCheck& exists, PathR
             found.size = static_cast<int64_t>(info.st_size);
         }
     }
+    if (convertible && found.state != FoundFile::State::missing) {
+        found.converted = cache.lookup(found.state == FoundFile::State::respelled ? found.path : location);
+        if (found.converted.state == ConvertedCache::Lookup::State::unreadable) {
+            found.state = FoundFile::State::missing;
+        }
+    }
     return found;
 }
 
 // Looks up every candidate's file, spread over the pool: with a large library, looking up every
 // file is a good part of the load.
 std::vector<FoundFile> checkFiles(const std::vector<MediaItem>& items, const std::vector<size_t>& candidates,
-                                  const ExistsCheck& exists, PathResolver& resolver, QThreadPool* pool) {
+                                  const std::vector<Verdict>& verdicts, const ExistsCheck& exists,
+                                  PathResolver& resolver, const ConvertedCache& cache, QThreadPool* pool) {
     std::vector<FoundFile> found(candidates.size());
     // In slices, so that the hand-out costs nothing next to the file system's answers.
     constexpr size_t slice = 512;
@@ -67,7 +80,8 @@ std::vector<FoundFile> checkFiles(const std::vector<MediaItem>& items, const std
     }
     QtConcurrent::blockingMap(pool, starts, [&](size_t start) {
         for (size_t i = start; i < std::min(start + slice, candidates.size()); ++i) {
-            found[i] = findFile(*items[candidates[i]].location, exists, resolver);
+            const size_t item = candidates[i];
+            found[i] = findFile(*items[item].location, verdicts[item] == Verdict::convertible, exists, resolver, cache);
         }
     });
     return found;
@@ -86,11 +100,12 @@ std::string fileStem(const std::string& path) {
 
 } // namespace
 
-SnapshotBuilder::SnapshotBuilder(ExistsCheck exists, QThreadPool* pool)
-    : exists_(std::move(exists)), pool_(pool ? pool : QThreadPool::globalInstance()) {}
+SnapshotBuilder::SnapshotBuilder(ExistsCheck exists, QThreadPool* pool, ConvertedCache converted)
+    : exists_(std::move(exists)), pool_(pool ? pool : QThreadPool::globalInstance()), converted_(std::move(converted)) {}
 
-SnapshotRef SnapshotBuilder::build(const MusicLibrary& library, const ExistsCheck& exists) {
-    SnapshotBuilder builder(exists);
+SnapshotRef SnapshotBuilder::build(const MusicLibrary& library, const ExistsCheck& exists,
+                                   const ConvertedCache& converted) {
+    SnapshotBuilder builder(exists, nullptr, converted);
     builder.addItems(library.allMediaItems);
     return builder.finish(library.allPlaylists);
 }
@@ -101,12 +116,12 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
     std::vector<std::string> suffixes(count);
     std::vector<size_t> candidates;
     for (size_t i = 0; i < count; ++i) {
-        verdicts[i] = classify(items[i], &suffixes[i]);
-        if (verdicts[i] == Verdict::candidate) {
+        verdicts[i] = classify(items[i], &suffixes[i], converted_.enabled());
+        if (verdicts[i] == Verdict::candidate || verdicts[i] == Verdict::convertible) {
             candidates.push_back(i);
         }
     }
-    std::vector<FoundFile> present = checkFiles(items, candidates, exists_, resolver_, pool_);
+    std::vector<FoundFile> present = checkFiles(items, candidates, verdicts, exists_, resolver_, converted_, pool_);
 
     size_t nextCandidate = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -118,54 +133,113 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
             ++excluded_;
             continue;
         case Verdict::excluded: ++excluded_; continue;
-        case Verdict::candidate: break;
+        case Verdict::candidate:
+        case Verdict::convertible: break;
         }
         FoundFile& file = present[nextCandidate++];
         if (file.state == FoundFile::State::missing) {
             ++excluded_;
             continue;
         }
+        const bool respelled = file.state == FoundFile::State::respelled;
+        const std::string& source = respelled ? file.path : *item.location;
+        if (respelled) {
+            ++snapshot_->respelledCount;
+            if (snapshot_->respelledExamples.size() < LibrarySnapshot::respelledExampleLimit) {
+                snapshot_->respelledExamples.emplace_back(*item.location, source);
+            }
+        }
+        std::string id = identifier(item.persistentID);
+        // A later item with the same identifier replaces the earlier one, whatever either is.
+        waiting_.erase(id);
+        if (const auto earlier = snapshot_->trackByID.find(std::string_view(id)); earlier != snapshot_->trackByID.end()) {
+            snapshot_->trackByID.erase(earlier);
+        }
+        std::string title = item.title.empty() ? fileStem(*item.location) : item.title;
+        using Cached = ConvertedCache::Lookup::State;
+        if (verdicts[i] == Verdict::convertible && file.converted.state != Cached::ready) {
+            if (file.converted.state == Cached::failed) {
+                ++snapshot_->unconvertibleCount;
+                ++excluded_;
+            } else {
+                waiting_.emplace(std::move(id), ConversionJob{file.converted.key, source, std::move(title),
+                                                              item.artistName, item.albumTitle, item.totalTimeMs});
+            }
+            continue;
+        }
         auto track = std::make_shared<VividuTrack>();
-        track->id = identifier(item.persistentID);
-        track->title = item.title.empty() ? fileStem(*item.location) : item.title;
+        track->id = std::move(id);
+        track->title = std::move(title);
         track->artist = item.artistName;
         track->album = item.albumTitle;
         track->durationSeconds = item.totalTimeMs / 1000;
-        // A size beyond what a signed 64-bit number holds is reported as the largest one.
-        track->sizeBytes = item.fileSize > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                               ? std::numeric_limits<int64_t>::max()
-                               : static_cast<int64_t>(item.fileSize);
-        track->suffix = std::move(suffixes[i]);
-        track->location = *item.location;
-        if (file.state == FoundFile::State::respelled) {
-            track->sizeBytes = file.size;
-            track->location = std::move(file.path);
-            ++snapshot_->respelledCount;
-            if (snapshot_->respelledExamples.size() < LibrarySnapshot::respelledExampleLimit) {
-                snapshot_->respelledExamples.emplace_back(*item.location, track->location);
-            }
+        if (verdicts[i] == Verdict::convertible) {
+            track->converted = true;
+            track->suffix = "m4a";
+            track->location = std::move(file.converted.readyPath);
+            track->sizeBytes = file.converted.readySize;
+        } else {
+            track->suffix = std::move(suffixes[i]);
+            track->location = source;
+            // The library's size for a file found as written, as always; the real one otherwise.
+            // A size beyond what a signed 64-bit number holds is reported as the largest one.
+            track->sizeBytes = respelled ? file.size
+                               : item.fileSize > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                                   ? std::numeric_limits<int64_t>::max()
+                                   : static_cast<int64_t>(item.fileSize);
         }
-        // A later item with the same identifier replaces the earlier one.
-        auto [at, inserted] = snapshot_->trackByID.insert(track);
-        if (!inserted) {
-            snapshot_->trackByID.erase(at);
-            snapshot_->trackByID.insert(std::move(track));
-        }
+        snapshot_->trackByID.insert(std::move(track));
     }
 }
 
+void SnapshotBuilder::planConversions(std::vector<std::vector<const std::string*>> waitingByPlaylist) {
+    // The playlists nearest to complete first; songs that no playlist holds are not converted.
+    std::stable_sort(waitingByPlaylist.begin(), waitingByPlaylist.end(),
+                     [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    auto plan = std::make_shared<ConversionPlan>();
+    std::unordered_map<const std::string*, uint32_t> jobIndex;
+    for (const auto& waiting : waitingByPlaylist) {
+        std::vector<uint32_t> indexes;
+        for (const std::string* id : waiting) {
+            auto [at, added] = jobIndex.emplace(id, static_cast<uint32_t>(plan->jobs.size()));
+            if (added) {
+                plan->jobs.push_back(std::move(waiting_.at(*id)));
+            }
+            indexes.push_back(at->second);
+        }
+        plan->playlists.push_back(std::move(indexes));
+    }
+    // Waiting songs are left out until ready, like those that no playlist holds.
+    snapshot_->waitingCount = static_cast<int64_t>(plan->jobs.size());
+    excluded_ += static_cast<int64_t>(waiting_.size());
+    if (!plan->jobs.empty()) {
+        snapshot_->conversions = std::move(plan);
+    }
+    waiting_.clear();
+}
+
 SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists) {
+    // Each playlist's songs waiting for conversion, in its order, each once.
+    std::vector<std::vector<const std::string*>> waitingByPlaylist;
     for (const MediaPlaylist& playlist : playlists) {
         if (!playlist.visible || playlist.kind == MediaPlaylist::kindFolder ||
             playlist.distinguishedKind != 0 || playlist.primary) {
             continue;
         }
         VividuPlaylist offered;
+        std::vector<const std::string*> waiting;
+        std::unordered_set<const std::string*> seen;
         for (uint64_t itemID : playlist.items) {
-            const auto found = snapshot_->trackByID.find(std::string_view(identifier(itemID)));
+            const std::string id = identifier(itemID);
+            const auto found = snapshot_->trackByID.find(std::string_view(id));
             if (found != snapshot_->trackByID.end()) {
                 offered.tracks.push_back(*found);
+            } else if (const auto job = waiting_.find(id); job != waiting_.end() && seen.insert(&job->first).second) {
+                waiting.push_back(&job->first);
             }
+        }
+        if (!waiting.empty()) {
+            waitingByPlaylist.push_back(std::move(waiting));
         }
         if (offered.tracks.empty()) {
             continue;
@@ -174,6 +248,7 @@ SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists)
         offered.name = playlist.name;
         snapshot_->playlists.push_back(std::move(offered));
     }
+    planConversions(std::move(waitingByPlaylist));
     snapshot_->servableTrackCount = static_cast<int64_t>(snapshot_->trackByID.size());
     snapshot_->excludedCount = excluded_;
     snapshot_->drmCount = drm_;

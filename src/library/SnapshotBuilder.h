@@ -1,9 +1,12 @@
 #pragma once
 
+#include "library/ConvertedCache.h"
 #include "library/LibraryLoadResult.h"
 #include "library/MusicLibrary.h"
 #include "library/PathResolver.h"
 #include "library/TrackRules.h"
+
+#include <unordered_map>
 
 class QThreadPool;
 
@@ -14,21 +17,30 @@ class QThreadPool;
 class SnapshotBuilder {
 public:
     // A song's file is looked up as written with `exists`; a miss is looked up under the other
-    // spellings of its path (Unicode form, letter case). `pool` runs the file checks of each batch in parallel (the calling thread takes part);
-    // none: the global pool.
-    explicit SnapshotBuilder(TrackRules::ExistsCheck exists = TrackRules::fileExists, QThreadPool* pool = nullptr);
+    // spellings of its path (Unicode form, letter case). `pool` runs the file checks of each batch
+    // in parallel (the calling thread takes part); none: the global pool. Songs in formats the
+    // watch cannot play are offered through their copy in `converted` when it is ready, and are
+    // planned for conversion when not; without a cache they are left out.
+    explicit SnapshotBuilder(TrackRules::ExistsCheck exists = TrackRules::fileExists, QThreadPool* pool = nullptr,
+                             ConvertedCache converted = ConvertedCache());
 
     // The whole library at once.
-    static SnapshotRef build(const MusicLibrary& library, const TrackRules::ExistsCheck& exists = TrackRules::fileExists);
+    static SnapshotRef build(const MusicLibrary& library, const TrackRules::ExistsCheck& exists = TrackRules::fileExists,
+                             const ConvertedCache& converted = ConvertedCache());
 
     void addItems(const std::vector<MediaItem>& items);
     SnapshotRef finish(const std::vector<MediaPlaylist>& playlists);
 
 private:
+    void planConversions(std::vector<std::vector<const std::string*>> waitingByPlaylist);
+
     TrackRules::ExistsCheck exists_;
     QThreadPool* pool_;
+    ConvertedCache converted_;
     PathResolver resolver_; // for songs not found as written; folder listings kept for this load
     std::shared_ptr<LibrarySnapshot> snapshot_ = std::make_shared<LibrarySnapshot>();
     int64_t excluded_ = 0;
     int64_t drm_ = 0;
+    // Songs whose converted copy is not ready, by identifier: planned if a playlist holds them.
+    std::unordered_map<std::string, ConversionJob> waiting_;
 };

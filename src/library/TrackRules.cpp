@@ -41,6 +41,18 @@ bool isServableSuffix(const std::string& suffix) {
     return false;
 }
 
+bool isConvertibleSuffix(const std::string& suffix) {
+    static const std::array<std::string_view, 17> convertible = {
+        "flac", "ogg", "oga", "opus", "spx", "wma", "asf", "ape", "wv",
+        "mpc",  "mka", "webm", "tta", "mp2", "aifc", "dsf", "dff"};
+    for (std::string_view candidate : convertible) {
+        if (suffix == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 

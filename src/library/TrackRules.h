@@ -15,6 +15,8 @@ std::string identifier(uint64_t persistentID);
 std::string lowercaseExtension(const std::string& path);
 
 bool isServableSuffix(const std::string& suffix);
+// Formats FFmpeg decodes and the watch cannot play: offered through a converted copy.
+bool isConvertibleSuffix(const std::string& suffix);
 
 // True when a file or folder exists at `path`.
 using ExistsCheck = std::function<bool(const std::string& path)>;

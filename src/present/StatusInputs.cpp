@@ -26,6 +26,10 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     in.excludedCount = snapshot->excludedCount;
     in.drmCount = snapshot->drmCount;
     in.respelledCount = snapshot->respelledCount;
+    in.waitingCount = snapshot->waitingCount;
+    if (const Converter* converter = state.converter()) {
+        in.conversion = converter->progress();
+    }
     in.password = state.config().password;
     in.keychainError = state.config().keychainError;
     in.baseURL = surroundings.baseURL;

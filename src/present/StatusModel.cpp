@@ -1,9 +1,12 @@
 #include "present/StatusModel.h"
 
+#include <QLocale>
+
 #include "activity/ActivityTexts.h"
 #include "config/VividuConfig.h"
 #include "present/ByteCountText.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -120,10 +123,13 @@ StatusModel statusModel(const StatusInput& in) {
         model.library.line = text(*in.libraryError, 11, Tone::warning);
     } else {
         const int64_t p = in.playlistCount;
-        const int64_t c = in.excludedCount - in.drmCount;
+        const int64_t c = in.excludedCount - in.drmCount - in.waitingCount;
+        const QString waiting = decimal(in.waitingCount) + QStringLiteral(" waiting for conversion");
         if (in.libraryLoading && p == 0) {
             model.library.spinner = true;
             model.library.line = text(QStringLiteral("Reading your Music library…"), 11.5);
+        } else if (p == 0 && in.waitingCount >= 1) {
+            model.library.line = text(QStringLiteral("No playlists ready yet: ") + waiting, 11.5);
         } else if (p == 0 && c < 1) {
             model.library.line = text(QStringLiteral("No playlists ready"), 11.5, Tone::warning);
         } else if (p == 0) {
@@ -139,10 +145,23 @@ StatusModel statusModel(const StatusInput& in) {
                 summary += QStringLiteral(", ") + decimal(in.respelledCount) +
                            QStringLiteral(" found under another spelling of their path");
             }
+            if (in.waitingCount >= 1) {
+                summary += QStringLiteral(" \u00B7 ") + waiting;
+            }
             if (c >= 1) {
                 summary += QStringLiteral(" \u00B7 ") + decimal(c) + QStringLiteral(" missing or unsupported");
             }
             model.library.line = text(summary, 11.5);
+        }
+        if (in.conversion.problem) {
+            model.library.conversionLine = text(*in.conversion.problem, 11, Tone::warning);
+        } else if (in.conversion.running) {
+            model.library.conversionLine =
+                text(conversionProgressText(in.conversion.done + in.conversion.failed, in.conversion.total), 11);
+            model.library.conversionProgress =
+                in.conversion.total > 0
+                    ? static_cast<double>(in.conversion.done + in.conversion.failed) / static_cast<double>(in.conversion.total)
+                    : 0.0;
         }
         if (!in.libraryLoading && in.drmCount >= 1) {
             model.library.protectionNotice = text(protectionNoticeText(in.drmCount), 11);
@@ -194,4 +213,11 @@ StatusModel statusModel(const StatusInput& in) {
         model.login.error = text(*in.loginError, 10, Tone::warning);
     }
     return model;
+}
+
+QString groupedCount(int64_t count) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(count)); }
+
+QString conversionProgressText(int64_t settled, int64_t total) {
+    return QStringLiteral("Converting songs for the watch: ") + groupedCount(settled) + QStringLiteral(" of ") +
+           groupedCount(total);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/TransferTracker.h"
+#include "convert/Converter.h"
 #include "config/FirewallCheck.h"
 #include "present/LoginItemStatus.h"
 
@@ -50,6 +51,9 @@ struct StatusModel {
         bool spinner = false;
         std::optional<StyledText> protectionNotice;
         QString whyLink; // the support page, with the notice
+        // While songs are converted for the watch, or when conversions are held up.
+        std::optional<StyledText> conversionLine;
+        std::optional<double> conversionProgress; // 0...1, while conversions run
     } library;
 
     struct Activity {
@@ -96,6 +100,8 @@ struct StatusInput {
     int64_t excludedCount = 0;
     int64_t drmCount = 0;
     int64_t respelledCount = 0; // songs found under another spelling of their path
+    int64_t waitingCount = 0;   // songs of the playlists waiting for conversion (part of excludedCount)
+    Converter::Progress conversion;
     QString password;
     std::optional<QString> keychainError;
     QString baseURL;
@@ -132,3 +138,7 @@ QString firewallNote(const ActiveFirewalls& firewalls);
 QString credentialProblemText(const std::optional<QString>& keychainError);
 QString supportLink(const QString& productSiteHost);
 QString plural(int64_t count, const QString& singular, const QString& pluralForm);
+// "3,400": a count with thousands grouped, as progress lines show it.
+QString groupedCount(int64_t count);
+// "Converting songs for the watch: 120 of 3,400".
+QString conversionProgressText(int64_t settled, int64_t total);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,13 @@ std::optional<Reply> MediaStreamer::stream(Connection* connection, const TrackRe
         transfer->closeFile();
         return Reply{200, QStringLiteral("application/json"),
                      SubsonicJson::envelope({}, 70, QStringLiteral("File unreadable"))};
+    }
+    if (track->converted) {
+        // A converted copy: the cache keeps it while it is streamed (the lock), and knows when it
+        // was last streamed (the access time).
+        ::flock(transfer->fd, LOCK_SH | LOCK_NB);
+        const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+        ::futimens(transfer->fd, times);
     }
     transfer->total = info.st_size;
     transfer->id = QUuid::createUuid();

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <cmath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
@@ -75,6 +76,9 @@ StatusView::StatusView(AppState* state, Commands commands, QString productSiteHo
         for (auto signal : {&ActivityStore::recentChanged, &ActivityStore::pairApprovedAtChanged}) {
             connect(activity, signal, this, stateChanged);
         }
+    }
+    if (Converter* converter = state_->converter()) {
+        connect(converter, &Converter::progressChanged, this, [this] { scheduleRefresh(false); });
     }
     progressDelay_.setSingleShot(true);
     connect(&progressDelay_, &QTimer::timeout, this, [this] { scheduleRefresh(false); });
@@ -199,6 +203,13 @@ void StatusView::build() {
     libraryRow->addWidget(spinner_);
     libraryRow->addWidget(libraryLine_, 1);
     layout->addLayout(libraryRow);
+    conversionLine_ = label(this);
+    conversionProgress_ = new QProgressBar(this);
+    conversionProgress_->setRange(0, 1000);
+    conversionProgress_->setTextVisible(false);
+    conversionProgress_->setFixedHeight(6);
+    layout->addWidget(conversionLine_);
+    layout->addWidget(conversionProgress_);
     auto* notice = new QVBoxLayout;
     notice->setSpacing(2);
     noticeText_ = label(this);
@@ -400,6 +411,14 @@ void StatusView::draw() {
     spinner_->setVisible(m.library.spinner);
     if (m.library.line) {
         Palette::apply(libraryLine_, *m.library.line);
+    }
+    conversionLine_->setVisible(m.library.conversionLine.has_value());
+    if (m.library.conversionLine) {
+        Palette::apply(conversionLine_, *m.library.conversionLine);
+    }
+    conversionProgress_->setVisible(m.library.conversionProgress.has_value());
+    if (m.library.conversionProgress) {
+        conversionProgress_->setValue(static_cast<int>(std::lround(*m.library.conversionProgress * 1000)));
     }
     noticeText_->setVisible(m.library.protectionNotice.has_value());
     whyLink_->setVisible(m.library.protectionNotice.has_value());

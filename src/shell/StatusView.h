@@ -94,6 +94,8 @@ private:
     QLabel* credentialWarning_ = nullptr;
     QProgressBar* spinner_ = nullptr;
     QLabel* libraryLine_ = nullptr;
+    QLabel* conversionLine_ = nullptr;
+    QProgressBar* conversionProgress_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QLabel* whyLink_ = nullptr;
     QWidget* transferCard_ = nullptr;

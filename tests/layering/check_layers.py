@@ -9,7 +9,7 @@ import os, re, shutil, subprocess, sys, tempfile
 LAYERS = [
     ["base"],                          # settings, log, clock
     ["library", "config", "activity"],
-    ["pairing", "announce"],
+    ["pairing", "announce", "convert"],
     ["server"],
     ["core"],                          # the bridge's state, composed from everything below
     ["present"],                       # view models, no widgets

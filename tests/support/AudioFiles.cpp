@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <taglib/id3v2tag.h>
 #include <taglib/wavfile.h>
 
@@ -39,4 +40,20 @@ void writeText(const QString& path, const QByteArray& content) {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(content);
+}
+
+bool writeEncoded(const QString& path, double seconds, const QString& title) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QStringList args = {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                        QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds)};
+    if (path.endsWith(".opus")) {
+        args << "-c:a" << "libopus";
+    }
+    if (!title.isEmpty()) {
+        args << "-metadata" << "title=" + title;
+    }
+    args << "-y" << path;
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", args);
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }

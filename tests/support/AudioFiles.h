@@ -9,3 +9,7 @@ void writeWav(const QString& path, int milliseconds, const char* title = nullptr
 
 // A file with `content`, its folders made as needed.
 void writeText(const QString& path, const QByteArray& content);
+
+// A tone of `seconds` encoded by the ffmpeg program into the format `path`'s extension names
+// (".flac", ".ogg", ".opus", ".mp3", ...), with a title tag when one is given. False when ffmpeg failed.
+bool writeEncoded(const QString& path, double seconds, const QString& title = QString());

@@ -1,0 +1,400 @@
+#include "convert/Converter.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+void lowerPriority() {
+    struct sched_param parameters {};
+    ::sched_setscheduler(0, SCHED_IDLE, &parameters);
+    ::setpriority(PRIO_PROCESS, 0, 19);
+    constexpr int whoProcess = 1, classIdle = 3, classShift = 13;
+    ::syscall(SYS_ioprio_set, whoProcess, 0, classIdle << classShift);
+    // A bridge that dies without cleaning up takes its conversions along.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+bool flushToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+// The key's part of a copy's name, for a track offered from the cache.
+std::string keyOfLocation(const std::string& location) {
+    const size_t slash = location.rfind('/');
+    return ConvertedCache::keyOfReadyName(slash == std::string::npos ? location : location.substr(slash + 1));
+}
+
+} // namespace
+
+Converter::Converter(ConvertedCache cache, std::shared_ptr<SettingsStore> settings, LogSink log, Options options,
+                     QObject* parent)
+    : QObject(parent), cache_(std::move(cache)), settings_(std::move(settings)), log_(std::move(log)),
+      options_(std::move(options)) {
+    if (options_.parallel <= 0) {
+        options_.parallel = std::max(1, QThread::idealThreadCount() - 1);
+    }
+    renewalTimer_.setSingleShot(true);
+    connect(&renewalTimer_, &QTimer::timeout, this, &Converter::emitRenewal);
+    if (cache_.enabled()) {
+        QDir().mkpath(fromPath(cache_.folder()));
+        removeStalePartials();
+        cacheBytes_ = countCache();
+    }
+}
+
+Converter::~Converter() {
+    // Whatever runs is stopped, and its partial file goes with it.
+    for (auto& [key, running] : running_) {
+        running.process->disconnect(this);
+        running.process->kill();
+        running.process->waitForFinished(2000);
+        ::unlink(running.partial.c_str());
+    }
+}
+
+int Converter::bitrateKbps(const SettingsStore& settings) {
+    bool ok = false;
+    const int value = settings.readText(SettingsKeys::convertBitrate).value_or(QString()).trimmed().toInt(&ok);
+    return ok && value >= 32 && value <= 320 ? value : defaultBitrateKbps;
+}
+
+int64_t Converter::cacheLimitBytes(const SettingsStore& settings) {
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*([KMGT]?B?)\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(settings.readText(SettingsKeys::convertCacheLimit).value_or(QString()));
+    if (!match.hasMatch()) {
+        return defaultCacheLimitBytes;
+    }
+    const QString unit = match.captured(2).toUpper();
+    const qsizetype power = unit.isEmpty() ? 0 : QStringLiteral("BKMGT").indexOf(unit.front());
+    const double bytes = match.captured(1).toDouble() * std::pow(1000.0, static_cast<double>(power));
+    return bytes >= 9.0e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(bytes);
+}
+
+QStringList Converter::arguments(const ConversionJob& job, const std::string& output, int bitrateKbps) {
+    // "file:" keeps every path a path, whatever characters it holds.
+    QStringList args = {"-nostdin", "-hide_banner", "-loglevel", "error", "-xerror", "-threads", "1",
+                        "-i", "file:" + fromPath(job.source),
+                        "-map", "0:a:0", "-vn", "-sn", "-dn", "-map_metadata", "-1", "-map_chapters", "-1"};
+    auto tag = [&](const char* name, const std::optional<std::string>& value) {
+        if (value && !value->empty()) {
+            args << "-metadata" << QString::fromLatin1(name) + "=" + QString::fromStdString(*value);
+        }
+    };
+    tag("title", job.title);
+    tag("artist", job.artist);
+    tag("album", job.album);
+    args << "-c:a" << "aac" << "-b:a" << QString::number(bitrateKbps) + "k" << "-threads" << "1"
+         << "-f" << "ipod" << "-y" << "file:" + fromPath(output);
+    return args;
+}
+
+void Converter::setSnapshot(const SnapshotRef& snapshot) {
+    if (!cache_.enabled()) {
+        return;
+    }
+    used_.clear();
+    for (const VividuPlaylist& playlist : snapshot->playlists) {
+        for (const TrackRef& track : playlist.tracks) {
+            if (track->converted) {
+                used_.insert(keyOfLocation(track->location));
+            }
+        }
+    }
+    const bool wasIdle = running_.empty() && queue_.empty();
+    queue_.clear();
+    playlistsWaiting_.clear();
+    if (const auto& plan = snapshot->conversions) {
+        for (const ConversionJob& job : plan->jobs) {
+            used_.insert(job.key);
+            if (!settled_.contains(job.key) && !running_.contains(job.key)) {
+                queue_.push_back(job);
+            }
+        }
+        for (const std::vector<uint32_t>& indexes : plan->playlists) {
+            std::unordered_set<std::string> waiting;
+            for (uint32_t index : indexes) {
+                if (!settled_.contains(plan->jobs[index].key)) {
+                    waiting.insert(plan->jobs[index].key);
+                }
+            }
+            if (!waiting.empty()) {
+                playlistsWaiting_.push_back(std::move(waiting));
+            }
+        }
+    }
+    if (wasIdle && !queue_.empty()) {
+        roundDone_ = 0; // a new round of conversions
+        roundFailed_ = 0;
+    }
+    // The limit may have been lowered: the least recently streamed copies go, and the snapshot
+    // stops offering them.
+    const int64_t before = cacheBytes_;
+    cacheFull_ = false;
+    if (!makeRoom(0, true) || cacheBytes_ < before) {
+        requestRenewal(true);
+    }
+    startMore();
+    updateProgress();
+}
+
+void Converter::startMore() {
+    if (programMissing_) {
+        return;
+    }
+    while (static_cast<int>(running_.size()) < options_.parallel && !queue_.empty() && !cacheFull_) {
+        ConversionJob job = queue_.front();
+        // About what the copy will take; it is checked again once written.
+        const int64_t estimate = job.durationMs * bitrateKbps(*settings_) / 8 + 65536;
+        if (!makeRoom(estimate, false)) {
+            cacheFull_ = true;
+            const int64_t limit = cacheLimitBytes(*settings_);
+            setProblem(QStringLiteral("The conversion cache is full (setting convertCacheLimit, %1 bytes); "
+                                      "%2 songs wait")
+                           .arg(limit)
+                           .arg(queue_.size()));
+            break;
+        }
+        queue_.pop_front();
+        const ConvertedCache::Lookup now = cache_.lookup(job.source);
+        if (now.state != ConvertedCache::Lookup::State::absent || now.key != job.key) {
+            // Converted, failed or changed since the snapshot was built: the next one says.
+            settle(job.key);
+            continue;
+        }
+        start(std::move(job));
+    }
+    if (!cacheFull_ && !programMissing_) {
+        setProblem(std::nullopt);
+    }
+}
+
+void Converter::start(ConversionJob job) {
+    Running running;
+    running.partial = cache_.partialPath(job.key, static_cast<long>(::getpid()));
+    running.process = new QProcess(this);
+    running.process->setProgram(options_.program);
+    running.process->setArguments(arguments(job, running.partial, bitrateKbps(*settings_)));
+    running.process->setStandardOutputFile(QProcess::nullDevice());
+    running.process->setChildProcessModifier(lowerPriority);
+    const std::string key = job.key;
+    connect(running.process, &QProcess::finished, this, [this, key](int exitCode, QProcess::ExitStatus status) {
+        finished(key, status == QProcess::NormalExit && exitCode == 0);
+    });
+    connect(running.process, &QProcess::errorOccurred, this, [this, key](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) {
+            return;
+        }
+        // No FFmpeg: the songs wait, nothing is marked as failed.
+        Running failed = std::move(running_.at(key));
+        running_.erase(key);
+        failed.process->deleteLater();
+        queue_.push_front(std::move(failed.job));
+        if (!programMissing_) {
+            programMissing_ = true;
+            log_(QStringLiteral("OrvellaVividu: cannot convert songs for the watch: %1 did not start (%2)")
+                     .arg(options_.program, failed.process->errorString()));
+        }
+        setProblem(QStringLiteral("Songs in FLAC, Ogg and other formats need FFmpeg to reach the watch: "
+                                  "install the ffmpeg package, then Refresh"));
+        updateProgress();
+    });
+    running.job = std::move(job);
+    QProcess* process = running.process;
+    running_.emplace(key, std::move(running));
+    process->start();
+}
+
+void Converter::finished(const std::string& key, bool succeeded) {
+    const auto found = running_.find(key);
+    if (found == running_.end()) {
+        return;
+    }
+    Running done = std::move(found->second);
+    running_.erase(found);
+    done.process->deleteLater();
+    const std::string ready = cache_.readyPath(key);
+    struct stat info {};
+    if (succeeded && ::stat(done.partial.c_str(), &info) == 0 && info.st_size > 0 && flushToDisk(done.partial) &&
+        ::rename(done.partial.c_str(), ready.c_str()) == 0) {
+        cacheBytes_ += static_cast<int64_t>(info.st_size);
+        ++roundDone_;
+        makeRoom(0, false);
+    } else {
+        ::unlink(done.partial.c_str());
+        QString reason = QString::fromUtf8(done.process->readAllStandardError()).trimmed();
+        reason = reason.section(QLatin1Char('\n'), -1).trimmed(); // the last word is the one that counts
+        if (reason.isEmpty()) {
+            reason = succeeded ? QStringLiteral("the converted file could not be stored")
+                               : QStringLiteral("ffmpeg exited with status %1").arg(done.process->exitCode());
+        }
+        recordFailure(done.job, reason.left(300));
+    }
+    settle(key);
+    startMore();
+    updateProgress();
+}
+
+void Converter::settle(const std::string& key) {
+    settled_.insert(key);
+    bool playlistComplete = false;
+    for (auto& waiting : playlistsWaiting_) {
+        if (waiting.erase(key) && waiting.empty()) {
+            playlistComplete = true;
+        }
+    }
+    std::erase_if(playlistsWaiting_, [](const auto& waiting) { return waiting.empty(); });
+    requestRenewal(playlistComplete || (queue_.empty() && running_.empty()));
+}
+
+void Converter::recordFailure(const ConversionJob& job, const QString& reason) {
+    ++roundFailed_;
+    // The note keeps it from being tried again until the file changes (its key changes then).
+    QFile note(fromPath(cache_.failedPath(job.key)));
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        note.write(QByteArray::fromStdString(job.source) + '\n' + reason.toUtf8() + '\n');
+    }
+    log_(QStringLiteral("OrvellaVividu: could not convert \"%1\" for the watch: %2").arg(fromPath(job.source), reason));
+}
+
+int64_t Converter::countCache() const {
+    int64_t total = 0;
+    if (DIR* dir = ::opendir(cache_.folder().c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            struct stat info {};
+            if (!ConvertedCache::keyOfReadyName(entry->d_name).empty() &&
+                ::stat((cache_.folder() + '/' + entry->d_name).c_str(), &info) == 0) {
+                total += static_cast<int64_t>(info.st_size);
+            }
+        }
+        ::closedir(dir);
+    }
+    return total;
+}
+
+bool Converter::makeRoom(int64_t bytes, bool evenUsed) {
+    const int64_t limit = cacheLimitBytes(*settings_);
+    if (cacheBytes_ + bytes <= limit) {
+        return true; // the common case costs no look at the folder
+    }
+    struct Copy {
+        std::string path;
+        int64_t size;
+        bool used;
+        timespec streamed; // access time: the streamer sets it on every transfer
+    };
+    std::vector<Copy> copies;
+    int64_t total = 0;
+    if (DIR* dir = ::opendir(cache_.folder().c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string key = ConvertedCache::keyOfReadyName(entry->d_name);
+            struct stat info {};
+            const std::string path = cache_.folder() + '/' + entry->d_name;
+            if (key.empty() || ::stat(path.c_str(), &info) != 0) {
+                continue;
+            }
+            total += static_cast<int64_t>(info.st_size);
+            copies.push_back({path, static_cast<int64_t>(info.st_size), used_.contains(key), info.st_atim});
+        }
+        ::closedir(dir);
+    }
+    cacheBytes_ = total;
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        if (a.used != b.used) {
+            return !a.used;
+        }
+        return std::tie(a.streamed.tv_sec, a.streamed.tv_nsec) < std::tie(b.streamed.tv_sec, b.streamed.tv_nsec);
+    });
+    for (const Copy& copy : copies) {
+        if (cacheBytes_ + bytes <= limit || (copy.used && !evenUsed)) {
+            break;
+        }
+        const int fd = ::open(copy.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        // A copy being streamed is locked by the streamer: it stays.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(copy.path.c_str()) == 0) {
+            cacheBytes_ -= copy.size;
+        }
+        ::close(fd);
+    }
+    return cacheBytes_ + bytes <= limit;
+}
+
+void Converter::removeStalePartials() {
+    static const QRegularExpression partial(QStringLiteral("^[0-9a-f]{32}\\.partial-(\\d+)$"));
+    DIR* dir = ::opendir(cache_.folder().c_str());
+    if (!dir) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QRegularExpressionMatch match = partial.match(QString::fromLatin1(entry->d_name));
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const long pid = match.captured(1).toLong();
+        if (pid == static_cast<long>(::getpid()) || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
+            ::unlink((cache_.folder() + '/' + entry->d_name).c_str());
+        }
+    }
+    ::closedir(dir);
+}
+
+void Converter::requestRenewal(bool now) {
+    using namespace std::chrono;
+    const auto sinceLast = duration_cast<milliseconds>(steady_clock::now() - lastRenewal_);
+    const milliseconds wait = now ? std::max(milliseconds(0), options_.renewalGap - sinceLast) : options_.renewalInterval;
+    if (!renewalTimer_.isActive() || renewalTimer_.remainingTimeAsDuration() > wait) {
+        renewalTimer_.start(wait);
+    }
+}
+
+void Converter::emitRenewal() {
+    lastRenewal_ = std::chrono::steady_clock::now();
+    emit renewalWanted();
+}
+
+void Converter::setProblem(std::optional<QString> problem) {
+    if (progress_.problem != problem) {
+        progress_.problem = std::move(problem);
+        emit progressChanged();
+    }
+}
+
+void Converter::updateProgress() {
+    Progress next = progress_;
+    next.done = roundDone_;
+    next.failed = roundFailed_;
+    next.running = !running_.empty();
+    next.total = roundDone_ + roundFailed_ + static_cast<int64_t>(running_.size() + queue_.size());
+    if (!(next == progress_)) {
+        progress_ = std::move(next);
+        emit progressChanged();
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QString>
+
+// The converted copies of songs the watch cannot play as they are: one AAC file in an MP4
+// container per version of a source file, named after a key made of the source's path, size and
+// modification time (so a changed source is converted again). A conversion writes a partial file
+// that is renamed when complete; a song that could not be decoded leaves a note with the reason,
+// so that it is not tried again until its file changes.
+class ConvertedCache {
+public:
+    // `folder` empty: no conversions.
+    explicit ConvertedCache(QString folder = QString());
+
+    // $XDG_CACHE_HOME/orvella-vividu/converted (XDG_CACHE_HOME: ~/.cache).
+    static QString defaultFolder();
+
+    bool enabled() const { return !folder_.empty(); }
+    const std::string& folder() const { return folder_; }
+
+    struct Lookup {
+        enum class State { unreadable, absent, ready, failed } state = State::unreadable;
+        std::string key;
+        std::string readyPath; // ready: the converted file
+        int64_t readySize = 0;
+    };
+    // What the cache holds for the source file at `source` as it is now.
+    Lookup lookup(const std::string& source) const;
+
+    static std::string key(const std::string& source, int64_t size, int64_t modifiedNs);
+    std::string readyPath(const std::string& key) const;
+    std::string failedPath(const std::string& key) const;
+    // Where the conversion running in process `pid` writes.
+    std::string partialPath(const std::string& key, long pid) const;
+    // The key of a ready file's name; empty for any other name.
+    static std::string keyOfReadyName(const std::string& name);
+
+    static constexpr const char* readySuffix = ".m4a";
+
+private:
+    std::string folder_;
+};
