@@ -3,7 +3,7 @@
 SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
     SetupGuideModel model;
     const int64_t p = in.playlistCount;
-    const int64_t c = in.excludedCount - in.drmCount;
+    const int64_t c = in.excludedCount - in.drmCount - in.waitingCount;
     if (!in.libraryError && p >= 1) {
         model.state = SetupGuideModel::State::ready;
         model.icon = QStringLiteral("checkmark.circle.fill");
@@ -40,7 +40,10 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
         addNotice();
     } else {
         const QString advice = QStringLiteral("Make sure your music files are on this computer, then Check again.");
-        if (c < 1) {
+        if (in.waitingCount >= 1) {
+            model.lines << QStringLiteral("No playlists ready yet: ") + QString::number(in.waitingCount) +
+                               QStringLiteral(" waiting for conversion. They appear as their songs are converted.");
+        } else if (c < 1) {
             model.lines << QStringLiteral("No playlists ready. ") + advice;
         } else {
             model.lines << QStringLiteral("No playlists ready: ") + QString::number(c) +

@@ -27,6 +27,7 @@ struct SetupGuideInput {
     QString productSiteHost;
     bool havePassword = true;
     std::optional<QString> keychainError;
+    int64_t waitingCount = 0; // songs waiting for conversion, part of excludedCount
 };
 
 SetupGuideModel setupGuideModel(const SetupGuideInput& input);

@@ -152,7 +152,7 @@ void SetupGuideView::refresh() {
     model_ = setupGuideModel({state_->libraryError(), state_->libraryLoading(),
                               static_cast<int64_t>(snapshot->playlists.size()), snapshot->excludedCount,
                               snapshot->drmCount, productSiteHost_, !state_->config().password.isEmpty(),
-                              state_->config().keychainError});
+                              state_->config().keychainError, snapshot->waitingCount});
     Palette::apply(watchText_, StyledText{model_.watchStep, 11.5, model_.watchStepIsProblem ? Tone::warning : Tone::secondary});
     Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls()), 11});
     copyCommands_->setVisible(state_->firewalls().any());

@@ -40,6 +40,9 @@ TEST(SetupGuideModel, LibraryStep) {
         EXPECT_EQ(m.protectionNotice.value_or(QString()), QString::fromUtf8(c.notice)) << c.name;
         EXPECT_EQ(m.heading, "Music library access");
     }
+    SetupGuideInput waiting{{}, false, 0, 5, 0, "kestrand.dev", true, {}, 4};
+    EXPECT_EQ(setupGuideModel(waiting).lines,
+              QStringList{"No playlists ready yet: 4 waiting for conversion. They appear as their songs are converted."});
     EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).watchStep, "Open Orvella and tap Connect to Mac.");
     const SetupGuideModel noPassword = setupGuideModel({{}, false, 3, 0, 0, {}, false, QString("locked")});
     EXPECT_TRUE(noPassword.watchStepIsProblem);

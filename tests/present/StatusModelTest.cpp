@@ -139,6 +139,7 @@ struct LibraryCase {
     bool spinner;
     const char* notice; // empty: none
     int64_t respelled = 0;
+    int64_t waiting = 0;
 };
 
 TEST(StatusModel, LibrarySection) {
@@ -157,6 +158,11 @@ TEST(StatusModel, LibrarySection) {
         {"found under other spellings", false, {}, 3, 283, 7, 0,
          "3 playlists \u00B7 283 songs, 90 found under another spelling of their path \u00B7 7 missing or unsupported",
          Tone::secondary, false, "", 90},
+        {"everything waits for conversion", false, {}, 0, 0, 41, 0, "No playlists ready yet: 40 waiting for conversion",
+         Tone::secondary, false, "", 0, 40},
+        {"some wait for conversion", false, {}, 2, 30, 45, 0,
+         "2 playlists \u00B7 30 songs \u00B7 40 waiting for conversion \u00B7 5 missing or unsupported", Tone::secondary,
+         false, "", 0, 40},
         {"error", false, QString("Could not read the Music library. (x)"), 12, 840, 5, 5,
          "Could not read the Music library. (x)", Tone::warning, false, ""},
     };
@@ -169,6 +175,7 @@ TEST(StatusModel, LibrarySection) {
         in.excludedCount = c.excluded;
         in.drmCount = c.drm;
         in.respelledCount = c.respelled;
+        in.waitingCount = c.waiting;
         const StatusModel::Library library = statusModel(in).library;
         ASSERT_TRUE(library.line) << c.name;
         EXPECT_EQ(library.line->text, QString::fromUtf8(c.line)) << c.name;
@@ -180,6 +187,24 @@ TEST(StatusModel, LibrarySection) {
             EXPECT_EQ(library.whyLink, "https://kestrand.dev/orvella/support/#bridge");
         }
     }
+}
+
+TEST(StatusModel, ConversionProgressAndWhatHoldsItUp) {
+    StatusInput in = base();
+    in.playlistCount = 2;
+    in.servableTrackCount = 30;
+    EXPECT_FALSE(statusModel(in).library.conversionLine);
+    in.conversion = {118, 2, 3400, true, std::nullopt};
+    StatusModel::Library library = statusModel(in).library;
+    ASSERT_TRUE(library.conversionLine);
+    EXPECT_EQ(library.conversionLine->text, "Converting songs for the watch: 120 of 3,400");
+    ASSERT_TRUE(library.conversionProgress);
+    EXPECT_NEAR(*library.conversionProgress, 120.0 / 3400, 1e-9);
+    in.conversion = {0, 0, 5, false, QString("Songs in FLAC, Ogg and other formats need FFmpeg")};
+    library = statusModel(in).library;
+    ASSERT_TRUE(library.conversionLine);
+    EXPECT_EQ(library.conversionLine->tone, Tone::warning);
+    EXPECT_FALSE(library.conversionProgress);
 }
 
 TransferTracker::Completed record(const QString& title, double mbps, std::optional<QString> bt) {
