@@ -1,12 +1,15 @@
 // Generates large libraries and measures how long loading them takes and how much memory it needs.
 //   library-bench generate-xml DIR TRACKS PLAYLISTS   writes DIR/Library.xml, DIR/Library respelled.xml
 //                                                     and their media files
-//   library-bench generate-folder DIR FILES           writes FILES tagged audio files and playlists
+//   library-bench generate-folder DIR FILES [TEMPLATE]  writes FILES tagged audio files and a playlist
 //   library-bench load PATH                           loads like the bridge; prints the figures
+//   library-bench scan FOLDER CACHE                   loads a music folder with the scan cache file
+//                                                     CACHE, touches one file, loads again
 #include "base/SettingsStore.h"
 #include "library/SnapshotBuilder.h"
 #include "library/LibraryLoad.h"
 #include "library/LibrarySource.h"
+#include "library/FolderScanCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +22,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <taglib/fileref.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/tag.h>
 #include <taglib/wavfile.h>
 #include <unistd.h>
 
@@ -141,27 +147,40 @@ int generateXml(const QString& dir, int tracks, int playlists) {
     return 0;
 }
 
-int generateFolder(const QString& dir, int files) {
-    QByteArray wav;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.append(static_cast<char>(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav.append(static_cast<char>(v >> (8 * i))); };
-    const uint32_t dataBytes = 800;
-    wav.append("RIFF"); u32(36 + dataBytes); wav.append("WAVEfmt ");
-    u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
-    wav.append("data"); u32(dataBytes); wav.append(QByteArray(dataBytes, static_cast<char>(0x80)));
+// FILES songs in albums of 12, 10 albums per artist, each with its own title, artist and album
+// tags; a playlist of every tenth. Each song is a copy of TEMPLATE (a real encoded file, say an
+// MP3) when one is given, else a short WAV file.
+int generateFolder(const QString& dir, int files, const QString& templatePath) {
+    QByteArray audio;
+    QString suffix = "wav";
+    if (!templatePath.isEmpty()) {
+        QFile source(templatePath);
+        source.open(QIODevice::ReadOnly);
+        audio = source.readAll();
+        suffix = QFileInfo(templatePath).suffix();
+    } else {
+        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) audio.append(static_cast<char>(v >> (8 * i))); };
+        auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) audio.append(static_cast<char>(v >> (8 * i))); };
+        const uint32_t dataBytes = 800;
+        audio.append("RIFF"); u32(36 + dataBytes); audio.append("WAVEfmt ");
+        u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
+        audio.append("data"); u32(dataBytes); audio.append(QByteArray(dataBytes, static_cast<char>(0x80)));
+    }
     QByteArray playlist = "#EXTM3U\n";
     for (int i = 0; i < files; ++i) {
-        const QString relative = QString("Artist %1/Album %2/%3 Song.wav").arg(i % 97).arg(i % 499).arg(i);
+        const QString relative = QString("Artist %1/Album %2/%3 Song.%4").arg(i / 120).arg(i / 12).arg(i).arg(suffix);
         const QString path = dir + "/" + relative;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        file.write(wav);
+        file.write(audio);
         file.close();
-        TagLib::RIFF::WAV::File tagged(QFile::encodeName(path).constData());
-        tagged.ID3v2Tag()->setTitle(QString("Song %1").arg(i).toStdString());
-        tagged.ID3v2Tag()->setArtist(QString("Artist %1").arg(i % 97).toStdString());
-        tagged.ID3v2Tag()->setAlbum(QString("Album %1").arg(i % 499).toStdString());
+        TagLib::FileRef tagged(QFile::encodeName(path).constData());
+        tagged.tag()->setTitle(QString("Song %1").arg(i).toStdString());
+        tagged.tag()->setArtist(QString("Artist %1").arg(i / 120).toStdString());
+        tagged.tag()->setAlbum(QString("Album %1").arg(i / 12).toStdString());
+        tagged.tag()->setTrack(static_cast<unsigned>(i % 12 + 1));
+        tagged.tag()->setYear(2000 + static_cast<unsigned>(i % 25));
         tagged.save();
         if (i % 10 == 0) {
             playlist += relative.toUtf8() + "\n";
@@ -171,6 +190,12 @@ int generateFolder(const QString& dir, int files) {
     list.open(QIODevice::WriteOnly);
     list.write(playlist);
     return 0;
+}
+
+// The first file generateFolder writes.
+QString firstGeneratedFile(const QString& folder) {
+    QDir album(folder + "/Artist 0/Album 0");
+    return album.filePath(album.entryList({"0 Song.*"}, QDir::Files).value(0));
 }
 
 int load(const QString& path) {
@@ -195,6 +220,28 @@ int load(const QString& path) {
     return 0;
 }
 
+int scan(const QString& folder, const QString& cacheFile) {
+    QTemporaryDir settingsDir;
+    SettingsStore settings(settingsDir.filePath("settings.ini"));
+    settings.writeText(SettingsKeys::libraryPath, folder);
+    LibraryLoad::Options options;
+    options.scanCache = std::make_shared<FolderScanCache>(cacheFile);
+    QElapsedTimer timer;
+    timer.start();
+    LibraryLoadResult first = LibraryLoad::run(LibrarySource(settings), options);
+    const double firstSeconds = timer.nsecsElapsed() / 1e9;
+    if (!std::holds_alternative<SnapshotRef>(first)) {
+        return 1;
+    }
+    ::utimensat(AT_FDCWD, QFile::encodeName(firstGeneratedFile(folder)).constData(), nullptr, 0);
+    timer.restart();
+    LibraryLoadResult second = LibraryLoad::run(LibrarySource(settings), options);
+    const double reloadSeconds = timer.nsecsElapsed() / 1e9;
+    std::printf("first=%.4f reload=%.4f tracks=%lld\n", firstSeconds, reloadSeconds,
+                static_cast<long long>(std::get<SnapshotRef>(second)->servableTrackCount));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -204,11 +251,15 @@ int main(int argc, char** argv) {
         return generateXml(args[2], args[3].toInt(), args[4].toInt());
     }
     if (args.size() >= 4 && args[1] == "generate-folder") {
-        return generateFolder(args[2], args[3].toInt());
+        return generateFolder(args[2], args[3].toInt(), args.value(4));
+    }
+    if (args.size() >= 4 && args[1] == "scan") {
+        return scan(args[2], args[3]);
     }
     if (args.size() >= 3 && args[1] == "load") {
         return load(args[2]);
     }
-    std::fprintf(stderr, "usage: library-bench generate-xml DIR TRACKS PLAYLISTS | generate-folder DIR FILES | load PATH\n");
+    std::fprintf(stderr, "usage: library-bench generate-xml DIR TRACKS PLAYLISTS | generate-folder DIR FILES [TEMPLATE] | load PATH | "
+                         "scan FOLDER CACHE\n");
     return 2;
 }

@@ -20,9 +20,12 @@ AppState::Environment make(std::shared_ptr<SettingsStore> settings) {
         QObject::connect(new KeyringWatcher(owner), &KeyringWatcher::changed, owner, std::move(changed));
     };
     environment.convertedCacheFolder = ConvertedCache::defaultFolder();
-    environment.loadLibrary = [settings, converted = ConvertedCache(environment.convertedCacheFolder)] {
-        return LibraryLoad::run(LibrarySource(*settings), converted);
-    };
+    environment.loadProgress = std::make_shared<std::atomic<int64_t>>(0);
+    LibraryLoad::Options loading{ConvertedCache(environment.convertedCacheFolder),
+                                 std::make_shared<FolderScanCache>(FolderScanCache::defaultPath()),
+                                 environment.loadProgress};
+    environment.loadLibrary = [settings, loading] { return LibraryLoad::run(LibrarySource(*settings), loading); };
+    environment.libraryLocation = [settings] { return LibrarySource(*settings).location(); };
     environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
     environment.syncLogPath = SyncLog::defaultPath();
     environment.announcer.relayHost = settings->readText(SettingsKeys::relayHost)

@@ -23,6 +23,15 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
             printLibrary();
         }
     });
+    connect(state_, &AppState::libraryProgressChanged, this, [this] {
+        const QDateTime now = now_();
+        if (state_->libraryProgress() > 0 && (!progressPrintedAt_ || progressPrintedAt_->msecsTo(now) >= 2000)) {
+            progressPrintedAt_ = now;
+            write_(libraryProgressText(state_->libraryProgress()) + QLatin1Char('\n'));
+        } else if (state_->libraryProgress() == 0) {
+            progressPrintedAt_.reset();
+        }
+    });
     if (Converter* converter = state_->converter()) {
         connect(converter, &Converter::progressChanged, this, &HeadlessFrontEnd::printConversion);
     }

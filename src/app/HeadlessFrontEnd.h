@@ -43,6 +43,7 @@ private:
     Clock now_;
     QString libraryPrinted_;
     std::optional<QDateTime> conversionPrintedAt_;
+    std::optional<QDateTime> progressPrintedAt_;
     bool conversionRunning_ = false;
     std::optional<QString> problemPrinted_;
     bool firewallNoted_ = false;

@@ -26,6 +26,7 @@ inline constexpr const char* lanAddress = "lanAddress";
 inline constexpr const char* passwordStore = "passwordStore";
 inline constexpr const char* convertBitrate = "convertBitrate";
 inline constexpr const char* convertCacheLimit = "convertCacheLimit";
+inline constexpr const char* watchLibrary = "watchLibrary";
 } // namespace SettingsKeys
 
 // The per-user key-value store: an INI file under the XDG config folder.

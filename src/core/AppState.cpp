@@ -87,6 +87,15 @@ AppState::AppState(Environment environment, QObject* parent)
         // Copies that became ready reach the watch through an ordinary load.
         connect(converter_, &Converter::renewalWanted, this, &AppState::reloadLibrary);
     }
+    if (environment_.libraryLocation) {
+        watcher_ = new LibraryWatcher(environment_.watcher, environment_.log, this);
+        connect(watcher_, &LibraryWatcher::changed, this, &AppState::reloadLibrary);
+    }
+    if (environment_.loadProgress) {
+        progressTimer_ = new QTimer(this);
+        progressTimer_->setInterval(100);
+        connect(progressTimer_, &QTimer::timeout, this, &AppState::publishProgress);
+    }
 
     if (environment_.detectFirewalls) {
         // A bus call and a file read: never on the main thread.
@@ -167,6 +176,12 @@ void AppState::reloadCredentials() {
 
 void AppState::reloadLibrary() {
     const int64_t generation = ++loadGeneration_;
+    updateWatch();
+    if (progressTimer_) {
+        loadClock_.start();
+        progressPublishedAt_ = 0;
+        progressTimer_->start();
+    }
     setLibraryLoading(true);
     environment_.log(
         QStringLiteral("OrvellaVividu: library load started (generation %1)").arg(generation));
@@ -210,7 +225,42 @@ void AppState::applyLoadResult(int64_t generation, const LibraryLoadResult& resu
                              .arg(snapshot->playlists.size()));
         logRespelled(*snapshot);
     }
+    loaded_ = true;
+    if (progressTimer_) {
+        progressTimer_->stop();
+    }
+    if (libraryProgress_ != 0) {
+        libraryProgress_ = 0;
+        emit libraryProgressChanged();
+    }
     setLibraryLoading(false);
+}
+
+void AppState::updateWatch() {
+    if (!watcher_) {
+        return;
+    }
+    const std::optional<QString> setting =
+        environment_.settings ? environment_.settings->readText(SettingsKeys::watchLibrary) : std::nullopt;
+    const QString off = setting.value_or(QString()).trimmed().toLower();
+    const bool watching = !(off == QLatin1String("false") || off == QLatin1String("0") || off == QLatin1String("off") ||
+                            off == QLatin1String("no"));
+    watcher_->watch(watching ? environment_.libraryLocation() : QString());
+}
+
+void AppState::publishProgress() {
+    // The first load shows its count at once: there is nothing else to show. A reload shows one
+    // only when it has run for a second, so that quick ones do not flicker. A few times a second.
+    const qint64 elapsed = loadClock_.elapsed();
+    if ((loaded_ && elapsed < 1000) || (libraryProgress_ != 0 && elapsed - progressPublishedAt_ < 250)) {
+        return;
+    }
+    const int64_t read = environment_.loadProgress->load(std::memory_order_relaxed);
+    if (read != libraryProgress_) {
+        libraryProgress_ = read;
+        progressPublishedAt_ = elapsed;
+        emit libraryProgressChanged();
+    }
 }
 
 void AppState::logRespelled(const LibrarySnapshot& snapshot) {

@@ -10,10 +10,14 @@
 #include "base/SettingsStore.h"
 #include "base/SystemLog.h"
 #include "library/LibraryIndex.h"
+#include "library/LibraryWatcher.h"
 #include "library/LibraryLoadResult.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +61,13 @@ public:
         // the same folder); empty: no conversions.
         QString convertedCacheFolder;
         Converter::Options converter;
+        // Where the library is read from now; the bridge watches it for changes unless the
+        // setting "watchLibrary" is off. None: nothing is watched.
+        std::function<QString()> libraryLocation;
+        LibraryWatcher::Options watcher;
+        // The running load's count of songs read so far (written by `loadLibrary`); none: no
+        // progress is shown.
+        std::shared_ptr<std::atomic<int64_t>> loadProgress;
     };
 
     explicit AppState(Environment environment, QObject* parent = nullptr);
@@ -85,6 +96,9 @@ public:
     std::optional<QString> libraryError() const { return libraryError_; }
     std::optional<QString> serverError() const { return serverError_; }
     bool libraryLoading() const { return libraryLoading_; }
+    // Songs read so far by the first load, or by a later one that has run for a second; else 0.
+    int64_t libraryProgress() const { return libraryProgress_; }
+    LibraryWatcher* watcher() const { return watcher_; }
     // The host firewalls found on (nothing until the check has answered).
     ActiveFirewalls firewalls() const { return firewalls_; }
     int64_t loadGeneration() const { return loadGeneration_; }
@@ -95,6 +109,7 @@ signals:
     void libraryErrorChanged();
     void serverErrorChanged();
     void libraryLoadingChanged();
+    void libraryProgressChanged();
     // The credentials changed (a password became readable).
     void configChanged();
     // The firewall check answered.
@@ -108,6 +123,8 @@ private:
     void setSnapshot(SnapshotRef snapshot);
     void setLibraryError(std::optional<QString> error);
     void setLibraryLoading(bool loading);
+    void updateWatch();
+    void publishProgress();
 
     Environment environment_;
     VividuConfig config_;
@@ -122,6 +139,12 @@ private:
     QNetworkAccessManager* network_;
     Announcer* announcer_;
     Converter* converter_ = nullptr;
+    LibraryWatcher* watcher_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    QElapsedTimer loadClock_;
+    int64_t libraryProgress_ = 0;
+    qint64 progressPublishedAt_ = 0; // on loadClock_
+    bool loaded_ = false;            // a load has finished, one way or the other
     std::weak_ptr<PairService> pairService_;
     QTimer* credentialRetry_ = nullptr;
     int64_t loadGeneration_ = 0;

@@ -46,8 +46,8 @@ private:
 
 // Reads a library file while a pool thread already builds the snapshot from what was read.
 LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options options, QThreadPool* pool,
-                                  const ConvertedCache& converted) {
-    SnapshotBuilder builder(TrackRules::fileExists, pool, converted);
+                                  const LibraryLoad::Options& load) {
+    SnapshotBuilder builder(TrackRules::fileExists, pool, load.converted);
     BatchQueue queue;
     QFuture<void> building = QtConcurrent::run(pool, [&] {
         std::vector<MediaItem> batch;
@@ -55,7 +55,12 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
             builder.addItems(batch);
         }
     });
-    options.onItems = [&](std::vector<MediaItem>&& batch) { queue.push(std::move(batch)); };
+    options.onItems = [&](std::vector<MediaItem>&& batch) {
+        if (load.progress) {
+            load.progress->fetch_add(static_cast<int64_t>(batch.size()), std::memory_order_relaxed);
+        }
+        queue.push(std::move(batch));
+    };
     std::variant<MusicLibrary, LibraryLoadError> library = LibraryXmlReader::read(path, options);
     queue.close();
     building.waitForFinished();
@@ -69,7 +74,10 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
 
 namespace LibraryLoad {
 
-LibraryLoadResult run(const LibrarySource& source, const ConvertedCache& converted) {
+LibraryLoadResult run(const LibrarySource& source, const Options& options) {
+    if (options.progress) {
+        options.progress->store(0, std::memory_order_relaxed);
+    }
     QThreadPool pool;
     const QString path = source.location();
     const QFileInfo info(path);
@@ -77,15 +85,16 @@ LibraryLoadResult run(const LibrarySource& source, const ConvertedCache& convert
         return LibraryLoadError{path + LibrarySource::missingReason(path)};
     }
     if (!info.isDir()) {
-        LibraryXmlReader::Options options;
-        options.musicFolderOverride = source.musicFolderOverride();
-        return loadLibraryFile(path, options, &pool, converted);
+        LibraryXmlReader::Options reading;
+        reading.musicFolderOverride = source.musicFolderOverride();
+        return loadLibraryFile(path, reading, &pool, options);
     }
-    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, &pool);
+    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, &pool, options.scanCache.get(), options.progress.get());
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
     }
-    SnapshotBuilder builder(TrackRules::fileExists, &pool, converted);
+    // Every song of a folder was found there a moment ago: no second look.
+    SnapshotBuilder builder([](const std::string&) { return true; }, &pool, options.converted);
     const MusicLibrary& read = std::get<MusicLibrary>(library);
     builder.addItems(read.allMediaItems);
     return builder.finish(read.allPlaylists);

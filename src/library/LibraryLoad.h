@@ -2,7 +2,11 @@
 
 #include "library/LibraryLoadResult.h"
 #include "library/ConvertedCache.h"
+#include "library/FolderScanCache.h"
 #include "library/LibrarySource.h"
+
+#include <atomic>
+#include <memory>
 
 // One load of the library, from where it is to a complete snapshot: the entry point of every load.
 //
@@ -13,7 +17,15 @@
 // spread over that pool, the waiting thread taking part. The pool ends with the load.
 namespace LibraryLoad {
 
-// Songs the watch cannot play are offered through their copies in `converted` (none: left out).
-LibraryLoadResult run(const LibrarySource& source, const ConvertedCache& converted = ConvertedCache());
+struct Options {
+    // Songs the watch cannot play are offered through their copies here (none: left out).
+    ConvertedCache converted;
+    // A music folder's files unchanged since the last load are not opened again (none: all are).
+    std::shared_ptr<FolderScanCache> scanCache;
+    // Counts the songs read so far, for progress on long loads; none: not counted.
+    std::shared_ptr<std::atomic<int64_t>> progress;
+};
+
+LibraryLoadResult run(const LibrarySource& source, const Options& options = Options());
 
 } // namespace LibraryLoad

@@ -1,44 +1,143 @@
 #include "library/MusicFolderReader.h"
 
+#include "library/FolderScanCache.h"
 #include "library/M3uReader.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <iterator>
+#include <dirent.h>
 #include <openssl/evp.h>
+#include <set>
+#include <sys/stat.h>
 #include <taglib/fileref.h>
+#include <taglib/tfilestream.h>
 #include <taglib/mp4properties.h>
 #include <taglib/tag.h>
 
 namespace {
 
-const QSet<QString>& audioSuffixes() {
-    static const QSet<QString> suffixes = {
-        "mp3", "m4a", "aac", "m4b", "wav", "aif", "aiff", "caf", "alac", "m4p",
-        "flac", "ogg", "oga", "opus", "spx", "wma", "asf", "ape", "wv", "mpc", "mka", "webm", "tta",
-        "aifc", "mp2", "dsf", "dff"};
-    return suffixes;
+bool hasSuffix(const std::string& name, std::initializer_list<std::string_view> suffixes) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        return false;
+    }
+    std::string suffix = name.substr(dot + 1);
+    for (char& c : suffix) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (std::string_view candidate : suffixes) {
+        if (suffix == candidate) {
+            return true;
+        }
+    }
+    return false;
 }
 
+bool isPlaylistName(const std::string& name) { return hasSuffix(name, {"m3u", "m3u8"}); }
+
+bool isAudioName(const std::string& name) {
+    return hasSuffix(name, {"mp3", "m4a", "aac", "m4b", "wav", "aif", "aiff", "caf", "alac", "m4p", "flac", "ogg",
+                            "oga", "opus", "spx", "wma", "asf", "ape", "wv", "mpc", "mka", "webm", "tta", "aifc",
+                            "mp2", "dsf", "dff"});
+}
+
+// A file found in the folder: its path (bytes) relative to the folder, and what stat said.
 struct FoundFile {
-    QString absolutePath;
-    QString relativePath;
+    std::string relative;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
 };
 
-MediaItem readItem(const FoundFile& file) {
-    MediaItem item;
-    item.persistentID = MusicFolderReader::persistentID(file.relativePath);
-    item.location = QFile::encodeName(file.absolutePath).toStdString();
-    const QFileInfo info(file.absolutePath);
-    item.fileSize = static_cast<uint64_t>(info.size());
-    item.drmProtected = info.suffix().compare(QLatin1String("m4p"), Qt::CaseInsensitive) == 0;
+// What listing one folder found.
+struct Listing {
+    std::pair<dev_t, ino_t> identity{};
+    bool read = false;
+    std::vector<std::string> folders;
+    std::vector<FoundFile> audio;
+    std::vector<FoundFile> playlists;
+};
 
-    TagLib::FileRef ref(QFile::encodeName(file.absolutePath).constData(), true,
-                        TagLib::AudioProperties::Fast);
+Listing list(const std::string& root, const std::string& relative) {
+    Listing found;
+    const std::string folder = relative.empty() ? root : root + '/' + relative;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return found;
+    }
+    struct stat self {};
+    if (::fstat(::dirfd(dir), &self) != 0) {
+        ::closedir(dir);
+        return found;
+    }
+    found.identity = {self.st_dev, self.st_ino};
+    found.read = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' || name[0] == '\0') {
+            continue; // hidden files and folders are left out
+        }
+        const bool audio = isAudioName(name);
+        const bool playlist = !audio && isPlaylistName(name);
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN && !audio && !playlist) {
+            continue; // a cover, a text file: not even a stat
+        }
+        // One stat per entry, relative to its folder; links are followed.
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), name, &info, 0) != 0) {
+            continue;
+        }
+        std::string path = relative.empty() ? std::string(name) : relative + '/' + name;
+        if (S_ISDIR(info.st_mode)) {
+            found.folders.push_back(std::move(path));
+        } else if (S_ISREG(info.st_mode) && (audio || playlist)) {
+            FoundFile file{std::move(path), static_cast<int64_t>(info.st_size),
+                           static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+            (audio ? found.audio : found.playlists).push_back(std::move(file));
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Lists the folder and every folder below it, a level at a time with the folders of each level
+// spread over `pool` (following links, each folder once).
+void walk(const std::string& root, QThreadPool* pool, std::vector<FoundFile>* audio, std::vector<FoundFile>* playlists) {
+    std::set<std::pair<dev_t, ino_t>> seen;
+    std::vector<std::string> level{std::string()}; // relative folders; "" is the root
+    while (!level.empty()) {
+        std::vector<Listing> listings = QtConcurrent::blockingMapped<std::vector<Listing>>(
+            pool, level, [&root](const std::string& relative) { return list(root, relative); });
+        std::vector<std::string> next;
+        for (Listing& listing : listings) {
+            if (!listing.read || !seen.insert(listing.identity).second) {
+                continue; // unreadable, or a link back to a folder already read
+            }
+            std::move(listing.folders.begin(), listing.folders.end(), std::back_inserter(next));
+            std::move(listing.audio.begin(), listing.audio.end(), std::back_inserter(*audio));
+            std::move(listing.playlists.begin(), listing.playlists.end(), std::back_inserter(*playlists));
+        }
+        level = std::move(next);
+    }
+    // A stable order, whatever order the file system lists in.
+    auto byPath = [](const FoundFile& a, const FoundFile& b) { return a.relative < b.relative; };
+    std::sort(audio->begin(), audio->end(), byPath);
+    std::sort(playlists->begin(), playlists->end(), byPath);
+}
+
+// What a file's tags say; `location` is the caller's.
+MediaItem readTags(const std::string& path, const FoundFile& file) {
+    MediaItem item;
+    item.fileSize = static_cast<uint64_t>(file.size);
+    item.drmProtected = hasSuffix(file.relative, {"m4p"});
+    item.persistentID = MusicFolderReader::persistentID(QFile::decodeName(QByteArray::fromStdString(file.relative)));
+
+    // Read-only: a file opened for writing, even untouched, tells folder watchers it was written.
+    TagLib::FileStream stream(path.c_str(), true);
+    TagLib::FileRef ref(&stream, true, TagLib::AudioProperties::Fast);
     if (!ref.isNull() && ref.tag()) {
         const TagLib::Tag* tag = ref.tag();
         item.title = tag->title().stripWhiteSpace().to8Bit(true);
@@ -62,6 +161,29 @@ MediaItem readItem(const FoundFile& file) {
     return item; // an empty title falls back to the file name in the loader
 }
 
+// One file's facts, from the previous load's when its size and modification time are unchanged.
+struct ReadFile {
+    std::shared_ptr<const FolderScanCache::Facts> facts;
+    bool opened = false;
+};
+
+ReadFile readItem(const std::string& root, const FoundFile& file, const FolderScanCache::Map& previous) {
+    ReadFile read;
+    const std::string path = root + '/' + file.relative;
+    const auto known = previous.find(file.relative);
+    if (known != previous.end() && known->second->size == file.size && known->second->modifiedNs == file.modifiedNs) {
+        read.facts = known->second;
+    } else {
+        auto facts = std::make_shared<FolderScanCache::Facts>();
+        facts->size = file.size;
+        facts->modifiedNs = file.modifiedNs;
+        facts->item = readTags(path, file);
+        read.facts = std::move(facts);
+        read.opened = true;
+    }
+    return read;
+}
+
 } // namespace
 
 uint64_t MusicFolderReader::persistentID(const QString& relativePath) {
@@ -77,12 +199,11 @@ uint64_t MusicFolderReader::persistentID(const QString& relativePath) {
     return id;
 }
 
-bool MusicFolderReader::isAudioFile(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 && audioSuffixes().contains(name.mid(dot + 1).toLower());
-}
+bool MusicFolderReader::isAudioFile(const QString& name) { return isAudioName(QFile::encodeName(name).toStdString()); }
 
-std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, QThreadPool* pool) {
+std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, QThreadPool* pool,
+                                                                     FolderScanCache* cache,
+                                                                     std::atomic<int64_t>* progress) {
     const QFileInfo root(folder);
     if (!root.exists()) {
         return LibraryLoadError{folder + QStringLiteral(": no such folder")};
@@ -94,41 +215,62 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
         return LibraryLoadError{folder + QStringLiteral(": permission denied")};
     }
     const QDir base(root.absoluteFilePath());
+    const QString absoluteFolder = base.absolutePath();
+    const std::string rootBytes = QFile::encodeName(absoluteFolder).toStdString();
 
     std::vector<FoundFile> audio;
     std::vector<FoundFile> playlists;
-    QDirIterator it(base.absolutePath(), QDir::Files | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = it.fileName();
-        const QString relative = base.relativeFilePath(path);
-        if (isAudioFile(name)) {
-            audio.push_back({path, relative});
-        } else if (name.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive) ||
-                   name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive)) {
-            playlists.push_back({path, relative});
-        }
-    }
-    // A stable order, whatever order the file system lists in.
-    auto byPath = [](const FoundFile& a, const FoundFile& b) { return a.relativePath < b.relativePath; };
-    std::sort(audio.begin(), audio.end(), byPath);
-    std::sort(playlists.begin(), playlists.end(), byPath);
+    QThreadPool* threads = pool ? pool : QThreadPool::globalInstance();
+    walk(rootBytes, threads, &audio, &playlists);
 
     MusicLibrary library;
-    // Reading tags is the slow part: spread it over the cores.
-    library.allMediaItems = QtConcurrent::blockingMapped<std::vector<MediaItem>>(
-        pool ? pool : QThreadPool::globalInstance(), audio, readItem);
+    const std::shared_ptr<const FolderScanCache::Map> previous =
+        cache ? cache->previous(absoluteFolder) : std::make_shared<const FolderScanCache::Map>();
+    // Reading tags is the slow part: spread it over the cores, in slices that report progress.
+    std::vector<ReadFile> read(audio.size());
+    constexpr size_t slice = 256;
+    std::vector<size_t> starts;
+    for (size_t start = 0; start < audio.size(); start += slice) {
+        starts.push_back(start);
+    }
+    QtConcurrent::blockingMap(threads, starts, [&](size_t start) {
+        const size_t end = std::min(start + slice, audio.size());
+        for (size_t i = start; i < end; ++i) {
+            read[i] = readItem(rootBytes, audio[i], *previous);
+        }
+        if (progress) {
+            progress->fetch_add(static_cast<int64_t>(end - start), std::memory_order_relaxed);
+        }
+    });
+    library.allMediaItems.reserve(read.size());
+    auto facts = cache ? std::make_shared<FolderScanCache::Map>() : nullptr;
+    if (facts) {
+        facts->reserve(read.size());
+    }
+    bool changed = read.size() != previous->size();
+    for (size_t i = 0; i < read.size(); ++i) {
+        changed = changed || read[i].opened;
+        MediaItem& item = library.allMediaItems.emplace_back(read[i].facts->item);
+        item.location = rootBytes + '/' + audio[i].relative;
+        if (facts) {
+            facts->emplace(std::move(audio[i].relative), std::move(read[i].facts));
+        }
+    }
+    if (cache) {
+        cache->publish(absoluteFolder, std::move(facts), changed);
+    }
 
     for (const FoundFile& file : playlists) {
-        QFile content(file.absolutePath);
+        const QString relativePath = QFile::decodeName(QByteArray::fromStdString(file.relative));
+        const QString absolutePath = absoluteFolder + QLatin1Char('/') + relativePath;
+        QFile content(absolutePath);
         if (!content.open(QIODevice::ReadOnly)) {
             continue; // an unreadable playlist is left out, not fatal
         }
         MediaPlaylist playlist;
-        playlist.persistentID = persistentID(QStringLiteral("playlist:") + file.relativePath);
-        playlist.name = QFileInfo(file.absolutePath).completeBaseName().toStdString();
-        const QString playlistFolder = QFileInfo(file.absolutePath).absolutePath();
+        playlist.persistentID = persistentID(QStringLiteral("playlist:") + relativePath);
+        playlist.name = QFileInfo(absolutePath).completeBaseName().toStdString();
+        const QString playlistFolder = QFileInfo(absolutePath).absolutePath();
         for (const QString& entry : M3uReader::entries(content.read(16 * 1024 * 1024), playlistFolder)) {
             const QString relative = base.relativeFilePath(entry);
             if (relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative)) {

@@ -121,6 +121,7 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
             candidates.push_back(i);
         }
     }
+    snapshot_->trackByID.reserve(snapshot_->trackByID.size() + candidates.size());
     std::vector<FoundFile> present = checkFiles(items, candidates, verdicts, exists_, resolver_, converted_, pool_);
 
     size_t nextCandidate = 0;

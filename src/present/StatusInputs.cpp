@@ -20,6 +20,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     in.serverError = state.serverError();
     in.libraryError = state.libraryError();
     in.libraryLoading = state.libraryLoading();
+    in.libraryProgress = state.libraryProgress();
     const SnapshotRef snapshot = state.snapshot();
     in.playlistCount = static_cast<int64_t>(snapshot->playlists.size());
     in.servableTrackCount = snapshot->servableTrackCount;

@@ -125,7 +125,10 @@ StatusModel statusModel(const StatusInput& in) {
         const int64_t p = in.playlistCount;
         const int64_t c = in.excludedCount - in.drmCount - in.waitingCount;
         const QString waiting = decimal(in.waitingCount) + QStringLiteral(" waiting for conversion");
-        if (in.libraryLoading && p == 0) {
+        if (in.libraryLoading && in.libraryProgress > 0) {
+            model.library.spinner = true;
+            model.library.line = text(libraryProgressText(in.libraryProgress), 11.5);
+        } else if (in.libraryLoading && p == 0) {
             model.library.spinner = true;
             model.library.line = text(QStringLiteral("Reading your Music library…"), 11.5);
         } else if (p == 0 && in.waitingCount >= 1) {
@@ -220,4 +223,8 @@ QString groupedCount(int64_t count) { return QLocale(QLocale::English).toString(
 QString conversionProgressText(int64_t settled, int64_t total) {
     return QStringLiteral("Converting songs for the watch: ") + groupedCount(settled) + QStringLiteral(" of ") +
            groupedCount(total);
+}
+
+QString libraryProgressText(int64_t songs) {
+    return QStringLiteral("Reading your Music library: ") + groupedCount(songs) + (songs == 1 ? QStringLiteral(" song") : QStringLiteral(" songs"));
 }

@@ -100,6 +100,7 @@ struct StatusInput {
     int64_t excludedCount = 0;
     int64_t drmCount = 0;
     int64_t respelledCount = 0; // songs found under another spelling of their path
+    int64_t libraryProgress = 0; // songs a long load has read so far
     int64_t waitingCount = 0;   // songs of the playlists waiting for conversion (part of excludedCount)
     Converter::Progress conversion;
     QString password;
@@ -140,5 +141,7 @@ QString supportLink(const QString& productSiteHost);
 QString plural(int64_t count, const QString& singular, const QString& pluralForm);
 // "3,400": a count with thousands grouped, as progress lines show it.
 QString groupedCount(int64_t count);
+// "Reading your Music library: 42,000 songs".
+QString libraryProgressText(int64_t songs);
 // "Converting songs for the watch: 120 of 3,400".
 QString conversionProgressText(int64_t settled, int64_t total);

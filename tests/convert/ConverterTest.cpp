@@ -30,7 +30,7 @@ protected:
     }
 
     SnapshotRef load() {
-        LibraryLoadResult result = LibraryLoad::run(LibrarySource(*settings), ConvertedCache(cacheFolder()));
+        LibraryLoadResult result = LibraryLoad::run(LibrarySource(*settings), {ConvertedCache(cacheFolder())});
         return std::get<SnapshotRef>(result);
     }
 

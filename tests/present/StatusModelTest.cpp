@@ -140,6 +140,7 @@ struct LibraryCase {
     const char* notice; // empty: none
     int64_t respelled = 0;
     int64_t waiting = 0;
+    int64_t progress = 0;
 };
 
 TEST(StatusModel, LibrarySection) {
@@ -158,6 +159,8 @@ TEST(StatusModel, LibrarySection) {
         {"found under other spellings", false, {}, 3, 283, 7, 0,
          "3 playlists \u00B7 283 songs, 90 found under another spelling of their path \u00B7 7 missing or unsupported",
          Tone::secondary, false, "", 90},
+        {"a long load says how far it is", true, {}, 12, 840, 0, 0, "Reading your Music library: 42,000 songs",
+         Tone::secondary, true, "", 0, 0, 42000},
         {"everything waits for conversion", false, {}, 0, 0, 41, 0, "No playlists ready yet: 40 waiting for conversion",
          Tone::secondary, false, "", 0, 40},
         {"some wait for conversion", false, {}, 2, 30, 45, 0,
@@ -176,6 +179,7 @@ TEST(StatusModel, LibrarySection) {
         in.drmCount = c.drm;
         in.respelledCount = c.respelled;
         in.waitingCount = c.waiting;
+        in.libraryProgress = c.progress;
         const StatusModel::Library library = statusModel(in).library;
         ASSERT_TRUE(library.line) << c.name;
         EXPECT_EQ(library.line->text, QString::fromUtf8(c.line)) << c.name;

@@ -1,0 +1,158 @@
+"""End-to-end checks that the library follows the disk: the real headless bridge in a fresh home,
+real folders and files, a Subsonic client on loopback, and nothing pressed.
+  library_watch_e2e.py BINARY"""
+import hashlib, json, os, re, signal, subprocess, sys, tempfile, time, urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from headless_e2e import connection, environment, fail, free_port, start  # noqa: E402
+
+binary = sys.argv[1]
+WAV = b"RIFF" + (36 + 800).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little") + \
+    bytes([1, 0, 1, 0]) + (8000).to_bytes(4, "little") + (8000).to_bytes(4, "little") + bytes([1, 0, 8, 0]) + \
+    b"data" + (800).to_bytes(4, "little") + b"\x80" * 800
+
+
+def tagged(title, artist, album):
+    """A WAV file with an ID3 tag, as a tagger leaves it."""
+    def frame(name, text):
+        body = b"\x03" + text.encode()
+        return name + len(body).to_bytes(4, "big") + b"\0\0" + body
+    frames = frame(b"TIT2", title) + frame(b"TPE1", artist) + frame(b"TALB", album)
+    size = len(frames)
+    synchsafe = bytes([(size >> 21) & 127, (size >> 14) & 127, (size >> 7) & 127, size & 127])
+    tag = b"ID3\x04\0\0" + synchsafe + frames
+    chunk = b"id3 " + len(tag).to_bytes(4, "little") + tag + (b"\0" if len(tag) % 2 else b"")
+    body = WAV[12:] + chunk
+    return b"RIFF" + (4 + len(body)).to_bytes(4, "little") + b"WAVE" + body
+
+
+def write(path, data=WAV):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+class Client:
+    def __init__(self, env, port):
+        _, _, password = connection(binary, env, port)
+        token = hashlib.md5((password + "s").encode()).hexdigest()
+        self.base = f"http://127.0.0.1:{port}/rest/%s?u=quillmore&t={token}&s=s&f=json"
+
+    def call(self, endpoint, extra=""):
+        with urllib.request.urlopen(self.base % endpoint + extra, timeout=10) as reply:
+            return json.loads(reply.read())["subsonic-response"]
+
+    def playlists(self):
+        return {p["name"]: p["songCount"] for p in self.call("getPlaylists")["playlists"].get("playlist", [])}
+
+
+def eventually(what, check, seconds=15):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if check():
+            return
+        time.sleep(0.2)
+    fail(f"not seen within {seconds} s: {what}")
+
+
+def generations(output):
+    return len(re.findall(r"library load started \(generation \d+\)", output.text))
+
+
+def stop(process):
+    if isinstance(process, int):
+        os.kill(process, signal.SIGTERM)
+        _, status = os.waitpid(process, 0)
+        code = os.waitstatus_to_exitcode(status)
+    else:
+        process.send_signal(signal.SIGTERM)
+        code = process.wait(timeout=15)
+    if code != 0:
+        fail(f"exit status {code}")
+
+
+# A music folder: new songs, playlist lines and folders are seen without any command.
+home = tempfile.mkdtemp()
+env, port = environment(home), free_port()
+music = os.path.join(home, "Music")
+write(f"{music}/Album/a.wav")
+for i in range(1000):
+    write(f"{music}/Bulk/{i // 100}/{i}.wav")
+with open(f"{music}/list.m3u", "w") as f:
+    f.write("Album/a.wav\n")
+pid, _, output = start(binary, env, port, music, terminal=True)  # a terminal: the log shows too
+try:
+    output.wait_for("Library: 1 playlists", 60)
+    client = Client(env, port)
+    write(f"{music}/Album/b.wav")
+    with open(f"{music}/list.m3u", "a") as f:
+        f.write("Album/b.wav\n")
+    eventually("a new song and its playlist line", lambda: client.playlists() == {"list": 2})
+    os.makedirs(f"{music}/Later/Deeper")
+    time.sleep(0.5)  # the folder first, then what goes in it: a folder made after the start
+    write(f"{music}/Later/Deeper/c.wav")
+    with open(f"{music}/Later/Deeper/more.m3u8", "w") as f:
+        f.write("c.wav\n")
+    eventually("a song in a folder made after the start", lambda: client.playlists() == {"list": 2, "more": 1})
+
+    time.sleep(4)  # all settled
+    before = generations(output)
+    for i in range(1000):
+        os.utime(f"{music}/Bulk/{i // 100}/{i}.wav")
+    time.sleep(15)
+    reloads = generations(output) - before
+    if not 1 <= reloads <= 2:
+        fail(f"touching 1,000 files caused {reloads} reloads")
+    print(f"music folder: ok (touching 1,000 files: {reloads} reload{'s' if reloads > 1 else ''})")
+finally:
+    stop(pid)
+
+# A library file replaced by a rename, as exporters write it.
+home = tempfile.mkdtemp()
+env, port = environment(home), free_port()
+write(f"{home}/Media/song.wav")
+
+
+def library(names):
+    url = "file://" + urllib.request.pathname2url(f"{home}/Media/song.wav")
+    playlists = "".join(f"<dict><key>Name</key><string>{n}</string><key>Playlist Persistent ID</key>"
+                        f"<string>{i + 1:016X}</string><key>Playlist Items</key><array><dict><key>Track ID</key>"
+                        "<integer>1</integer></dict></array></dict>" for i, n in enumerate(names))
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>Tracks</key><dict>"
+            "<key>1</key><dict><key>Track ID</key><integer>1</integer><key>Persistent ID</key>"
+            f"<string>00000000000000A1</string><key>Location</key><string>{url}</string></dict></dict>"
+            f"<key>Playlists</key><array>{playlists}</array></dict></plist>").encode()
+
+
+write(f"{home}/Export/Library.xml", library(["First"]))
+process, _, output = start(binary, env, port, f"{home}/Export/Library.xml")
+try:
+    output.wait_for("Library: 1 playlists", 60)
+    client = Client(env, port)
+    write(f"{home}/Export/.Library.xml.partial", library(["First", "Second"]))
+    os.rename(f"{home}/Export/.Library.xml.partial", f"{home}/Export/Library.xml")
+    eventually("a library file replaced by a rename", lambda: client.playlists() == {"First": 1, "Second": 1})
+    print("library file: ok")
+finally:
+    stop(process)
+
+# A long first load says how far it is.
+home = tempfile.mkdtemp()
+env, port = environment(home), free_port()
+for i in range(20000):
+    write(f"{home}/Big/{i // 120}/{i // 12}/{i}.wav", tagged(f"Song {i}", f"Artist {i // 120}", f"Album {i // 12}"))
+with open(f"{home}/Big/all.m3u", "w") as f:
+    f.write("0/0/0.wav\n")
+process = subprocess.Popen([binary, "--headless", "--port", str(port), "--library", f"{home}/Big"], env=env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+lines = []
+for line in process.stdout:
+    lines.append(line)
+    if line.startswith("Library: ") and "Reading" not in line:
+        break
+process.send_signal(signal.SIGTERM)
+process.wait(timeout=15)
+progress = [line for line in lines if line.startswith("Reading your Music library: ")]
+if not progress:
+    fail("no progress during a 20,000-file first load:\n" + "".join(lines))
+print(f"progress: ok ({progress[0].strip()})")
