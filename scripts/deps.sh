@@ -26,7 +26,10 @@ OV_BUILD_PACKAGES=(
 )
 # What the running bridge calls: ffmpeg converts songs the watch cannot play.
 OV_RUN_PACKAGES=(ffmpeg)
+# What building the Debian package needs: dpkg-shlibdeps (with file) for the dependencies,
+# rsvg-convert for the PNG icons.
+OV_PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin)
 OV_TEST_PACKAGES=(
     libgtest-dev dbus gnome-keyring libsecret-tools python3 python3-cryptography python3-dbusmock
-    python3-dbus zbar-tools fonts-dejavu-core desktop-file-utils
+    python3-dbus zbar-tools fonts-dejavu-core desktop-file-utils lintian appstream man-db
 )
