@@ -123,7 +123,10 @@ std::shared_ptr<const FolderScanCache::Map> FolderScanCache::parse(const QByteAr
         if (flags & hasAlbum) {
             fact.item.albumTitle = std::move(album);
         }
-        facts->emplace(std::move(path), std::move(shared));
+        if (!facts->empty() && !(facts->back().first < path)) {
+            return nullptr; // out of order: not what serialize wrote
+        }
+        facts->emplace_back(std::move(path), std::move(shared));
     }
     return in.atEnd() ? facts : nullptr;
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 // What reading a music folder learned from each file (tags, duration, kind), by the file's path
 // relative to the folder, with the size and modification time it had then. The next load of the
@@ -25,8 +25,9 @@ public:
         int64_t modifiedNs = 0;
         MediaItem item; // as read, without `location` (the folder and the path make it)
     };
-    // Shared: a load keeps the unchanged facts of the one before without copying them.
-    using Map = std::unordered_map<std::string, std::shared_ptr<const Facts>>;
+    // By path, sorted as the bytes compare (the order a folder load lists its files in). Shared:
+    // a load keeps the unchanged facts of the one before without copying them.
+    using Map = std::vector<std::pair<std::string, std::shared_ptr<const Facts>>>;
 
     // `diskPath` empty: memory only.
     explicit FolderScanCache(QString diskPath = QString());

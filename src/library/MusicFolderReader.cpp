@@ -161,27 +161,13 @@ MediaItem readTags(const std::string& path, const FoundFile& file) {
     return item; // an empty title falls back to the file name in the loader
 }
 
-// One file's facts, from the previous load's when its size and modification time are unchanged.
-struct ReadFile {
-    std::shared_ptr<const FolderScanCache::Facts> facts;
-    bool opened = false;
-};
-
-ReadFile readItem(const std::string& root, const FoundFile& file, const FolderScanCache::Map& previous) {
-    ReadFile read;
-    const std::string path = root + '/' + file.relative;
-    const auto known = previous.find(file.relative);
-    if (known != previous.end() && known->second->size == file.size && known->second->modifiedNs == file.modifiedNs) {
-        read.facts = known->second;
-    } else {
-        auto facts = std::make_shared<FolderScanCache::Facts>();
-        facts->size = file.size;
-        facts->modifiedNs = file.modifiedNs;
-        facts->item = readTags(path, file);
-        read.facts = std::move(facts);
-        read.opened = true;
-    }
-    return read;
+// A file's facts: read from its tags now.
+std::shared_ptr<const FolderScanCache::Facts> readFacts(const std::string& root, const FoundFile& file) {
+    auto facts = std::make_shared<FolderScanCache::Facts>();
+    facts->size = file.size;
+    facts->modifiedNs = file.modifiedNs;
+    facts->item = readTags(root + '/' + file.relative, file);
+    return facts;
 }
 
 } // namespace
@@ -226,38 +212,53 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
     MusicLibrary library;
     const std::shared_ptr<const FolderScanCache::Map> previous =
         cache ? cache->previous(absoluteFolder) : std::make_shared<const FolderScanCache::Map>();
+    // Both lists are sorted by path: one pass pairs each file with what the last load read from
+    // it, and keeps that when the file's size and modification time are unchanged.
+    std::vector<std::shared_ptr<const FolderScanCache::Facts>> facts(audio.size());
+    std::vector<size_t> toOpen;
+    auto known = previous->begin();
+    for (size_t i = 0; i < audio.size(); ++i) {
+        while (known != previous->end() && known->first < audio[i].relative) {
+            ++known;
+        }
+        if (known != previous->end() && known->first == audio[i].relative && known->second->size == audio[i].size &&
+            known->second->modifiedNs == audio[i].modifiedNs) {
+            facts[i] = known->second;
+        } else {
+            toOpen.push_back(i);
+        }
+    }
+    if (progress) {
+        progress->fetch_add(static_cast<int64_t>(audio.size() - toOpen.size()), std::memory_order_relaxed);
+    }
     // Reading tags is the slow part: spread it over the cores, in slices that report progress.
-    std::vector<ReadFile> read(audio.size());
     constexpr size_t slice = 256;
     std::vector<size_t> starts;
-    for (size_t start = 0; start < audio.size(); start += slice) {
+    for (size_t start = 0; start < toOpen.size(); start += slice) {
         starts.push_back(start);
     }
     QtConcurrent::blockingMap(threads, starts, [&](size_t start) {
-        const size_t end = std::min(start + slice, audio.size());
-        for (size_t i = start; i < end; ++i) {
-            read[i] = readItem(rootBytes, audio[i], *previous);
+        const size_t end = std::min(start + slice, toOpen.size());
+        for (size_t n = start; n < end; ++n) {
+            facts[toOpen[n]] = readFacts(rootBytes, audio[toOpen[n]]);
         }
         if (progress) {
             progress->fetch_add(static_cast<int64_t>(end - start), std::memory_order_relaxed);
         }
     });
-    library.allMediaItems.reserve(read.size());
-    auto facts = cache ? std::make_shared<FolderScanCache::Map>() : nullptr;
-    if (facts) {
-        facts->reserve(read.size());
-    }
-    bool changed = read.size() != previous->size();
-    for (size_t i = 0; i < read.size(); ++i) {
-        changed = changed || read[i].opened;
-        MediaItem& item = library.allMediaItems.emplace_back(read[i].facts->item);
+    library.allMediaItems.reserve(audio.size());
+    for (size_t i = 0; i < audio.size(); ++i) {
+        MediaItem& item = library.allMediaItems.emplace_back(facts[i]->item);
         item.location = rootBytes + '/' + audio[i].relative;
-        if (facts) {
-            facts->emplace(std::move(audio[i].relative), std::move(read[i].facts));
-        }
     }
+    const bool changed = !toOpen.empty() || audio.size() != previous->size();
     if (cache) {
-        cache->publish(absoluteFolder, std::move(facts), changed);
+        auto kept = std::make_shared<FolderScanCache::Map>();
+        kept->reserve(audio.size());
+        for (size_t i = 0; i < audio.size(); ++i) {
+            kept->emplace_back(std::move(audio[i].relative), std::move(facts[i]));
+        }
+        cache->publish(absoluteFolder, std::move(kept), changed);
     }
 
     for (const FoundFile& file : playlists) {

@@ -43,15 +43,6 @@ std::vector<std::string> componentsOf(const std::string& path) {
     return components;
 }
 
-std::string joined(const std::vector<std::string>& components, size_t count) {
-    std::string path;
-    for (size_t i = 0; i < count; ++i) {
-        path += '/';
-        path += components[i];
-    }
-    return path.empty() ? std::string("/") : path;
-}
-
 } // namespace
 
 std::string PathResolver::matchKey(const std::string& name) {
@@ -93,47 +84,69 @@ std::optional<std::string> PathResolver::findRespelled(const std::string& path) 
     return matchComponents(path);
 }
 
-std::optional<std::string> PathResolver::matchComponents(const std::string& path) {
-    const std::vector<std::string> components = componentsOf(path);
-    if (components.empty()) {
+std::optional<std::string> PathResolver::matchEntry(const std::string& folder, const std::string& wanted) {
+    if (wanted == "." || wanted == "..") {
+        return (folder == "/" ? std::string() : folder) + '/' + wanted;
+    }
+    const std::shared_ptr<const Listing> entries = listing(folder);
+    const auto found = entries->namesByKey.find(matchKey(wanted));
+    if (found == entries->namesByKey.end()) {
         return std::nullopt;
     }
-    // The deepest folder that exists as written; only the components below it are compared.
-    size_t known = components.size() - 1;
-    while (known > 0 && !TrackRules::fileExists(joined(components, known))) {
-        --known;
+    const std::vector<std::string>& names = found->second;
+    const std::string* chosen = nullptr;
+    for (const std::string& name : names) {
+        if (name == wanted) {
+            chosen = &name; // the name as written wins over its other spellings
+        }
     }
-    std::string resolved = joined(components, known);
-    for (size_t i = known; i < components.size(); ++i) {
-        const std::string& wanted = components[i];
-        if (wanted == "." || wanted == "..") {
-            resolved += (resolved.back() == '/' ? "" : "/") + wanted;
-            continue;
+    if (!chosen) {
+        if (names.size() != 1) {
+            return std::nullopt; // "Song.mp3" and "song.mp3" both there: not ours to pick
         }
-        const std::shared_ptr<const Listing> entries = listing(resolved);
-        const auto found = entries->namesByKey.find(matchKey(wanted));
-        if (found == entries->namesByKey.end()) {
-            return std::nullopt;
-        }
-        const std::vector<std::string>& names = found->second;
-        const std::string* chosen = nullptr;
-        for (const std::string& name : names) {
-            if (name == wanted) {
-                chosen = &name; // the name as written wins over its other spellings
-            }
-        }
-        if (!chosen) {
-            if (names.size() != 1) {
-                return std::nullopt; // "Song.mp3" and "song.mp3" both there: not ours to pick
-            }
-            chosen = &names.front();
-        }
-        if (resolved.back() != '/') {
-            resolved += '/';
-        }
-        resolved += *chosen;
+        chosen = &names.front();
     }
-    return resolved;
+    return (folder == "/" ? std::string() : folder) + '/' + *chosen;
+}
+
+std::optional<std::string> PathResolver::realFolder(const std::string& folder) {
+    {
+        std::lock_guard guard(lock_);
+        if (const auto known = folders_.find(folder); known != folders_.end()) {
+            return known->second;
+        }
+    }
+    std::optional<std::string> real;
+    if (folder == "/" || TrackRules::fileExists(folder)) {
+        real = folder;
+    } else {
+        const size_t slash = folder.rfind('/');
+        const std::string parent = slash == 0 ? std::string("/") : folder.substr(0, slash);
+        if (const std::optional<std::string> realParent = realFolder(parent)) {
+            real = matchEntry(*realParent, folder.substr(slash + 1));
+        }
+    }
+    std::lock_guard guard(lock_);
+    folders_.emplace(folder, real);
+    return real;
+}
+
+std::optional<std::string> PathResolver::matchComponents(const std::string& path) {
+    // Without empty components ("a//b"), so that each folder has one spelling to remember.
+    std::string clean;
+    for (const std::string& component : componentsOf(path)) {
+        clean += '/' + component;
+    }
+    const size_t slash = clean.rfind('/');
+    if (clean.empty() || slash == std::string::npos) {
+        return std::nullopt;
+    }
+    // Songs of one album share their folder: its real spelling is found once.
+    const std::optional<std::string> folder = realFolder(slash == 0 ? std::string("/") : clean.substr(0, slash));
+    if (!folder) {
+        return std::nullopt;
+    }
+    return matchEntry(*folder, clean.substr(slash + 1));
 }
 
 std::shared_ptr<const PathResolver::Listing> PathResolver::listing(const std::string& folder) {

@@ -13,7 +13,8 @@
 // but different names on Linux, where a file name is its bytes.
 //
 // Only misses come here; a path that exists as written never does. Each folder that has to be
-// compared is listed once per resolver (one resolver per load) and kept. Safe to use from several
+// compared is listed once per resolver (one resolver per load) and kept, and so is the real
+// spelling of each folder a song names. Safe to use from several
 // threads at once.
 class PathResolver {
 public:
@@ -33,7 +34,12 @@ private:
 
     std::shared_ptr<const Listing> listing(const std::string& folder);
     std::optional<std::string> matchComponents(const std::string& path);
+    // The one entry of the real folder `folder` that `wanted` names, under any spelling.
+    std::optional<std::string> matchEntry(const std::string& folder, const std::string& wanted);
+    // The real path of a folder as the library spells it; nothing when none or not unique.
+    std::optional<std::string> realFolder(const std::string& folder);
 
     std::mutex lock_;
     std::unordered_map<std::string, std::shared_ptr<const Listing>> listings_;
+    std::unordered_map<std::string, std::optional<std::string>> folders_; // as written -> real
 };

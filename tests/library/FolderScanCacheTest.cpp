@@ -69,7 +69,7 @@ TEST(FolderScanCache, CorruptOrForeignFilesAreIgnoredAndReplaced) {
     FolderScanCache::Map facts;
     auto songA = std::make_shared<FolderScanCache::Facts>();
     songA->item.title = "Song A";
-    facts["a.wav"] = songA;
+    facts.emplace_back("a.wav", songA);
     const QByteArray good = FolderScanCache::serialize(root, facts);
     ASSERT_TRUE(FolderScanCache::parse(good, root));
     // The first entry's path length: right after the header, the folder and the count.
@@ -94,7 +94,9 @@ TEST(FolderScanCache, CorruptOrForeignFilesAreIgnoredAndReplaced) {
         ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
         const auto parsed = FolderScanCache::parse(rewritten.readAll(), root);
         ASSERT_TRUE(parsed) << name;
-        EXPECT_EQ(parsed->at("a.wav")->item.title, "Song A") << name;
+        ASSERT_EQ(parsed->size(), 1u) << name;
+        EXPECT_EQ(parsed->front().first, "a.wav") << name;
+        EXPECT_EQ(parsed->front().second->item.title, "Song A") << name;
     }
 }
 
