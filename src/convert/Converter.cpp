@@ -71,7 +71,7 @@ Converter::~Converter() {
     // Whatever runs is stopped, and its partial file goes with it.
     for (auto& [key, running] : running_) {
         running.process->disconnect(this);
-        running.process->kill();
+        running.process->kill(); // a held process too: SIGKILL needs no SIGCONT
         running.process->waitForFinished(2000);
         ::unlink(running.partial.c_str());
     }
@@ -163,8 +163,25 @@ void Converter::setSnapshot(const SnapshotRef& snapshot) {
     updateProgress();
 }
 
+void Converter::setTransferring(bool transferring) {
+    if (transferring == transferring_) {
+        return;
+    }
+    transferring_ = transferring;
+    for (auto& [key, running] : running_) {
+        const qint64 pid = running.process->processId();
+        if (pid > 0) {
+            ::kill(static_cast<pid_t>(pid), transferring ? SIGSTOP : SIGCONT);
+        }
+    }
+    if (!transferring) {
+        startMore();
+        updateProgress();
+    }
+}
+
 void Converter::startMore() {
-    if (programMissing_) {
+    if (programMissing_ || transferring_) {
         return;
     }
     while (static_cast<int>(running_.size()) < options_.parallel && !queue_.empty() && !cacheFull_) {

@@ -21,7 +21,7 @@
 // 30 s, and when the last one is done.
 //
 // Conversions run at idle priority (processor and disk), as many at once as there are cores but
-// one, so that a transfer to the watch always comes first. A copy is written under a partial name
+// one, and are held while a transfer to the watch runs, so that the transfer always comes first. A copy is written under a partial name
 // and renamed once complete and on disk; a partial file is never served, and one left by a killed
 // bridge is removed at the next start. A song that cannot be decoded is logged once with the
 // reason and not tried again until its file changes.
@@ -59,6 +59,9 @@ public:
 
     // Each new snapshot: what waits for conversion, and which copies its playlists use.
     void setSnapshot(const SnapshotRef& snapshot);
+    // While songs are being sent to the watch, conversions are held (stopped where they are) and
+    // none starts: a transfer outranks them.
+    void setTransferring(bool transferring);
     const Progress& progress() const { return progress_; }
     const ConvertedCache& cache() const { return cache_; }
 
@@ -111,6 +114,7 @@ private:
     int64_t roundFailed_ = 0;
     bool programMissing_ = false;
     bool cacheFull_ = false;
+    bool transferring_ = false;
     Progress progress_;
     QTimer renewalTimer_;
     std::chrono::steady_clock::time_point lastRenewal_{};

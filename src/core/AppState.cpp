@@ -86,6 +86,9 @@ AppState::AppState(Environment environment, QObject* parent)
                                    environment_.log, environment_.converter, this);
         // Copies that became ready reach the watch through an ordinary load.
         connect(converter_, &Converter::renewalWanted, this, &AppState::reloadLibrary);
+        // A download to the watch outranks conversions: they are held while one runs.
+        connect(activity_.get(), &ActivityStore::inFlightCountChanged, converter_,
+                [this] { converter_->setTransferring(activity_->inFlightCount() > 0); });
     }
     if (environment_.libraryLocation) {
         watcher_ = new LibraryWatcher(environment_.watcher, environment_.log, this);

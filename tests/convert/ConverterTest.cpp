@@ -152,6 +152,40 @@ TEST_F(Conversions, StoppingLeavesNoPartialFileAndStaleOnesAreRemovedAtStart) {
     EXPECT_EQ(cacheEntries(), QStringList{QString::fromStdString(key) + ".partial-1"});
 }
 
+// The state letter of a process in /proc ("R", "S", "T" for stopped, ...).
+char processState(qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return '?';
+    }
+    const QByteArray text = stat.readAll();
+    return text.at(text.lastIndexOf(')') + 2);
+}
+
+TEST_F(Conversions, ATransferToTheWatchHoldsConversionsUntilItEnds) {
+    ASSERT_TRUE(writeEncoded(music() + "/long.flac", 120));
+    ASSERT_TRUE(writeEncoded(music() + "/short.flac", 1));
+    writeText(music() + "/List.m3u", "long.flac\nshort.flac\n");
+    options.parallel = 1;
+    auto conversions = converter();
+    conversions->setSnapshot(load());
+    ASSERT_TRUE(conversions->progress().running);
+    const QList<QProcess*> running = conversions->findChildren<QProcess*>();
+    ASSERT_EQ(running.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return running[0]->processId() > 0; }));
+    const qint64 pid = running[0]->processId();
+
+    conversions->setTransferring(true);
+    EXPECT_TRUE(waitUntil([&] { return processState(pid) == 'T'; })) << processState(pid);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(processState(pid), 'T');
+    EXPECT_EQ(conversions->progress().done, 0);
+
+    conversions->setTransferring(false);
+    EXPECT_NE(processState(pid), 'T');
+    EXPECT_TRUE(waitUntil([&] { return conversions->progress().done == 2; }, 60000));
+}
+
 // A copy in the cache, as the converter leaves it, last streamed `age` seconds ago.
 std::string plantCopy(const ConvertedCache& cache, char name, int64_t bytes, int age) {
     const std::string path = cache.readyPath(std::string(32, name));
