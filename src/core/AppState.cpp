@@ -183,6 +183,7 @@ void AppState::reloadLibrary() {
     if (progressTimer_) {
         loadClock_.start();
         progressPublishedAt_ = 0;
+        progressBase_ = environment_.loadProgress->load(std::memory_order_acquire);
         progressTimer_->start();
     }
     setLibraryLoading(true);
@@ -231,6 +232,8 @@ void AppState::applyLoadResult(int64_t generation, const LibraryLoadResult& resu
     loaded_ = true;
     if (progressTimer_) {
         progressTimer_->stop();
+        // Every count the load's threads made happens before this (and before the counter's end).
+        environment_.loadProgress->load(std::memory_order_acquire);
     }
     if (libraryProgress_ != 0) {
         libraryProgress_ = 0;
@@ -258,7 +261,7 @@ void AppState::publishProgress() {
     if ((loaded_ && elapsed < 1000) || (libraryProgress_ != 0 && elapsed - progressPublishedAt_ < 250)) {
         return;
     }
-    const int64_t read = environment_.loadProgress->load(std::memory_order_relaxed);
+    const int64_t read = environment_.loadProgress->load(std::memory_order_acquire) - progressBase_;
     if (read != libraryProgress_) {
         libraryProgress_ = read;
         progressPublishedAt_ = elapsed;

@@ -65,8 +65,7 @@ public:
         // setting "watchLibrary" is off. None: nothing is watched.
         std::function<QString()> libraryLocation;
         LibraryWatcher::Options watcher;
-        // The running load's count of songs read so far (written by `loadLibrary`); none: no
-        // progress is shown.
+        // Counts up as `loadLibrary` reads songs; none: no progress is shown.
         std::shared_ptr<std::atomic<int64_t>> loadProgress;
     };
 
@@ -144,6 +143,7 @@ private:
     QElapsedTimer loadClock_;
     int64_t libraryProgress_ = 0;
     qint64 progressPublishedAt_ = 0; // on loadClock_
+    int64_t progressBase_ = 0;       // the load counter when the running load started
     bool loaded_ = false;            // a load has finished, one way or the other
     std::weak_ptr<PairService> pairService_;
     QTimer* credentialRetry_ = nullptr;

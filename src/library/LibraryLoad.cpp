@@ -5,11 +5,10 @@
 #include "library/SnapshotBuilder.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -44,12 +43,12 @@ private:
     bool closed_ = false;
 };
 
-// Reads a library file while a pool thread already builds the snapshot from what was read.
-LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options options, QThreadPool* pool,
+// Reads a library file while a thread of its own already builds the snapshot from what was read.
+LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options options,
                                   const LibraryLoad::Options& load) {
-    SnapshotBuilder builder(TrackRules::fileExists, pool, load.converted);
+    SnapshotBuilder builder(TrackRules::fileExists, load.converted);
     BatchQueue queue;
-    QFuture<void> building = QtConcurrent::run(pool, [&] {
+    std::thread building([&] {
         std::vector<MediaItem> batch;
         while (queue.pop(&batch)) {
             builder.addItems(batch);
@@ -57,13 +56,13 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
     });
     options.onItems = [&](std::vector<MediaItem>&& batch) {
         if (load.progress) {
-            load.progress->fetch_add(static_cast<int64_t>(batch.size()), std::memory_order_relaxed);
+            load.progress->fetch_add(static_cast<int64_t>(batch.size()), std::memory_order_release);
         }
         queue.push(std::move(batch));
     };
     std::variant<MusicLibrary, LibraryLoadError> library = LibraryXmlReader::read(path, options);
     queue.close();
-    building.waitForFinished();
+    building.join();
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
     }
@@ -75,10 +74,6 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
 namespace LibraryLoad {
 
 LibraryLoadResult run(const LibrarySource& source, const Options& options) {
-    if (options.progress) {
-        options.progress->store(0, std::memory_order_relaxed);
-    }
-    QThreadPool pool;
     const QString path = source.location();
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -87,14 +82,14 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options) {
     if (!info.isDir()) {
         LibraryXmlReader::Options reading;
         reading.musicFolderOverride = source.musicFolderOverride();
-        return loadLibraryFile(path, reading, &pool, options);
+        return loadLibraryFile(path, reading, options);
     }
-    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, &pool, options.scanCache.get(), options.progress.get());
+    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, options.scanCache.get(), options.progress.get());
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
     }
     // Every song of a folder was found there a moment ago: no second look.
-    SnapshotBuilder builder([](const std::string&) { return true; }, &pool, options.converted);
+    SnapshotBuilder builder([](const std::string&) { return true; }, options.converted);
     const MusicLibrary& read = std::get<MusicLibrary>(library);
     builder.addItems(read.allMediaItems);
     return builder.finish(read.allPlaylists);

@@ -12,9 +12,10 @@
 //
 // Threads: it runs on the calling thread (the bridge calls it on a thread of Qt's global pool) and
 // blocks that thread until the snapshot is built. A library file is parsed on the calling thread
-// while one thread of the load's own pool builds the snapshot from the songs read so far; the file
-// checks of each batch of songs, and for a music folder the reading of every file's tags, are
-// spread over that pool, the waiting thread taking part. The pool ends with the load.
+// while a thread of the load's own builds the snapshot from the songs read so far; the file checks
+// of each batch of songs, and for a music folder the listing of its folders and the reading of
+// its files' tags, run on threads of the load's own, one per core, the waiting thread taking part
+// (`parallelFor`). Every thread ends before the load returns.
 namespace LibraryLoad {
 
 struct Options {
@@ -22,7 +23,8 @@ struct Options {
     ConvertedCache converted;
     // A music folder's files unchanged since the last load are not opened again (none: all are).
     std::shared_ptr<FolderScanCache> scanCache;
-    // Counts the songs read so far, for progress on long loads; none: not counted.
+    // Counts up by the songs read (from wherever it stands; the reader of the count keeps its own
+    // starting point), for progress on long loads; none: not counted.
     std::shared_ptr<std::atomic<int64_t>> progress;
 };
 

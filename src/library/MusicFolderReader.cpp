@@ -2,12 +2,11 @@
 
 #include "library/FolderScanCache.h"
 #include "library/M3uReader.h"
+#include "library/ParallelFor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <iterator>
 #include <dirent.h>
 #include <openssl/evp.h>
@@ -104,13 +103,13 @@ Listing list(const std::string& root, const std::string& relative) {
 }
 
 // Lists the folder and every folder below it, a level at a time with the folders of each level
-// spread over `pool` (following links, each folder once).
-void walk(const std::string& root, QThreadPool* pool, std::vector<FoundFile>* audio, std::vector<FoundFile>* playlists) {
+// spread over the cores (following links, each folder once).
+void walk(const std::string& root, std::vector<FoundFile>* audio, std::vector<FoundFile>* playlists) {
     std::set<std::pair<dev_t, ino_t>> seen;
     std::vector<std::string> level{std::string()}; // relative folders; "" is the root
     while (!level.empty()) {
-        std::vector<Listing> listings = QtConcurrent::blockingMapped<std::vector<Listing>>(
-            pool, level, [&root](const std::string& relative) { return list(root, relative); });
+        std::vector<Listing> listings(level.size());
+        parallelFor(level.size(), [&](size_t i) { listings[i] = list(root, level[i]); });
         std::vector<std::string> next;
         for (Listing& listing : listings) {
             if (!listing.read || !seen.insert(listing.identity).second) {
@@ -187,8 +186,7 @@ uint64_t MusicFolderReader::persistentID(const QString& relativePath) {
 
 bool MusicFolderReader::isAudioFile(const QString& name) { return isAudioName(QFile::encodeName(name).toStdString()); }
 
-std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, QThreadPool* pool,
-                                                                     FolderScanCache* cache,
+std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, FolderScanCache* cache,
                                                                      std::atomic<int64_t>* progress) {
     const QFileInfo root(folder);
     if (!root.exists()) {
@@ -206,8 +204,7 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
 
     std::vector<FoundFile> audio;
     std::vector<FoundFile> playlists;
-    QThreadPool* threads = pool ? pool : QThreadPool::globalInstance();
-    walk(rootBytes, threads, &audio, &playlists);
+    walk(rootBytes, &audio, &playlists);
 
     MusicLibrary library;
     const std::shared_ptr<const FolderScanCache::Map> previous =
@@ -229,21 +226,18 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
         }
     }
     if (progress) {
-        progress->fetch_add(static_cast<int64_t>(audio.size() - toOpen.size()), std::memory_order_relaxed);
+        progress->fetch_add(static_cast<int64_t>(audio.size() - toOpen.size()), std::memory_order_release);
     }
     // Reading tags is the slow part: spread it over the cores, in slices that report progress.
     constexpr size_t slice = 256;
-    std::vector<size_t> starts;
-    for (size_t start = 0; start < toOpen.size(); start += slice) {
-        starts.push_back(start);
-    }
-    QtConcurrent::blockingMap(threads, starts, [&](size_t start) {
+    parallelFor((toOpen.size() + slice - 1) / slice, [&](size_t sliceIndex) {
+        const size_t start = sliceIndex * slice;
         const size_t end = std::min(start + slice, toOpen.size());
         for (size_t n = start; n < end; ++n) {
             facts[toOpen[n]] = readFacts(rootBytes, audio[toOpen[n]]);
         }
         if (progress) {
-            progress->fetch_add(static_cast<int64_t>(end - start), std::memory_order_relaxed);
+            progress->fetch_add(static_cast<int64_t>(end - start), std::memory_order_release);
         }
     });
     library.allMediaItems.reserve(audio.size());

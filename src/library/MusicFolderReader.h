@@ -8,18 +8,16 @@
 #include <variant>
 
 class FolderScanCache;
-class QThreadPool;
 
 // Reads a folder of audio files as a music library: every audio file below it is a song, with
 // title, artist, album and duration from its tags, and every .m3u/.m3u8 file is a playlist.
 // Identifiers are hashes of paths relative to the folder, so they survive restarts and rescans.
 class MusicFolderReader {
 public:
-    // The tags are read on `pool` (none: the global pool), the calling thread taking part. With a
-    // `cache`, files unchanged since its facts were taken are not opened, and the facts of this read
-    // are published to it. `progress`, when given, counts the audio files done.
-    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& folder, QThreadPool* pool = nullptr,
-                                                             FolderScanCache* cache = nullptr,
+    // The folders are listed and the tags read on all cores, the calling thread taking part. With
+    // a `cache`, files unchanged since its facts were taken are not opened, and the facts of this
+    // read are published to it. `progress`, when given, counts the audio files done.
+    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& folder, FolderScanCache* cache = nullptr,
                                                              std::atomic<int64_t>* progress = nullptr);
 
     // The stable identifier of a path relative to the music folder.

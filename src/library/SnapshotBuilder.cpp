@@ -1,7 +1,7 @@
 #include "library/SnapshotBuilder.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include "library/ParallelFor.h"
+
 #include <limits>
 #include <algorithm>
 #include <unordered_set>
@@ -70,15 +70,12 @@ FoundFile findFile(const std::string& location, bool convertible, const ExistsCh
 // file is a good part of the load.
 std::vector<FoundFile> checkFiles(const std::vector<MediaItem>& items, const std::vector<size_t>& candidates,
                                   const std::vector<Verdict>& verdicts, const ExistsCheck& exists,
-                                  PathResolver& resolver, const ConvertedCache& cache, QThreadPool* pool) {
+                                  PathResolver& resolver, const ConvertedCache& cache) {
     std::vector<FoundFile> found(candidates.size());
     // In slices, so that the hand-out costs nothing next to the file system's answers.
     constexpr size_t slice = 512;
-    std::vector<size_t> starts((candidates.size() + slice - 1) / slice);
-    for (size_t n = 0; n < starts.size(); ++n) {
-        starts[n] = n * slice;
-    }
-    QtConcurrent::blockingMap(pool, starts, [&](size_t start) {
+    parallelFor((candidates.size() + slice - 1) / slice, [&](size_t n) {
+        const size_t start = n * slice;
         for (size_t i = start; i < std::min(start + slice, candidates.size()); ++i) {
             const size_t item = candidates[i];
             found[i] = findFile(*items[item].location, verdicts[item] == Verdict::convertible, exists, resolver, cache);
@@ -100,12 +97,12 @@ std::string fileStem(const std::string& path) {
 
 } // namespace
 
-SnapshotBuilder::SnapshotBuilder(ExistsCheck exists, QThreadPool* pool, ConvertedCache converted)
-    : exists_(std::move(exists)), pool_(pool ? pool : QThreadPool::globalInstance()), converted_(std::move(converted)) {}
+SnapshotBuilder::SnapshotBuilder(ExistsCheck exists, ConvertedCache converted)
+    : exists_(std::move(exists)), converted_(std::move(converted)) {}
 
 SnapshotRef SnapshotBuilder::build(const MusicLibrary& library, const ExistsCheck& exists,
                                    const ConvertedCache& converted) {
-    SnapshotBuilder builder(exists, nullptr, converted);
+    SnapshotBuilder builder(exists, converted);
     builder.addItems(library.allMediaItems);
     return builder.finish(library.allPlaylists);
 }
@@ -122,7 +119,7 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
         }
     }
     snapshot_->trackByID.reserve(snapshot_->trackByID.size() + candidates.size());
-    std::vector<FoundFile> present = checkFiles(items, candidates, verdicts, exists_, resolver_, converted_, pool_);
+    std::vector<FoundFile> present = checkFiles(items, candidates, verdicts, exists_, resolver_, converted_);
 
     size_t nextCandidate = 0;
     for (size_t i = 0; i < count; ++i) {

@@ -8,8 +8,6 @@
 
 #include <unordered_map>
 
-class QThreadPool;
-
 // Builds the snapshot the watch is offered from a music library: which songs may be downloaded,
 // which playlists may be browsed, and counts of what had to be left out. Media items are fed in
 // library order, batch by batch, so that a reader can hand items over while it is still parsing;
@@ -17,11 +15,11 @@ class QThreadPool;
 class SnapshotBuilder {
 public:
     // A song's file is looked up as written with `exists`; a miss is looked up under the other
-    // spellings of its path (Unicode form, letter case). `pool` runs the file checks of each batch
-    // in parallel (the calling thread takes part); none: the global pool. Songs in formats the
+    // spellings of its path (Unicode form, letter case); the file checks of each batch run on all
+    // cores (the calling thread takes part). Songs in formats the
     // watch cannot play are offered through their copy in `converted` when it is ready, and are
     // planned for conversion when not; without a cache they are left out.
-    explicit SnapshotBuilder(TrackRules::ExistsCheck exists = TrackRules::fileExists, QThreadPool* pool = nullptr,
+    explicit SnapshotBuilder(TrackRules::ExistsCheck exists = TrackRules::fileExists,
                              ConvertedCache converted = ConvertedCache());
 
     // The whole library at once.
@@ -35,7 +33,6 @@ private:
     void planConversions(std::vector<std::vector<const std::string*>> waitingByPlaylist);
 
     TrackRules::ExistsCheck exists_;
-    QThreadPool* pool_;
     ConvertedCache converted_;
     PathResolver resolver_; // for songs not found as written; folder listings kept for this load
     std::shared_ptr<LibrarySnapshot> snapshot_ = std::make_shared<LibrarySnapshot>();

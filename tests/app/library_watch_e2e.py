@@ -59,7 +59,7 @@ def generations(output):
     return len(re.findall(r"library load started \(generation \d+\)", output.text))
 
 
-def stop(process):
+def stop(process, output=None):
     if isinstance(process, int):
         os.kill(process, signal.SIGTERM)
         _, status = os.waitpid(process, 0)
@@ -68,7 +68,7 @@ def stop(process):
         process.send_signal(signal.SIGTERM)
         code = process.wait(timeout=15)
     if code != 0:
-        fail(f"exit status {code}")
+        fail(f"exit status {code}" + (f"; it printed:\n{output.text[-20000:]}" if output else ""))
 
 
 # A music folder: new songs, playlist lines and folders are seen without any command.
@@ -105,7 +105,7 @@ try:
         fail(f"touching 1,000 files caused {reloads} reloads")
     print(f"music folder: ok (touching 1,000 files: {reloads} reload{'s' if reloads > 1 else ''})")
 finally:
-    stop(pid)
+    stop(pid, output)
 
 # A library file replaced by a rename, as exporters write it.
 home = tempfile.mkdtemp()
@@ -134,7 +134,7 @@ try:
     eventually("a library file replaced by a rename", lambda: client.playlists() == {"First": 1, "Second": 1})
     print("library file: ok")
 finally:
-    stop(process)
+    stop(process, output)
 
 # A long first load says how far it is.
 home = tempfile.mkdtemp()

@@ -39,7 +39,7 @@ TEST(FolderScanCache, OnlyNewAndChangedFilesAreOpenedAgainInMemoryAndAfterAResta
     writeWav(root + "/b.wav", 300, "Song B");
     const QString disk = dir.filePath("cache/music-folder.cache");
     FolderScanCache cache(disk);
-    auto first = MusicFolderReader::read(root, nullptr, &cache);
+    auto first = MusicFolderReader::read(root, &cache);
     ASSERT_TRUE(std::holds_alternative<MusicLibrary>(first));
     EXPECT_TRUE(QFile::exists(disk));
 
@@ -48,13 +48,13 @@ TEST(FolderScanCache, OnlyNewAndChangedFilesAreOpenedAgainInMemoryAndAfterAResta
     writeWav(root + "/c.wav", 300, "Song C");         // new
     const std::map<std::string, std::string> expected = {
         {"a.wav", "Song A"}, {"b.wav", "Song B, longer"}, {"c.wav", "Song C"}};
-    auto second = MusicFolderReader::read(root, nullptr, &cache);
+    auto second = MusicFolderReader::read(root, &cache);
     EXPECT_EQ(titles(std::get<MusicLibrary>(second)), expected);
     EXPECT_EQ(std::get<MusicLibrary>(second).allMediaItems[0].artistName, std::optional<std::string>("Artist"));
 
     // A new start: the facts come from the disk.
     FolderScanCache restarted(disk);
-    auto third = MusicFolderReader::read(root, nullptr, &restarted);
+    auto third = MusicFolderReader::read(root, &restarted);
     EXPECT_EQ(titles(std::get<MusicLibrary>(third)), expected);
 
     // Without the cache every file is opened: the swapped one has no tags left.
@@ -88,7 +88,7 @@ TEST(FolderScanCache, CorruptOrForeignFilesAreIgnoredAndReplaced) {
         writeText(disk, bytes);
         FolderScanCache cache(disk);
         EXPECT_TRUE(cache.previous(root)->empty()) << name;
-        auto read = MusicFolderReader::read(root, nullptr, &cache);
+        auto read = MusicFolderReader::read(root, &cache);
         ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read)) << name;
         QFile rewritten(disk);
         ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
