@@ -63,7 +63,7 @@ Converter::Converter(ConvertedCache cache, std::shared_ptr<SettingsStore> settin
     if (cache_.enabled()) {
         QDir().mkpath(fromPath(cache_.folder()));
         removeStalePartials();
-        cacheBytes_ = countCache();
+        cacheBytes_ = bytesOf(copies());
     }
 }
 
@@ -299,17 +299,26 @@ void Converter::recordFailure(const ConversionJob& job, const QString& reason) {
     log_(QStringLiteral("OrvellaVividu: could not convert \"%1\" for the watch: %2").arg(fromPath(job.source), reason));
 }
 
-int64_t Converter::countCache() const {
-    int64_t total = 0;
+std::vector<Converter::Copy> Converter::copies() const {
+    std::vector<Copy> found;
     if (DIR* dir = ::opendir(cache_.folder().c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
+            const std::string key = ConvertedCache::keyOfReadyName(entry->d_name);
+            const std::string path = cache_.folder() + '/' + entry->d_name;
             struct stat info {};
-            if (!ConvertedCache::keyOfReadyName(entry->d_name).empty() &&
-                ::stat((cache_.folder() + '/' + entry->d_name).c_str(), &info) == 0) {
-                total += static_cast<int64_t>(info.st_size);
+            if (!key.empty() && ::stat(path.c_str(), &info) == 0) {
+                found.push_back({path, static_cast<int64_t>(info.st_size), used_.contains(key), info.st_atim});
             }
         }
         ::closedir(dir);
+    }
+    return found;
+}
+
+int64_t Converter::bytesOf(const std::vector<Copy>& copies) {
+    int64_t total = 0;
+    for (const Copy& copy : copies) {
+        total += copy.size;
     }
     return total;
 }
@@ -319,35 +328,15 @@ bool Converter::makeRoom(int64_t bytes, bool evenUsed) {
     if (cacheBytes_ + bytes <= limit) {
         return true; // the common case costs no look at the folder
     }
-    struct Copy {
-        std::string path;
-        int64_t size;
-        bool used;
-        timespec streamed; // access time: the streamer sets it on every transfer
-    };
-    std::vector<Copy> copies;
-    int64_t total = 0;
-    if (DIR* dir = ::opendir(cache_.folder().c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string key = ConvertedCache::keyOfReadyName(entry->d_name);
-            struct stat info {};
-            const std::string path = cache_.folder() + '/' + entry->d_name;
-            if (key.empty() || ::stat(path.c_str(), &info) != 0) {
-                continue;
-            }
-            total += static_cast<int64_t>(info.st_size);
-            copies.push_back({path, static_cast<int64_t>(info.st_size), used_.contains(key), info.st_atim});
-        }
-        ::closedir(dir);
-    }
-    cacheBytes_ = total;
-    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+    std::vector<Copy> found = copies();
+    cacheBytes_ = bytesOf(found);
+    std::sort(found.begin(), found.end(), [](const Copy& a, const Copy& b) {
         if (a.used != b.used) {
             return !a.used;
         }
         return std::tie(a.streamed.tv_sec, a.streamed.tv_nsec) < std::tie(b.streamed.tv_sec, b.streamed.tv_nsec);
     });
-    for (const Copy& copy : copies) {
+    for (const Copy& copy : found) {
         if (cacheBytes_ + bytes <= limit || (copy.used && !evenUsed)) {
             break;
         }

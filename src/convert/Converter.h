@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -92,7 +93,15 @@ private:
     // Removes copies until `bytes` more fit under the limit; copies the playlists use only when
     // `evenUsed`. False when they do not fit.
     bool makeRoom(int64_t bytes, bool evenUsed);
-    int64_t countCache() const;
+    // The ready copies in the cache, as they are now.
+    struct Copy {
+        std::string path;
+        int64_t size = 0;
+        bool used = false;  // the playlists use it or wait for it
+        timespec streamed{}; // access time: the streamer sets it on every transfer
+    };
+    std::vector<Copy> copies() const;
+    static int64_t bytesOf(const std::vector<Copy>& copies);
     void removeStalePartials();
     void requestRenewal(bool now);
     void emitRenewal();

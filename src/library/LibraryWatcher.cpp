@@ -18,11 +18,6 @@ namespace {
 constexpr uint32_t folderEvents = IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-bool isPlaylist(const QString& name) {
-    return name.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive) ||
-           name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 LibraryWatcher::LibraryWatcher(Options options, LogSink log, QObject* parent)
@@ -144,8 +139,7 @@ bool LibraryWatcher::matters(uint32_t mask, const std::string& name) const {
     if (mask & IN_ISDIR) {
         return true;
     }
-    const QString text = QFile::decodeName(QByteArray::fromStdString(name));
-    return MusicFolderReader::isAudioFile(text) || isPlaylist(text);
+    return MusicFolderReader::isAudioName(name) || MusicFolderReader::isPlaylistName(name);
 }
 
 void LibraryWatcher::readEvents() {

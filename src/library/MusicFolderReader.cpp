@@ -3,11 +3,13 @@
 #include "library/FolderScanCache.h"
 #include "library/M3uReader.h"
 #include "library/ParallelFor.h"
+#include "library/TrackRules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <iterator>
+#include <algorithm>
 #include <dirent.h>
 #include <openssl/evp.h>
 #include <set>
@@ -20,28 +22,8 @@
 namespace {
 
 bool hasSuffix(const std::string& name, std::initializer_list<std::string_view> suffixes) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) {
-        return false;
-    }
-    std::string suffix = name.substr(dot + 1);
-    for (char& c : suffix) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    for (std::string_view candidate : suffixes) {
-        if (suffix == candidate) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool isPlaylistName(const std::string& name) { return hasSuffix(name, {"m3u", "m3u8"}); }
-
-bool isAudioName(const std::string& name) {
-    return hasSuffix(name, {"mp3", "m4a", "aac", "m4b", "wav", "aif", "aiff", "caf", "alac", "m4p", "flac", "ogg",
-                            "oga", "opus", "spx", "wma", "asf", "ape", "wv", "mpc", "mka", "webm", "tta", "aifc",
-                            "mp2", "dsf", "dff"});
+    const std::string suffix = TrackRules::lowercaseExtension(name);
+    return std::find(suffixes.begin(), suffixes.end(), suffix) != suffixes.end();
 }
 
 // A file found in the folder: its path (bytes) relative to the folder, and what stat said.
@@ -79,8 +61,8 @@ Listing list(const std::string& root, const std::string& relative) {
         if (name[0] == '.' || name[0] == '\0') {
             continue; // hidden files and folders are left out
         }
-        const bool audio = isAudioName(name);
-        const bool playlist = !audio && isPlaylistName(name);
+        const bool audio = MusicFolderReader::isAudioName(name);
+        const bool playlist = !audio && MusicFolderReader::isPlaylistName(name);
         if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN && !audio && !playlist) {
             continue; // a cover, a text file: not even a stat
         }
@@ -184,7 +166,13 @@ uint64_t MusicFolderReader::persistentID(const QString& relativePath) {
     return id;
 }
 
-bool MusicFolderReader::isAudioFile(const QString& name) { return isAudioName(QFile::encodeName(name).toStdString()); }
+bool MusicFolderReader::isPlaylistName(const std::string& name) { return hasSuffix(name, {"m3u", "m3u8"}); }
+
+bool MusicFolderReader::isAudioName(const std::string& name) {
+    return hasSuffix(name, {"mp3", "m4a", "aac", "m4b", "wav", "aif", "aiff", "caf", "alac", "m4p", "flac", "ogg",
+                            "oga", "opus", "spx", "wma", "asf", "ape", "wv", "mpc", "mka", "webm", "tta", "aifc",
+                            "mp2", "dsf", "dff"});
+}
 
 std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, FolderScanCache* cache,
                                                                      std::atomic<int64_t>* progress) {

@@ -23,5 +23,7 @@ public:
     // The stable identifier of a path relative to the music folder.
     static uint64_t persistentID(const QString& relativePath);
     // Whether a file name looks like audio (the servable kinds and the common others).
-    static bool isAudioFile(const QString& name);
+    static bool isAudioName(const std::string& name);
+    // Whether a file name is an M3U playlist (.m3u, .m3u8).
+    static bool isPlaylistName(const std::string& name);
 };
