@@ -50,7 +50,7 @@ struct Scene {
         // when a bridge already listens there.
         env.port = ConnectionInfo::bridgePort;
         env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
-        env.loadLibrary = loader;
+        env.library.load = loader;
         state = std::make_unique<AppState>(env);
         if (state->serverError()) {
             state.reset();

@@ -14,7 +14,11 @@ namespace {
 constexpr int callTimeoutMs = 2000;
 
 struct Held {
-    enum class Kind { portal, gnome, powerManagement, logind } kind;
+    enum class Kind { portal, gnome, powerManagement, logind };
+    explicit Held(Kind kind) : kind(kind) {}
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    Kind kind;
     QString handle;   // portal request object
     uint cookie = 0;  // session manager and PowerManagement
     int fd = -1;      // logind
@@ -61,8 +65,9 @@ SleepAssertionProvider::Token DBusSleepInhibitor::beginAssertion() {
         const QDBusMessage reply = call(session, message);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
             lastMechanism_ = QStringLiteral("desktop portal");
-            return std::make_shared<Held>(Held{Held::Kind::portal,
-                                               reply.arguments().at(0).value<QDBusObjectPath>().path()});
+            auto held = std::make_shared<Held>(Held::Kind::portal);
+            held->handle = reply.arguments().at(0).value<QDBusObjectPath>().path();
+            return held;
         }
     }
     if (registered(session, QStringLiteral("org.gnome.SessionManager"))) {
@@ -73,7 +78,7 @@ SleepAssertionProvider::Token DBusSleepInhibitor::beginAssertion() {
         const QDBusMessage reply = call(session, message);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
             lastMechanism_ = QStringLiteral("GNOME session manager");
-            auto held = std::make_shared<Held>(Held{Held::Kind::gnome});
+            auto held = std::make_shared<Held>(Held::Kind::gnome);
             held->cookie = reply.arguments().at(0).toUInt();
             return held;
         }
@@ -87,7 +92,7 @@ SleepAssertionProvider::Token DBusSleepInhibitor::beginAssertion() {
         const QDBusMessage reply = call(session, message);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
             lastMechanism_ = QStringLiteral("PowerManagement");
-            auto held = std::make_shared<Held>(Held{Held::Kind::powerManagement});
+            auto held = std::make_shared<Held>(Held::Kind::powerManagement);
             held->cookie = reply.arguments().at(0).toUInt();
             return held;
         }
@@ -103,7 +108,7 @@ SleepAssertionProvider::Token DBusSleepInhibitor::beginAssertion() {
             const QDBusUnixFileDescriptor descriptor = reply.arguments().at(0).value<QDBusUnixFileDescriptor>();
             if (descriptor.isValid()) {
                 lastMechanism_ = QStringLiteral("logind");
-                auto held = std::make_shared<Held>(Held{Held::Kind::logind});
+                auto held = std::make_shared<Held>(Held::Kind::logind);
                 held->fd = ::dup(descriptor.fileDescriptor());
                 return held;
             }

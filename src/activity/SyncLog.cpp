@@ -1,5 +1,7 @@
 #include "activity/SyncLog.h"
 
+#include "base/XdgPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,11 +11,7 @@
 #include <unistd.h>
 
 QString SyncLog::defaultPath() {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    }
-    return base + QStringLiteral("/orvella-vividu/OrvellaVividu-sync.jsonl");
+    return XdgPaths::stateHome() + QStringLiteral("/orvella-vividu/OrvellaVividu-sync.jsonl");
 }
 
 SyncLog::SyncLog(const QString& path) : path_(QFile::encodeName(path)) {

@@ -1,4 +1,5 @@
 #include "announce/Announcer.h"
+#include "host/LanAddress.h"
 
 #include "config/ConnectionInfo.h"
 
@@ -66,7 +67,7 @@ void Announcer::announce() {
         return;
     }
     const std::optional<QString> address =
-        environment_.lanAddress ? environment_.lanAddress() : ConnectionInfo::localIPv4Address();
+        environment_.lanAddress ? environment_.lanAddress() : LanAddress::localIPv4Address();
     if (!address) {
         return; // the next tick tries again
     }

@@ -20,8 +20,6 @@ class QNetworkReply;
 class Announcer : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* defaultRelayHost = "relay.kestrand.dev";
-
     struct Environment {
         QString relayHost; // host or host:port; empty: announce nowhere
         // Extra certificate authorities to trust for the relay (PEM), besides the system's.

@@ -1,4 +1,5 @@
 #include "app/HeadlessFrontEnd.h"
+#include "host/LanAddress.h"
 
 #include "app/TerminalQr.h"
 #include "config/ConnectionInfo.h"
@@ -53,13 +54,13 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
             [this] { write_(QStringLiteral("A watch was paired.\n")); });
 }
 
-QString HeadlessFrontEnd::addressesLine(const std::vector<ConnectionInfo::InterfaceAddress>& candidates,
+QString HeadlessFrontEnd::addressesLine(const std::vector<LanAddress::InterfaceAddress>& candidates,
                                         const std::optional<QString>& inUse, bool pinned) {
     QStringList parts;
     if (pinned && inUse) {
         parts << QStringLiteral("%1 from the setting lanAddress (in use)").arg(*inUse);
     }
-    for (const ConnectionInfo::InterfaceAddress& candidate : candidates) {
+    for (const LanAddress::InterfaceAddress& candidate : candidates) {
         const bool used = !pinned && inUse == candidate.numericAddress;
         parts << QStringLiteral("%1 on %2%3").arg(candidate.numericAddress, candidate.interfaceName,
                                                   used ? QStringLiteral(" (in use)") : QString());
@@ -86,12 +87,12 @@ void HeadlessFrontEnd::printStartup() {
     }
     const VividuConfig& config = state_->config();
     if (config.password.isEmpty()) {
-        text += QStringLiteral("Warning: ") + credentialProblemText(config.keychainError) + QLatin1Char('\n');
-    } else if (config.keychainError) {
-        text += QStringLiteral("Warning: ") + *config.keychainError + QLatin1Char('\n');
+        text += QStringLiteral("Warning: ") + credentialProblemText(config.passwordError) + QLatin1Char('\n');
+    } else if (config.passwordError) {
+        text += QStringLiteral("Warning: ") + *config.passwordError + QLatin1Char('\n');
     }
-    if (!config.keychainStore.isEmpty()) {
-        text += QStringLiteral("Password kept in the ") + config.keychainStore + QLatin1Char('\n');
+    if (!config.passwordStoreName.isEmpty()) {
+        text += QStringLiteral("Password kept in the ") + config.passwordStoreName + QLatin1Char('\n');
     }
     text += connectionText();
     text += firewallText();

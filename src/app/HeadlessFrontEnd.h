@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "host/LanAddress.h"
 #include "config/ConnectionInfo.h"
 
 #include <QObject>
@@ -25,7 +26,7 @@ public:
     static QString qrBlock(const QString& payload);
     // "Addresses: 192.0.2.10 on br0 (in use), 10.0.0.3 on eth1": where a watch may reach this
     // computer, best first, with the one the watch is told marked; a pinned one comes first.
-    static QString addressesLine(const std::vector<ConnectionInfo::InterfaceAddress>& candidates,
+    static QString addressesLine(const std::vector<LanAddress::InterfaceAddress>& candidates,
                                  const std::optional<QString>& inUse, bool pinned);
 
 private:

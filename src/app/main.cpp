@@ -1,7 +1,9 @@
 #include "app/BridgeEnvironment.h"
+#include "host/LanAddress.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/TerminalPrompt.h"
+#include "base/UserSettings.h"
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfigLoader.h"
 #include "library/LibrarySource.h"
@@ -71,20 +73,20 @@ void printOut(const QString& text) {
 
 // --connection and --qr: the same credentials the bridge uses, shown on demand.
 int printCredentials(const CommandLine& options, SettingsStore& settings) {
-    const VividuConfig config = VividuConfigLoader::load(Keychain::openDefault(), settings);
-    if (config.keychainError) {
-        std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(*config.keychainError));
+    const VividuConfig config = VividuConfigLoader::load(PasswordHomes::openDefault(), settings);
+    if (config.passwordError) {
+        std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(*config.passwordError));
     }
     if (config.password.isEmpty()) {
         return 1;
     }
-    const std::optional<QString> pinned = settings.readText(SettingsKeys::lanAddress);
-    const std::optional<QString> address = ConnectionInfo::localIPv4Address(pinned);
+    const std::optional<QString> pinned = UserSettings::lanAddress(settings);
+    const std::optional<QString> address = LanAddress::localIPv4Address(pinned);
     const QString baseURL = ConnectionInfo::baseURLFor(address, options.port.value_or(ConnectionInfo::bridgePort));
     if (options.connection) {
         printOut(HeadlessFrontEnd::connectionLine(baseURL, config.password) + QLatin1Char('\n'));
         printOut(HeadlessFrontEnd::addressesLine(
-                     ConnectionInfo::candidateAddresses(ConnectionInfo::systemInterfaceAddresses()), address,
+                     LanAddress::candidateAddresses(LanAddress::systemInterfaceAddresses()), address,
                      pinned && !pinned->trimmed().isEmpty()) +
                  QLatin1Char('\n'));
     }
@@ -96,19 +98,19 @@ int printCredentials(const CommandLine& options, SettingsStore& settings) {
 
 // --password-store: the same password, in the named home from now on.
 int movePassword(const QString& storeName, SettingsStore& settings) {
-    const Keychain keychain = Keychain::openDefault();
-    const Keychain::Home home = *Keychain::homeNamed(storeName);
-    const VividuConfig config = VividuConfigLoader::load(keychain, settings);
+    const PasswordHomes homes = PasswordHomes::openDefault();
+    const PasswordHomes::Home home = *PasswordHomes::homeNamed(storeName);
+    const VividuConfig config = VividuConfigLoader::load(homes, settings);
     if (config.password.isEmpty()) {
         std::fprintf(stderr, "orvella-vividu: no password to move: %s\n",
-                     qPrintable(config.keychainError.value_or(QStringLiteral("none is stored"))));
+                     qPrintable(config.passwordError.value_or(QStringLiteral("none is stored"))));
         return 1;
     }
-    if (const std::optional<KeychainError> failure = VividuConfigLoader::moveInto(keychain, home, config.password, settings)) {
+    if (const std::optional<PasswordStoreError> failure = VividuConfigLoader::moveInto(homes, home, config.password, settings)) {
         std::fprintf(stderr, "orvella-vividu: could not move the password: %s\n", qPrintable(failure->description()));
         return 1;
     }
-    printOut(QStringLiteral("The password is now kept in the %1.\n").arg(keychain.store(home)->description()));
+    printOut(QStringLiteral("The password is now kept in the %1.\n").arg(homes.store(home)->description()));
     return 0;
 }
 
@@ -174,11 +176,8 @@ int main(int argc, char** argv) {
     if (options.port) {
         environment.state.port = *options.port;
     }
-    environment.productSiteHost =
-        settings->readText(SettingsKeys::productSiteHost).value_or(QStringLiteral("kestrand.dev"));
-    environment.updates.feed = QUrl(settings->readText(SettingsKeys::updateFeedURL)
-                                        .value_or(QStringLiteral("https://%1/orvella/linux/update.json")
-                                                      .arg(environment.productSiteHost)));
+    environment.productSiteHost = UserSettings::productSiteHost(*settings);
+    environment.updates.feed = QUrl(UserSettings::updateFeedURL(*settings));
     environment.updates.current = QVersionNumber::fromString(QStringLiteral(ORVELLA_VERSION));
     environment.libraryLocation = [settings] { return LibrarySource(*settings).location(); };
     AppDelegate delegate(environment);

@@ -1,5 +1,7 @@
 #include "base/SettingsStore.h"
 
+#include "base/XdgPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
@@ -26,11 +28,7 @@ void SettingsStore::reloadIfChanged() const {
 }
 
 QString SettingsStore::defaultPath() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.config");
-    }
-    return base + QStringLiteral("/orvella-vividu/settings.ini");
+    return XdgPaths::configHome() + QStringLiteral("/orvella-vividu/settings.ini");
 }
 
 bool SettingsStore::readBool(const QString& key) const {

@@ -3,41 +3,12 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
-// How a watch reaches this bridge: the LAN address, the base URL and the connection payload.
-// Nothing is cached; every call looks at the interfaces as they are now.
+// How a watch reaches this bridge: the port, the base URL and the connection payload. Nothing is
+// cached; every call looks at the interfaces as they are now (LanAddress).
 namespace ConnectionInfo {
 
 inline constexpr uint16_t bridgePort = 4747;
-
-// One IPv4 interface address as the system lists it.
-struct InterfaceAddress {
-    QString interfaceName;
-    bool isIPv4 = false;
-    QString numericAddress; // empty when it could not be converted
-    bool up = true;
-    bool defaultRoute = false; // the interface holds the IPv4 default route
-};
-
-// The addresses a watch may reach this computer at, best first: Ethernet and Wi-Fi ("en*",
-// "eth*", "wl*"); then the interface of the default route (a LAN on a bridge or a bond); then
-// any other interface that is up and not a known virtual one (containers, VPNs), in list order.
-// Never loopback or link-local.
-std::vector<InterfaceAddress> candidateAddresses(const std::vector<InterfaceAddress>& addresses);
-
-// The best candidate.
-std::optional<QString> pickLANAddress(const std::vector<InterfaceAddress>& addresses);
-
-// The system's interface list (getifaddrs), in system order, with the default route's interface
-// marked (from /proc/net/route).
-std::vector<InterfaceAddress> systemInterfaceAddresses();
-
-// `pinned` (the setting "lanAddress") when it is set, else the best candidate of the system.
-std::optional<QString> localIPv4Address(const std::optional<QString>& pinned = std::nullopt);
-
-// An address a connection arrived on, as the watch can use it: IPv4 and not loopback.
-bool isUsableLocalAddress(const QString& address);
 
 // "http://" + address (or "?") + ":" + port.
 QString baseURL(uint16_t port = bridgePort);

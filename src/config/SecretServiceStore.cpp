@@ -20,8 +20,8 @@ const SecretSchema itemSchema = {
     0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-KeychainError fromGError(GError* error) {
-    KeychainError result = KeychainError::unhandled(error ? error->code : -1,
+PasswordStoreError fromGError(GError* error) {
+    PasswordStoreError result = PasswordStoreError::unhandled(error ? error->code : -1,
                                                     error ? std::optional(QString::fromUtf8(error->message))
                                                           : std::nullopt);
     g_clear_error(&error);
@@ -75,7 +75,7 @@ std::unique_ptr<SecretServiceStore> SecretServiceStore::connect() {
     return std::unique_ptr<SecretServiceStore>(new SecretServiceStore(std::move(holder)));
 }
 
-std::optional<KeychainError> SecretServiceStore::remove(const QString& service, const QString& account) {
+std::optional<PasswordStoreError> SecretServiceStore::remove(const QString& service, const QString& account) {
     Attributes attributes(service, account);
     GError* error = nullptr;
     GList* items = secret_service_search_sync(service_->service, &itemSchema, attributes.table,
@@ -99,7 +99,7 @@ QString SecretServiceStore::description() const {
     return QStringLiteral("Secret Service (desktop keyring)");
 }
 
-SecretStore::ReadResult SecretServiceStore::read(const QString& service, const QString& account) {
+PasswordStore::ReadResult SecretServiceStore::read(const QString& service, const QString& account) {
     Attributes attributes(service, account);
     GError* error = nullptr;
     GList* items = secret_service_search_sync(
@@ -117,7 +117,7 @@ SecretStore::ReadResult SecretServiceStore::read(const QString& service, const Q
     if (secret_item_get_locked(item)) {
         freeItems(items);
         // Not the same as "no item": creating a new password now would strand the stored one.
-        return KeychainError::unhandled(-2, QStringLiteral("the keyring that holds the password is locked"));
+        return PasswordStoreError::unhandled(-2, QStringLiteral("the keyring that holds the password is locked"));
     }
     SecretValue* value = secret_item_get_secret(item);
     if (!value) {
@@ -140,7 +140,7 @@ SecretStore::ReadResult SecretServiceStore::read(const QString& service, const Q
     return valid ? std::optional<QString>(text) : std::optional<QString>();
 }
 
-std::optional<KeychainError> SecretServiceStore::save(const QString& value, const QString& service,
+std::optional<PasswordStoreError> SecretServiceStore::save(const QString& value, const QString& service,
                                                       const QString& account) {
     Attributes attributes(service, account);
     GError* error = nullptr;
@@ -153,7 +153,7 @@ std::optional<KeychainError> SecretServiceStore::save(const QString& value, cons
     }
     if (existing) {
         freeItems(existing);
-        return KeychainError::itemAlreadyExists();
+        return PasswordStoreError::itemAlreadyExists();
     }
     SecretCollection* collection = secret_collection_for_alias_sync(
         service_->service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
@@ -161,7 +161,7 @@ std::optional<KeychainError> SecretServiceStore::save(const QString& value, cons
         if (error) {
             return fromGError(error);
         }
-        return KeychainError::unhandled(-3, QStringLiteral("there is no default keyring to store the password in"));
+        return PasswordStoreError::unhandled(-3, QStringLiteral("there is no default keyring to store the password in"));
     }
     if (secret_collection_get_locked(collection)) {
         GList* objects = g_list_append(nullptr, collection);
@@ -172,7 +172,7 @@ std::optional<KeychainError> SecretServiceStore::save(const QString& value, cons
         if (secret_collection_get_locked(collection)) {
             g_object_unref(collection);
             g_clear_error(&error);
-            return KeychainError::unhandled(-2, QStringLiteral("the default keyring is locked"));
+            return PasswordStoreError::unhandled(-2, QStringLiteral("the default keyring is locked"));
         }
     }
     const QByteArray utf8 = value.toUtf8();

@@ -36,50 +36,50 @@ std::optional<QString> generatePassword(const RandomSource& random) {
 
 namespace {
 
-using Home = Keychain::Home;
+using Home = PasswordHomes::Home;
 
 Home otherHome(Home home) { return home == Home::secretService ? Home::file : Home::secretService; }
 
 const QString& serviceName() {
-    static const QString name = QString::fromLatin1(Keychain::service);
+    static const QString name = QString::fromLatin1(PasswordHomes::service);
     return name;
 }
 
 // What one home holds: nothing when the home is not there or has no item.
 struct Holding {
     std::optional<QString> password;
-    std::optional<KeychainError> error;
+    std::optional<PasswordStoreError> error;
 };
 
-Holding readHome(const Keychain& keychain, Home home) {
-    SecretStore* store = keychain.store(home);
+Holding readHome(const PasswordHomes& homes, Home home) {
+    PasswordStore* store = homes.store(home);
     if (!store) {
         return {};
     }
-    const SecretStore::ReadResult read = store->read(serviceName(), vividuUserName);
-    if (const auto* failure = std::get_if<KeychainError>(&read)) {
+    const PasswordStore::ReadResult read = store->read(serviceName(), vividuUserName);
+    if (const auto* failure = std::get_if<PasswordStoreError>(&read)) {
         return {std::nullopt, *failure};
     }
     const std::optional<QString>& stored = std::get<std::optional<QString>>(read);
     return {stored && !stored->isEmpty() ? stored : std::nullopt, std::nullopt};
 }
 
-VividuConfig found(const Keychain& keychain, Home home, const QString& password,
+VividuConfig found(const PasswordHomes& homes, Home home, const QString& password,
                    std::optional<QString> error = std::nullopt) {
-    return {password, std::move(error), keychain.store(home)->description()};
+    return {password, std::move(error), homes.store(home)->description()};
 }
 
 // Saves a new password in `home`, and records the home.
-std::optional<KeychainError> saveIn(const Keychain& keychain, Home home, const QString& password,
+std::optional<PasswordStoreError> saveIn(const PasswordHomes& homes, Home home, const QString& password,
                                     SettingsStore& settings) {
-    SecretStore* store = keychain.store(home);
+    PasswordStore* store = homes.store(home);
     if (!store) {
-        return KeychainError::unhandled(-4, QStringLiteral("no Secret Service answers on the session bus"));
+        return PasswordStoreError::unhandled(-4, QStringLiteral("no Secret Service answers on the session bus"));
     }
-    if (std::optional<KeychainError> failure = store->save(password, serviceName(), vividuUserName)) {
+    if (std::optional<PasswordStoreError> failure = store->save(password, serviceName(), vividuUserName)) {
         return failure;
     }
-    settings.writeText(SettingsKeys::passwordStore, Keychain::nameOf(home));
+    settings.writeText(SettingsKeys::passwordStore, PasswordHomes::nameOf(home));
     return std::nullopt;
 }
 
@@ -92,47 +92,47 @@ VividuConfig unreadableItem() {
             QString()};
 }
 
-VividuConfig loadCredentials(const Keychain& keychain, SettingsStore& settings, const RandomSource& random) {
+VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings, const RandomSource& random) {
     const QString legacyKey = QString::fromLatin1(SettingsKeys::vividuPassword);
     const std::optional<Home> recorded =
-        Keychain::homeNamed(settings.readText(SettingsKeys::passwordStore).value_or(QString()));
-    const auto unavailable = [&](const KeychainError& failure) {
+        PasswordHomes::homeNamed(settings.readText(SettingsKeys::passwordStore).value_or(QString()));
+    const auto unavailable = [&](const PasswordStoreError& failure) {
         return VividuConfig{settings.readText(legacyKey).value_or(QString()),
                             QStringLiteral("Keychain unavailable: ") + failure.description(), QString()};
     };
 
     if (recorded) {
         // The password lives where it was put; a second one is never made while it cannot be read.
-        if (!keychain.store(*recorded)) {
-            return unavailable(KeychainError::unhandled(
+        if (!homes.store(*recorded)) {
+            return unavailable(PasswordStoreError::unhandled(
                 -4, QStringLiteral("the password is kept in the desktop keyring, and no Secret Service answers on "
                                    "the session bus")));
         }
-        const Holding home = readHome(keychain, *recorded);
+        const Holding home = readHome(homes, *recorded);
         if (home.error) {
             return unavailable(*home.error);
         }
         if (home.password) {
-            return found(keychain, *recorded, *home.password);
+            return found(homes, *recorded, *home.password);
         }
         // Not where it was recorded: one in the other home is moved here.
-        const Holding other = readHome(keychain, otherHome(*recorded));
+        const Holding other = readHome(homes, otherHome(*recorded));
         if (other.password) {
-            if (std::optional<KeychainError> failure = moveInto(keychain, *recorded, *other.password, settings)) {
-                return found(keychain, otherHome(*recorded), *other.password,
+            if (std::optional<PasswordStoreError> failure = moveInto(homes, *recorded, *other.password, settings)) {
+                return found(homes, otherHome(*recorded), *other.password,
                              QStringLiteral("Could not move the password: ") + failure->description());
             }
-            return found(keychain, *recorded, *other.password);
+            return found(homes, *recorded, *other.password);
         }
     } else {
         // Nothing recorded yet (a first launch, or one from before the record): look in both homes
         // before anything is made, and record where the password is.
-        const Holding secretService = readHome(keychain, Home::secretService);
-        const Holding file = readHome(keychain, Home::file);
+        const Holding secretService = readHome(homes, Home::secretService);
+        const Holding file = readHome(homes, Home::file);
         for (const auto& [home, holding] : {std::pair{Home::secretService, secretService}, std::pair{Home::file, file}}) {
             if (holding.password) {
-                settings.writeText(SettingsKeys::passwordStore, Keychain::nameOf(home));
-                return found(keychain, home, *holding.password);
+                settings.writeText(SettingsKeys::passwordStore, PasswordHomes::nameOf(home));
+                return found(homes, home, *holding.password);
             }
         }
         if (secretService.error) {
@@ -155,16 +155,16 @@ VividuConfig loadCredentials(const Keychain& keychain, SettingsStore& settings, 
         return {QString(), QStringLiteral("Could not create a password: the system's secure random source failed"),
                 QString()};
     }
-    Home home = recorded.value_or(keychain.preferred());
-    std::optional<KeychainError> failure = saveIn(keychain, home, password, settings);
-    if (failure && failure->kind != KeychainError::Kind::itemAlreadyExists && !recorded &&
+    Home home = recorded.value_or(homes.preferred());
+    std::optional<PasswordStoreError> failure = saveIn(homes, home, password, settings);
+    if (failure && failure->kind != PasswordStoreError::Kind::itemAlreadyExists && !recorded &&
         home == Home::secretService) {
         // A keyring without a usable default collection, or one that cannot ask to be unlocked:
         // the file store is this machine's home for the password.
         home = Home::file;
-        failure = saveIn(keychain, home, password, settings);
+        failure = saveIn(homes, home, password, settings);
     }
-    if (failure && failure->kind == KeychainError::Kind::itemAlreadyExists) {
+    if (failure && failure->kind == PasswordStoreError::Kind::itemAlreadyExists) {
         return unreadableItem();
     }
     if (migrating) {
@@ -172,46 +172,46 @@ VividuConfig loadCredentials(const Keychain& keychain, SettingsStore& settings, 
             return {password, QStringLiteral("Keychain migration failed: ") + failure->description(), QString()};
         }
         settings.remove(legacyKey);
-        return found(keychain, home, password);
+        return found(homes, home, password);
     }
     if (failure) {
         return {password, QStringLiteral("Could not store password in Keychain: ") + failure->description(), QString()};
     }
-    return found(keychain, home, password);
+    return found(homes, home, password);
 }
 
 } // namespace
 
-VividuConfig load(const Keychain& keychain, SettingsStore& settings, const RandomSource& random) {
-    VividuConfig config = loadCredentials(keychain, settings, random);
-    if (config.keychainStore.isEmpty()) {
-        config.keychainStore = keychain.store(recordedHome(keychain, settings))->description();
+VividuConfig load(const PasswordHomes& homes, SettingsStore& settings, const RandomSource& random) {
+    VividuConfig config = loadCredentials(homes, settings, random);
+    if (config.passwordStoreName.isEmpty()) {
+        config.passwordStoreName = homes.store(recordedHome(homes, settings))->description();
     }
     return config;
 }
 
-Keychain::Home recordedHome(const Keychain& keychain, SettingsStore& settings) {
+PasswordHomes::Home recordedHome(const PasswordHomes& homes, SettingsStore& settings) {
     const std::optional<Home> recorded =
-        Keychain::homeNamed(settings.readText(SettingsKeys::passwordStore).value_or(QString()));
-    return recorded && keychain.store(*recorded) ? *recorded : keychain.preferred();
+        PasswordHomes::homeNamed(settings.readText(SettingsKeys::passwordStore).value_or(QString()));
+    return recorded && homes.store(*recorded) ? *recorded : homes.preferred();
 }
 
-std::optional<KeychainError> moveInto(const Keychain& keychain, Keychain::Home to, const QString& password,
+std::optional<PasswordStoreError> moveInto(const PasswordHomes& homes, PasswordHomes::Home to, const QString& password,
                                       SettingsStore& settings) {
-    SecretStore* target = keychain.store(to);
+    PasswordStore* target = homes.store(to);
     if (!target) {
-        return KeychainError::unhandled(-4, QStringLiteral("no Secret Service answers on the session bus"));
+        return PasswordStoreError::unhandled(-4, QStringLiteral("no Secret Service answers on the session bus"));
     }
     // Written in the new home first, then removed from the old one: never lost in between.
-    if (std::optional<KeychainError> failure = target->save(password, serviceName(), vividuUserName)) {
-        const Holding there = readHome(keychain, to);
-        if (failure->kind != KeychainError::Kind::itemAlreadyExists || there.password != password) {
+    if (std::optional<PasswordStoreError> failure = target->save(password, serviceName(), vividuUserName)) {
+        const Holding there = readHome(homes, to);
+        if (failure->kind != PasswordStoreError::Kind::itemAlreadyExists || there.password != password) {
             return failure;
         }
     }
-    settings.writeText(SettingsKeys::passwordStore, Keychain::nameOf(to));
-    if (SecretStore* old = keychain.store(otherHome(to))) {
-        if (std::optional<KeychainError> failure = old->remove(serviceName(), vividuUserName)) {
+    settings.writeText(SettingsKeys::passwordStore, PasswordHomes::nameOf(to));
+    if (PasswordStore* old = homes.store(otherHome(to))) {
+        if (std::optional<PasswordStoreError> failure = old->remove(serviceName(), vividuUserName)) {
             return failure;
         }
     }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "config/Keychain.h"
+#include "config/PasswordHomes.h"
 #include "config/VividuConfig.h"
 #include "base/SettingsStore.h"
 
 #include <functional>
 #include <optional>
 
-// Obtains the bridge's password once at start-up, and its persistent identifier.
+// Obtains the bridge's password (at start-up, and again while a locked keyring is waited for),
+// moves it between its homes, and keeps the bridge's persistent identifier.
 namespace VividuConfigLoader {
 
 inline constexpr const char* passwordAlphabet = "abcdefghjkmnpqrstuvwxyz23456789";
@@ -20,23 +21,23 @@ bool systemRandom(unsigned char* bytes, int count);
 // How many failed draws in a row make the random source count as broken.
 inline constexpr int randomFailureLimit = 8;
 
-// Never fails: every problem comes back as `keychainError`. The password has one home, recorded in
+// Never fails: every problem comes back as `passwordError`. The password has one home, recorded in
 // the setting "passwordStore": later launches read that home only (a password found in the other
 // home is moved there), and while it cannot be read no second password is made. With nothing
 // recorded, both homes are searched first; a new password goes to the Secret Service where one
 // answers and can store it, else to the file store.
-VividuConfig load(const Keychain& keychain, SettingsStore& settings, const RandomSource& random = systemRandom);
+VividuConfig load(const PasswordHomes& homes, SettingsStore& settings, const RandomSource& random = systemRandom);
 
 // Ten characters drawn uniformly from the alphabet with the secure random source; nothing when
 // the source fails `randomFailureLimit` times in a row.
 std::optional<QString> generatePassword(const RandomSource& random = systemRandom);
 
 // The home the password is recorded in, if it is there; else the preferred one.
-Keychain::Home recordedHome(const Keychain& keychain, SettingsStore& settings);
+PasswordHomes::Home recordedHome(const PasswordHomes& homes, SettingsStore& settings);
 
 // Moves `password` into the home `to` (written there, then removed from the other home) and
 // records it.
-std::optional<KeychainError> moveInto(const Keychain& keychain, Keychain::Home to, const QString& password,
+std::optional<PasswordStoreError> moveInto(const PasswordHomes& homes, PasswordHomes::Home to, const QString& password,
                                       SettingsStore& settings);
 
 // The bridge identifier: a lowercase UUID, created and stored on first use.

@@ -1,5 +1,7 @@
 #include "convert/Converter.h"
 
+#include "base/UserSettings.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QThread>
@@ -62,8 +64,8 @@ Converter::Converter(ConvertedCache cache, std::shared_ptr<SettingsStore> settin
     connect(&renewalTimer_, &QTimer::timeout, this, &Converter::emitRenewal);
     if (cache_.enabled()) {
         QDir().mkpath(fromPath(cache_.folder()));
-        removeStalePartials();
-        cacheBytes_ = bytesOf(copies());
+        cache_.removeStalePartials();
+        cacheBytes_ = bytesOf(cache_.copies());
     }
 }
 
@@ -75,25 +77,6 @@ Converter::~Converter() {
         running.process->waitForFinished(2000);
         ::unlink(running.partial.c_str());
     }
-}
-
-int Converter::bitrateKbps(const SettingsStore& settings) {
-    bool ok = false;
-    const int value = settings.readText(SettingsKeys::convertBitrate).value_or(QString()).trimmed().toInt(&ok);
-    return ok && value >= 32 && value <= 320 ? value : defaultBitrateKbps;
-}
-
-int64_t Converter::cacheLimitBytes(const SettingsStore& settings) {
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*([KMGT]?B?)\\s*$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = form.match(settings.readText(SettingsKeys::convertCacheLimit).value_or(QString()));
-    if (!match.hasMatch()) {
-        return defaultCacheLimitBytes;
-    }
-    const QString unit = match.captured(2).toUpper();
-    const qsizetype power = unit.isEmpty() ? 0 : QStringLiteral("BKMGT").indexOf(unit.front());
-    const double bytes = match.captured(1).toDouble() * std::pow(1000.0, static_cast<double>(power));
-    return bytes >= 9.0e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(bytes);
 }
 
 QStringList Converter::arguments(const ConversionJob& job, const std::string& output, int bitrateKbps) {
@@ -187,10 +170,10 @@ void Converter::startMore() {
     while (static_cast<int>(running_.size()) < options_.parallel && !queue_.empty() && !cacheFull_) {
         ConversionJob job = queue_.front();
         // About what the copy will take; it is checked again once written.
-        const int64_t estimate = job.durationMs * bitrateKbps(*settings_) / 8 + 65536;
+        const int64_t estimate = job.durationMs * UserSettings::convertBitrateKbps(*settings_) / 8 + 65536;
         if (!makeRoom(estimate, false)) {
             cacheFull_ = true;
-            const int64_t limit = cacheLimitBytes(*settings_);
+            const int64_t limit = UserSettings::convertCacheLimitBytes(*settings_);
             setProblem(QStringLiteral("The conversion cache is full (setting convertCacheLimit, %1 bytes); "
                                       "%2 songs wait")
                            .arg(limit)
@@ -216,7 +199,7 @@ void Converter::start(ConversionJob job) {
     running.partial = cache_.partialPath(job.key, static_cast<long>(::getpid()));
     running.process = new QProcess(this);
     running.process->setProgram(options_.program);
-    running.process->setArguments(arguments(job, running.partial, bitrateKbps(*settings_)));
+    running.process->setArguments(arguments(job, running.partial, UserSettings::convertBitrateKbps(*settings_)));
     running.process->setStandardOutputFile(QProcess::nullDevice());
     running.process->setChildProcessModifier(lowerPriority);
     const std::string key = job.key;
@@ -292,84 +275,42 @@ void Converter::settle(const std::string& key) {
 void Converter::recordFailure(const ConversionJob& job, const QString& reason) {
     ++roundFailed_;
     // The note keeps it from being tried again until the file changes (its key changes then).
-    QFile note(fromPath(cache_.failedPath(job.key)));
-    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        note.write(QByteArray::fromStdString(job.source) + '\n' + reason.toUtf8() + '\n');
-    }
+    cache_.markFailed(job.key, job.source, reason);
     log_(QStringLiteral("OrvellaVividu: could not convert \"%1\" for the watch: %2").arg(fromPath(job.source), reason));
 }
 
-std::vector<Converter::Copy> Converter::copies() const {
-    std::vector<Copy> found;
-    if (DIR* dir = ::opendir(cache_.folder().c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string key = ConvertedCache::keyOfReadyName(entry->d_name);
-            const std::string path = cache_.folder() + '/' + entry->d_name;
-            struct stat info {};
-            if (!key.empty() && ::stat(path.c_str(), &info) == 0) {
-                found.push_back({path, static_cast<int64_t>(info.st_size), used_.contains(key), info.st_atim});
-            }
-        }
-        ::closedir(dir);
-    }
-    return found;
-}
-
-int64_t Converter::bytesOf(const std::vector<Copy>& copies) {
+int64_t Converter::bytesOf(const std::vector<ConvertedCache::Copy>& copies) {
     int64_t total = 0;
-    for (const Copy& copy : copies) {
+    for (const ConvertedCache::Copy& copy : copies) {
         total += copy.size;
     }
     return total;
 }
 
 bool Converter::makeRoom(int64_t bytes, bool evenUsed) {
-    const int64_t limit = cacheLimitBytes(*settings_);
+    const int64_t limit = UserSettings::convertCacheLimitBytes(*settings_);
     if (cacheBytes_ + bytes <= limit) {
         return true; // the common case costs no look at the folder
     }
-    std::vector<Copy> found = copies();
+    std::vector<ConvertedCache::Copy> found = cache_.copies();
     cacheBytes_ = bytesOf(found);
-    std::sort(found.begin(), found.end(), [](const Copy& a, const Copy& b) {
-        if (a.used != b.used) {
-            return !a.used;
+    // Copies the playlists no longer use go first, then the least recently streamed.
+    const auto used = [this](const ConvertedCache::Copy& copy) { return used_.contains(copy.key); };
+    std::sort(found.begin(), found.end(), [&used](const ConvertedCache::Copy& a, const ConvertedCache::Copy& b) {
+        if (used(a) != used(b)) {
+            return !used(a);
         }
         return std::tie(a.streamed.tv_sec, a.streamed.tv_nsec) < std::tie(b.streamed.tv_sec, b.streamed.tv_nsec);
     });
-    for (const Copy& copy : found) {
-        if (cacheBytes_ + bytes <= limit || (copy.used && !evenUsed)) {
+    for (const ConvertedCache::Copy& copy : found) {
+        if (cacheBytes_ + bytes <= limit || (used(copy) && !evenUsed)) {
             break;
         }
-        const int fd = ::open(copy.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        // A copy being streamed is locked by the streamer: it stays.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(copy.path.c_str()) == 0) {
+        if (ConvertedCache::evict(copy.path)) {
             cacheBytes_ -= copy.size;
         }
-        ::close(fd);
     }
     return cacheBytes_ + bytes <= limit;
-}
-
-void Converter::removeStalePartials() {
-    static const QRegularExpression partial(QStringLiteral("^[0-9a-f]{32}\\.partial-(\\d+)$"));
-    DIR* dir = ::opendir(cache_.folder().c_str());
-    if (!dir) {
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QRegularExpressionMatch match = partial.match(QString::fromLatin1(entry->d_name));
-        if (!match.hasMatch()) {
-            continue;
-        }
-        const long pid = match.captured(1).toLong();
-        if (pid == static_cast<long>(::getpid()) || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
-            ::unlink((cache_.folder() + '/' + entry->d_name).c_str());
-        }
-    }
-    ::closedir(dir);
 }
 
 void Converter::requestRenewal(bool now) {

@@ -51,9 +51,6 @@ public:
         bool operator==(const Progress&) const = default;
     };
 
-    static constexpr int defaultBitrateKbps = 256;
-    static constexpr int64_t defaultCacheLimitBytes = 20'000'000'000;
-
     Converter(ConvertedCache cache, std::shared_ptr<SettingsStore> settings, LogSink log, Options options,
               QObject* parent = nullptr);
     ~Converter() override;
@@ -66,10 +63,6 @@ public:
     const Progress& progress() const { return progress_; }
     const ConvertedCache& cache() const { return cache_; }
 
-    // The settings "convertBitrate" (kbit/s, 32 to 320) and "convertCacheLimit" (bytes, or a number
-    // with KB, MB, GB or TB, decimal); anything else is the default.
-    static int bitrateKbps(const SettingsStore& settings);
-    static int64_t cacheLimitBytes(const SettingsStore& settings);
     // The program's arguments for one conversion into `output`.
     static QStringList arguments(const ConversionJob& job, const std::string& output, int bitrateKbps);
 
@@ -93,16 +86,7 @@ private:
     // Removes copies until `bytes` more fit under the limit; copies the playlists use only when
     // `evenUsed`. False when they do not fit.
     bool makeRoom(int64_t bytes, bool evenUsed);
-    // The ready copies in the cache, as they are now.
-    struct Copy {
-        std::string path;
-        int64_t size = 0;
-        bool used = false;  // the playlists use it or wait for it
-        timespec streamed{}; // access time: the streamer sets it on every transfer
-    };
-    std::vector<Copy> copies() const;
-    static int64_t bytesOf(const std::vector<Copy>& copies);
-    void removeStalePartials();
+    static int64_t bytesOf(const std::vector<ConvertedCache::Copy>& copies);
     void requestRenewal(bool now);
     void emitRenewal();
     void updateProgress();

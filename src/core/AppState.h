@@ -4,20 +4,17 @@
 #include "announce/Announcer.h"
 #include "convert/Converter.h"
 #include "config/ConnectionInfo.h"
-#include "config/FirewallCheck.h"
+#include "host/FirewallCheck.h"
 #include "config/VividuConfig.h"
 #include "pairing/ApprovalPrompt.h"
 #include "base/SettingsStore.h"
 #include "base/SystemLog.h"
+#include "core/CredentialWait.h"
+#include "core/LibraryService.h"
 #include "library/LibraryIndex.h"
-#include "library/LibraryWatcher.h"
-#include "library/LibraryLoadResult.h"
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 #include <QString>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,11 +22,12 @@
 
 class PairService;
 class QNetworkAccessManager;
-class QTimer;
 class VividuServer;
 
 // The one object that owns the running bridge. Built on the main thread; its constructor runs the
-// whole start-up, and it offers `reloadLibrary` plus the observable state the user interface shows.
+// whole start-up in order (credentials, activity, server, relay, library, firewall check), and it
+// offers the observable state the user interface shows. The library's duties live in
+// `LibraryService`, the wait for a locked keyring in `CredentialWait`.
 class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool libraryLoading READ libraryLoading NOTIFY libraryLoadingChanged)
@@ -39,15 +37,11 @@ public:
         std::shared_ptr<SettingsStore> settings;
         LogSink log = SystemLog::sink();
         std::function<VividuConfig()> loadConfig;
-        // Reads the credentials again without prompting, while there is no password (the keyring
-        // was locked or absent); none: loadConfig.
-        std::function<VividuConfig()> reloadConfig;
+        // While there is no password (the keyring was locked or absent); no reload: loadConfig.
+        CredentialWait::Environment credentials;
         // Finds the active host firewalls; runs on a pool thread; none: no check.
         std::function<ActiveFirewalls()> detectFirewalls;
-        // Calls back when the keyring may have become readable; none: only reloadCredentials.
-        std::function<void(QObject* owner, std::function<void()> changed)> watchKeyring;
-        // Runs on a pool thread; must not touch shared state.
-        std::function<LibraryLoadResult()> loadLibrary;
+        LibraryService::Environment library;
         uint16_t port = ConnectionInfo::bridgePort;
         // Keeps the computer awake during transfers; none: nothing is held.
         std::shared_ptr<SleepAssertionProvider> sleepProvider;
@@ -57,23 +51,13 @@ public:
         Announcer::Environment announcer;
         // Asks the user about pairing requests; none where nobody can be asked.
         std::shared_ptr<ApprovalPrompt> approvalPrompt;
-        // Where songs the watch cannot play are converted to (`loadLibrary` must offer them from
-        // the same folder); empty: no conversions.
-        QString convertedCacheFolder;
-        Converter::Options converter;
-        // Where the library is read from now; the bridge watches it for changes unless the
-        // setting "watchLibrary" is off. None: nothing is watched.
-        std::function<QString()> libraryLocation;
-        LibraryWatcher::Options watcher;
-        // Counts up as `loadLibrary` reads songs; none: no progress is shown.
-        std::shared_ptr<std::atomic<int64_t>> loadProgress;
     };
 
     explicit AppState(Environment environment, QObject* parent = nullptr);
     ~AppState() override;
 
     // Main thread only: starts a new numbered load and returns at once.
-    void reloadLibrary();
+    void reloadLibrary() { library_->reload(); }
     // Main thread: while there is no password, reads the credentials again; a password found is
     // used from then on by the server, pairing and the user interface.
     void reloadCredentials();
@@ -82,6 +66,9 @@ public:
     const std::shared_ptr<LibraryIndex>& index() const { return index_; }
     ActivityStore* activity() const { return activity_.get(); }
     VividuServer* server() const { return server_.get(); }
+    LibraryService* library() const { return library_; }
+    // The one network access manager of the program (the relay, the update check).
+    QNetworkAccessManager* network() const { return network_; }
     // The port the bridge listens on (the one asked for until the server has started).
     uint16_t port() const;
     // The address the watch is told to use: the setting "lanAddress" when set, else the best
@@ -89,21 +76,21 @@ public:
     std::optional<QString> lanAddress() const;
     Announcer* announcer() const { return announcer_; }
     // None when conversions are off.
-    Converter* converter() const { return converter_; }
+    Converter* converter() const { return library_->converter(); }
 
-    SnapshotRef snapshot() const { return snapshot_; }
-    std::optional<QString> libraryError() const { return libraryError_; }
+    SnapshotRef snapshot() const { return library_->snapshot(); }
+    std::optional<QString> libraryError() const { return library_->error(); }
     std::optional<QString> serverError() const { return serverError_; }
-    bool libraryLoading() const { return libraryLoading_; }
+    bool libraryLoading() const { return library_->loading(); }
     // Songs read so far by the first load, or by a later one that has run for a second; else 0.
-    int64_t libraryProgress() const { return libraryProgress_; }
-    LibraryWatcher* watcher() const { return watcher_; }
+    int64_t libraryProgress() const { return library_->progress(); }
+    LibraryWatcher* watcher() const { return library_->watcher(); }
     // The host firewalls found on (nothing until the check has answered).
     ActiveFirewalls firewalls() const { return firewalls_; }
-    int64_t loadGeneration() const { return loadGeneration_; }
+    int64_t loadGeneration() const { return library_->generation(); }
 
 signals:
-    // Emitted on every assignment, whether or not the value changed.
+    // The library's signals, passed on: emitted on every assignment, changed or not.
     void snapshotChanged();
     void libraryErrorChanged();
     void serverErrorChanged();
@@ -115,38 +102,20 @@ signals:
     void firewallsChanged();
 
 private:
-    void applyLoadResult(int64_t generation, const LibraryLoadResult& result);
-    // Names the first songs found under another spelling of their path, once for as long as the
-    // same songs are found so.
-    void logRespelled(const LibrarySnapshot& snapshot);
-    void setSnapshot(SnapshotRef snapshot);
-    void setLibraryError(std::optional<QString> error);
-    void setLibraryLoading(bool loading);
-    void updateWatch();
-    void publishProgress();
+    void startServer();
+    void checkFirewalls();
+    void useCredentials(const VividuConfig& fresh);
 
     Environment environment_;
     VividuConfig config_;
     std::shared_ptr<LibraryIndex> index_;
     std::shared_ptr<ActivityStore> activity_;
-    SnapshotRef snapshot_;
-    std::optional<QString> libraryError_;
     std::optional<QString> serverError_;
-    bool libraryLoading_ = false;
     ActiveFirewalls firewalls_;
     std::unique_ptr<VividuServer> server_;
     QNetworkAccessManager* network_;
-    Announcer* announcer_;
-    Converter* converter_ = nullptr;
-    LibraryWatcher* watcher_ = nullptr;
-    QTimer* progressTimer_ = nullptr;
-    QElapsedTimer loadClock_;
-    int64_t libraryProgress_ = 0;
-    qint64 progressPublishedAt_ = 0; // on loadClock_
-    int64_t progressBase_ = 0;       // the load counter when the running load started
-    bool loaded_ = false;            // a load has finished, one way or the other
+    Announcer* announcer_ = nullptr;
+    LibraryService* library_ = nullptr;
+    CredentialWait* credentialWait_ = nullptr;
     std::weak_ptr<PairService> pairService_;
-    QTimer* credentialRetry_ = nullptr;
-    int64_t loadGeneration_ = 0;
-    QString respelledLogged_;
 };

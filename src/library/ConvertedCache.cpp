@@ -1,8 +1,16 @@
 #include "library/ConvertedCache.h"
 
+#include "base/XdgPaths.h"
+
 #include <QFile>
+#include <QRegularExpression>
 #include <openssl/evp.h>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +21,7 @@ ConvertedCache::ConvertedCache(QString folder) : folder_(QFile::encodeName(folde
 }
 
 QString ConvertedCache::defaultFolder() {
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (base.isEmpty() || !base.startsWith(QLatin1Char('/'))) {
-        base = qEnvironmentVariable("HOME") + QStringLiteral("/.cache");
-    }
-    return base + QStringLiteral("/orvella-vividu/converted");
+    return XdgPaths::cacheHome() + QStringLiteral("/orvella-vividu/converted");
 }
 
 std::string ConvertedCache::key(const std::string& source, int64_t size, int64_t modifiedNs) {
@@ -74,4 +78,63 @@ ConvertedCache::Lookup ConvertedCache::lookup(const std::string& source) const {
         found.state = Lookup::State::absent;
     }
     return found;
+}
+
+std::vector<ConvertedCache::Copy> ConvertedCache::copies() const {
+    std::vector<Copy> found;
+    if (DIR* dir = ::opendir(folder_.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            std::string key = keyOfReadyName(entry->d_name);
+            std::string path = folder_ + '/' + entry->d_name;
+            struct stat info {};
+            if (!key.empty() && ::stat(path.c_str(), &info) == 0) {
+                found.push_back({std::move(key), std::move(path), static_cast<int64_t>(info.st_size), info.st_atim});
+            }
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+void ConvertedCache::holdForReading(int fd) {
+    ::flock(fd, LOCK_SH | LOCK_NB);
+    const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+    ::futimens(fd, times);
+}
+
+bool ConvertedCache::evict(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // A reader's shared lock makes the exclusive one fail: the copy stays.
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+void ConvertedCache::markFailed(const std::string& key, const std::string& source, const QString& reason) const {
+    QFile note(QFile::decodeName(QByteArray::fromStdString(failedPath(key))));
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        note.write(QByteArray::fromStdString(source) + '\n' + reason.toUtf8() + '\n');
+    }
+}
+
+void ConvertedCache::removeStalePartials() const {
+    static const QRegularExpression partial(QStringLiteral("^[0-9a-f]{32}\\.partial-(\\d+)$"));
+    DIR* dir = ::opendir(folder_.c_str());
+    if (!dir) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QRegularExpressionMatch match = partial.match(QString::fromLatin1(entry->d_name));
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const long pid = match.captured(1).toLong();
+        if (pid == static_cast<long>(::getpid()) || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
+            ::unlink((folder_ + '/' + entry->d_name).c_str());
+        }
+    }
+    ::closedir(dir);
 }

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -11,6 +13,10 @@
 // modification time (so a changed source is converted again). A conversion writes a partial file
 // that is renamed when complete; a song that could not be decoded leaves a note with the reason,
 // so that it is not tried again until its file changes.
+//
+// The cache owns a copy's whole lifecycle: the look-up, the shared lock a reader holds while it
+// sends a copy (with the access time that says when it was last sent), the exclusive lock that
+// eviction takes so that a copy being read is never removed, the eviction, and the failure note.
 class ConvertedCache {
 public:
     // `folder` empty: no conversions.
@@ -40,6 +46,26 @@ public:
     static std::string keyOfReadyName(const std::string& name);
 
     static constexpr const char* readySuffix = ".m4a";
+
+    // A ready copy as it is now.
+    struct Copy {
+        std::string key;
+        std::string path;
+        int64_t size = 0;
+        timespec streamed{}; // access time: set by every reader
+    };
+    // Every ready copy in the folder.
+    std::vector<Copy> copies() const;
+    // A reader of the ready copy open at `fd`: keeps it from eviction for as long as `fd` is open
+    // (a shared lock) and records that it was just read (its access time).
+    static void holdForReading(int fd);
+    // Removes the copy at `path` unless a reader holds it; true when it is gone.
+    static bool evict(const std::string& path);
+    // Leaves the note that keeps the source at `key` from being tried again until it changes.
+    void markFailed(const std::string& key, const std::string& source, const QString& reason) const;
+    // Removes the partial files of conversions that no running process writes any longer (and
+    // those of this process, which has just started).
+    void removeStalePartials() const;
 
 private:
     std::string folder_;

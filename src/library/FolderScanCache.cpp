@@ -1,5 +1,7 @@
 #include "library/FolderScanCache.h"
 
+#include "base/XdgPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,11 +65,7 @@ FolderScanCache::FolderScanCache(QString diskPath)
     : diskPath_(std::move(diskPath)), facts_(std::make_shared<const Map>()) {}
 
 QString FolderScanCache::defaultPath() {
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (base.isEmpty() || !base.startsWith(QLatin1Char('/'))) {
-        base = qEnvironmentVariable("HOME") + QStringLiteral("/.cache");
-    }
-    return base + QStringLiteral("/orvella-vividu/music-folder.cache");
+    return XdgPaths::cacheHome() + QStringLiteral("/orvella-vividu/music-folder.cache");
 }
 
 QByteArray FolderScanCache::serialize(const QString& folder, const Map& facts) {
@@ -79,9 +77,10 @@ QByteArray FolderScanCache::serialize(const QString& folder, const Map& facts) {
         putText(out, path);
         putNumber(out, static_cast<uint64_t>(fact->size));
         putNumber(out, static_cast<uint64_t>(fact->modifiedNs));
-        putNumber(out, (item.drmProtected ? drm : 0) | (item.needsConversion ? needsConversion : 0) |
-                           (item.artistName ? hasArtist : 0) | (item.albumTitle ? hasAlbum : 0) |
-                           (item.mediaKind == MediaItem::kindSong ? song : 0));
+        const auto flag = [](bool on, Flag which) { return on ? static_cast<uint64_t>(which) : uint64_t{0}; };
+        putNumber(out, flag(item.drmProtected, drm) | flag(item.needsConversion, needsConversion) |
+                           flag(item.artistName.has_value(), hasArtist) | flag(item.albumTitle.has_value(), hasAlbum) |
+                           flag(item.mediaKind == MediaItem::kindSong, song));
         putNumber(out, item.persistentID);
         putNumber(out, static_cast<uint64_t>(item.totalTimeMs));
         putNumber(out, item.fileSize);

@@ -19,7 +19,7 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
     }
     model.watchStepIsProblem = !in.havePassword;
     model.watchStep = in.havePassword ? QStringLiteral("Open Orvella and tap Connect to Mac.")
-                                      : credentialProblemText(in.keychainError);
+                                      : credentialProblemText(in.passwordError);
     const bool notice = in.drmCount >= 1;
     auto addNotice = [&] {
         if (notice) {

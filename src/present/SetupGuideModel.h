@@ -26,7 +26,7 @@ struct SetupGuideInput {
     int64_t drmCount = 0;
     QString productSiteHost;
     bool havePassword = true;
-    std::optional<QString> keychainError;
+    std::optional<QString> passwordError = std::nullopt;
     int64_t waitingCount = 0; // songs waiting for conversion, part of excludedCount
 };
 

@@ -32,7 +32,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
         in.conversion = converter->progress();
     }
     in.password = state.config().password;
-    in.keychainError = state.config().keychainError;
+    in.passwordError = state.config().passwordError;
     in.baseURL = surroundings.baseURL;
     in.now = now;
     in.showQR = showQR;

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "activity/ActivityTexts.h"
+#include "present/ActivityTexts.h"
 #include "config/VividuConfig.h"
 #include "present/ByteCountText.h"
 
@@ -59,9 +59,9 @@ QString firewallNote(const ActiveFirewalls& firewalls) {
            firewallCommands(firewalls).join(QLatin1Char('\n'));
 }
 
-QString credentialProblemText(const std::optional<QString>& keychainError) {
+QString credentialProblemText(const std::optional<QString>& passwordError) {
     return QStringLiteral("There is no password to give a watch") +
-           (keychainError ? QStringLiteral(": ") + *keychainError : QString()) +
+           (passwordError ? QStringLiteral(": ") + *passwordError : QString()) +
            QStringLiteral(". Unlock your keyring in your desktop's passwords and keys manager, or mend the "
                           "password store named in the log, then quit and reopen Orvella Vividu.");
 }
@@ -110,12 +110,12 @@ StatusModel statusModel(const StatusInput& in) {
     const QString dot = QStringLiteral("  \u00B7  ");
     if (model.connectable) {
         model.connectionLine = mono(in.baseURL + dot + vividuUserName + dot + in.password, 10);
-        if (in.keychainError) {
-            model.credentialWarning = text(*in.keychainError, 10, Tone::warning);
+        if (in.passwordError) {
+            model.credentialWarning = text(*in.passwordError, 10, Tone::warning);
         }
     } else {
         model.connectionLine = mono(QString(), 10);
-        model.credentialWarning = text(credentialProblemText(in.keychainError), 10, Tone::warning);
+        model.credentialWarning = text(credentialProblemText(in.passwordError), 10, Tone::warning);
     }
 
     // 6. Library

@@ -2,7 +2,7 @@
 
 #include "activity/TransferTracker.h"
 #include "convert/Converter.h"
-#include "config/FirewallCheck.h"
+#include "host/FirewallCheck.h"
 #include "present/LoginItemStatus.h"
 
 #include <QDateTime>
@@ -104,7 +104,7 @@ struct StatusInput {
     int64_t waitingCount = 0;   // songs of the playlists waiting for conversion (part of excludedCount)
     Converter::Progress conversion;
     QString password;
-    std::optional<QString> keychainError;
+    std::optional<QString> passwordError;
     QString baseURL;
     std::optional<QDateTime> lastWatchRequestAt;
     std::optional<QDateTime> pairApprovedAt;
@@ -136,7 +136,7 @@ QStringList firewallCommands(const ActiveFirewalls& firewalls);
 // The firewall note: the exact commands for an active firewall, else the general sentence.
 QString firewallNote(const ActiveFirewalls& firewalls);
 // What the user is told while there is no password to give a watch: the reason and what to do.
-QString credentialProblemText(const std::optional<QString>& keychainError);
+QString credentialProblemText(const std::optional<QString>& passwordError);
 QString supportLink(const QString& productSiteHost);
 QString plural(int64_t count, const QString& singular, const QString& pluralForm);
 // "3,400": a count with thousands grouped, as progress lines show it.

@@ -270,9 +270,7 @@ void Connection::runCompletions(std::function<void()> call) {
     runningCompletions_ = false;
 }
 
-void Connection::respond(const QString& status, const QString& contentType, const QByteArray& body) {
-    QByteArray message = RequestParser::responseHead(status, contentType, body.size());
-    message += body;
+void Connection::respond(QByteArray message) {
     send(std::move(message), [this](bool) { finish(); });
 }
 

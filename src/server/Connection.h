@@ -47,8 +47,8 @@ public:
     // Closes the connection without a response unless its whole request has arrived by then.
     void startRequestDeadline(int milliseconds);
 
-    // Writes a complete response with "Connection: close", then finishes the connection.
-    void respond(const QString& status, const QString& contentType, const QByteArray& body);
+    // Writes `message`, a whole response with "Connection: close", then finishes the connection.
+    void respond(QByteArray message);
 
     QString clientIP() const { return clientIP_; }
     // The address of this computer that the peer connected to; IPv4 peers read as IPv4.

@@ -1,12 +1,11 @@
 #include "server/MediaStreamer.h"
 
+#include "library/ConvertedCache.h"
 #include "server/Connection.h"
-#include "server/RequestParser.h"
-#include "server/SubsonicJson.h"
+#include "server/Replies.h"
 
 #include <algorithm>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,15 +49,11 @@ std::optional<Reply> MediaStreamer::stream(Connection* connection, const TrackRe
     // Only a regular file has a size to announce; a folder or device in its place is unreadable.
     if (transfer->fd < 0 || ::fstat(transfer->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         transfer->closeFile();
-        return Reply{200, QStringLiteral("application/json"),
-                     SubsonicJson::envelope({}, 70, QStringLiteral("File unreadable"))};
+        return Replies::subsonicError(Replies::SubsonicCode::notFound, QStringLiteral("File unreadable"));
     }
     if (track->converted) {
-        // A converted copy: the cache keeps it while it is streamed (the lock), and knows when it
-        // was last streamed (the access time).
-        ::flock(transfer->fd, LOCK_SH | LOCK_NB);
-        const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
-        ::futimens(transfer->fd, times);
+        // A converted copy: the cache keeps it while it is streamed, and knows it was just streamed.
+        ConvertedCache::holdForReading(transfer->fd);
     }
     transfer->total = info.st_size;
     transfer->id = QUuid::createUuid();
@@ -74,8 +69,7 @@ std::optional<Reply> MediaStreamer::stream(Connection* connection, const TrackRe
         activity_->transferStarted(start);
     }
 
-    QByteArray head = RequestParser::responseHead(RequestParser::statusText(200),
-                                                  contentType(track->suffix), transfer->total);
+    QByteArray head = Replies::head(200, contentType(track->suffix), transfer->total);
     connection->send(std::move(head), [this, transfer](bool ok) {
         if (!ok) {
             transfer->closeFile();

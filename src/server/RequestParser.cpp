@@ -158,28 +158,4 @@ std::optional<ParsedRequest> parseRequest(const QString& head) {
     return request;
 }
 
-QString statusText(int code) {
-    switch (code) {
-    case 200: return QStringLiteral("200 OK");
-    case 202: return QStringLiteral("202 Accepted");
-    case 400: return QStringLiteral("400 Bad Request");
-    case 404: return QStringLiteral("404 Not Found");
-    case 429: return QStringLiteral("429 Too Many Requests");
-    default: return QString::number(code) + QStringLiteral(" Status");
-    }
-}
-
-QByteArray responseHead(const QString& status, const QString& contentType, int64_t contentLength) {
-    QByteArray head;
-    head.reserve(128);
-    head += "HTTP/1.1 ";
-    head += status.toUtf8();
-    head += "\r\nContent-Type: ";
-    head += contentType.toUtf8();
-    head += "\r\nContent-Length: ";
-    head += QByteArray::number(static_cast<qlonglong>(contentLength));
-    head += "\r\nConnection: close\r\n\r\n";
-    return head;
-}
-
 } // namespace RequestParser

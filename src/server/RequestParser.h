@@ -52,10 +52,4 @@ int64_t contentLength(const QString& head);
 // target is not a valid URI reference.
 std::optional<ParsedRequest> parseRequest(const QString& head);
 
-// "200 OK", "404 Not Found", ...; any other code reads "<code> Status".
-QString statusText(int code);
-
-// The head of a complete response with the given body length.
-QByteArray responseHead(const QString& status, const QString& contentType, int64_t contentLength);
-
 } // namespace RequestParser

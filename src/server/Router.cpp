@@ -1,6 +1,6 @@
 #include "server/Router.h"
 
-#include "server/Connection.h"
+#include "server/Replies.h"
 #include "server/SubsonicAuth.h"
 #include "server/SubsonicJson.h"
 
@@ -9,14 +9,11 @@
 
 namespace {
 
-const QString textPlain = QStringLiteral("text/plain");
-const QString applicationJson = QStringLiteral("application/json");
-
-Reply json(int status, const QByteArray& body) { return {status, applicationJson, body}; }
-
-Reply jsonError(int status, const QString& error) {
-    return json(status, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact));
-}
+using Replies::json;
+using Replies::jsonError;
+using Replies::notFound;
+using Replies::subsonicError;
+using Code = Replies::SubsonicCode;
 
 // "/rest/ping.view" and "/rest/ping" name the same Subsonic endpoint.
 QString withoutViewSuffix(const QString& path) {
@@ -49,13 +46,7 @@ Router::Router(VividuConfig config, std::shared_ptr<LibraryIndex> index,
                std::shared_ptr<PairingEndpoint> pairService,
                std::shared_ptr<ActivityEvents> activity)
     : config_(std::move(config)), index_(std::move(index)), pairService_(std::move(pairService)),
-      activity_(std::move(activity)), streamer_(activity_) {}
-
-Reply Router::notFound() { return {404, textPlain, QByteArrayLiteral("not found")}; }
-
-Reply Router::subsonicError(int code, const QString& message) {
-    return json(200, SubsonicJson::envelope({}, code, message));
-}
+      activity_(std::move(activity)) {}
 
 RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body) {
     const QString path = withoutViewSuffix(request.path);
@@ -65,7 +56,7 @@ RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body)
         }
         if (route.checksToken) {
             if (!SubsonicAuth::isAuthorized(request.params, config_.password)) {
-                return subsonicError(40, QStringLiteral("Wrong username or password"));
+                return subsonicError(Code::wrongCredentials, QStringLiteral("Wrong username or password"));
             }
             if (activity_) {
                 activity_->noteWatchRequest();
@@ -74,23 +65,6 @@ RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body)
         return (this->*route.handler)(request, body);
     }
     return notFound();
-}
-
-void Router::route(Connection* connection, const ParsedRequest& request, const QByteArray& body) {
-    write(connection, answer(request, body));
-}
-
-void Router::write(Connection* connection, RouteResult result) {
-    if (auto* stream = std::get_if<StreamTrack>(&result)) {
-        // A file that cannot be opened is answered before any byte of it is sent.
-        std::optional<Reply> failure = streamer_.stream(connection, stream->track, stream->bt);
-        if (!failure) {
-            return;
-        }
-        result = std::move(*failure);
-    }
-    const Reply& reply = std::get<Reply>(result);
-    connection->respond(RequestParser::statusText(reply.status), reply.contentType, reply.body);
 }
 
 RouteResult Router::pairRequest(const ParsedRequest& request, const QByteArray& body) {
@@ -146,12 +120,12 @@ const QByteArray& Router::cached(const SnapshotRef& snapshot, const std::string&
 
 RouteResult Router::ping(const ParsedRequest&, const QByteArray&) {
     static const QByteArray pong = SubsonicJson::envelope({}, 0, std::nullopt);
-    return json(200, pong);
+    return Replies::subsonic(pong);
 }
 
 RouteResult Router::getPlaylists(const ParsedRequest&, const QByteArray&) {
     const SnapshotRef snapshot = index_->read();
-    return json(200, cached(snapshot, std::string(), [&] {
+    return Replies::subsonic(cached(snapshot, std::string(), [&] {
                     return SubsonicJson::envelope(
                         QJsonObject{{QStringLiteral("playlists"), SubsonicJson::playlistList(snapshot->playlists)}}, 0,
                         std::nullopt);
@@ -164,9 +138,9 @@ RouteResult Router::getPlaylist(const ParsedRequest& request, const QByteArray&)
     const VividuPlaylist* playlist =
         id != request.params.constEnd() ? snapshot->findPlaylist(id->toStdString()) : nullptr;
     if (!playlist) {
-        return subsonicError(70, QStringLiteral("Playlist not found"));
+        return subsonicError(Code::notFound, QStringLiteral("Playlist not found"));
     }
-    return json(200, cached(snapshot, "playlist:" + playlist->id, [&] {
+    return Replies::subsonic(cached(snapshot, "playlist:" + playlist->id, [&] {
                     return SubsonicJson::envelope(
                         QJsonObject{{QStringLiteral("playlist"), SubsonicJson::playlistDetail(*playlist)}}, 0,
                         std::nullopt);
@@ -178,12 +152,12 @@ RouteResult Router::streamTrack(const ParsedRequest& request, const QByteArray&)
     const auto id = request.params.constFind(QStringLiteral("id"));
     const TrackRef track = id != request.params.constEnd() ? snapshot->findTrack(id->toStdString()) : nullptr;
     if (!track) {
-        return subsonicError(70, QStringLiteral("The requested data was not found"));
+        return subsonicError(Code::notFound, QStringLiteral("The requested data was not found"));
     }
     const auto bt = request.params.constFind(QStringLiteral("bt"));
     return StreamTrack{track, bt == request.params.constEnd() ? std::nullopt : std::optional(*bt)};
 }
 
 RouteResult Router::notImplemented(const ParsedRequest& request, const QByteArray&) {
-    return subsonicError(0, QStringLiteral("Endpoint not implemented: ") + withoutViewSuffix(request.path).mid(6));
+    return subsonicError(Code::generic, QStringLiteral("Endpoint not implemented: ") + withoutViewSuffix(request.path).mid(6));
 }

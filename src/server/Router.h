@@ -4,7 +4,6 @@
 #include "config/VividuConfig.h"
 #include "library/LibraryIndex.h"
 #include "pairing/PairingEndpoint.h"
-#include "server/MediaStreamer.h"
 #include "server/Reply.h"
 #include "server/RequestParser.h"
 
@@ -13,11 +12,9 @@
 #include <memory>
 #include <unordered_map>
 
-class Connection;
-
 // Decides what each parsed request means, from a table of routes: the two pairing paths, the
 // Subsonic calls under "/rest/" (each behind the token check), and a plain-text 404 for
-// everything else. Handlers return values; one place writes them to the connection.
+// everything else. Handlers return values; the server writes them to the connection.
 class Router {
 public:
     Router(VividuConfig config, std::shared_ptr<LibraryIndex> index,
@@ -27,12 +24,6 @@ public:
     RouteResult answer(const ParsedRequest& request, const QByteArray& body);
     // Server thread: the password tokens are checked against from now on.
     void setPassword(const QString& password) { config_.password = password; }
-    // Answers the request on `connection`.
-    void route(Connection* connection, const ParsedRequest& request, const QByteArray& body);
-
-    static Reply notFound();
-    // A Subsonic failure: status 200 and the error envelope with `code` and `message`.
-    static Reply subsonicError(int code, const QString& message);
 
 private:
     using Handler = RouteResult (Router::*)(const ParsedRequest& request, const QByteArray& body);
@@ -43,8 +34,6 @@ private:
         Handler handler;
     };
     static const Route routes[];
-
-    void write(Connection* connection, RouteResult result);
 
     RouteResult pairRequest(const ParsedRequest& request, const QByteArray& body);
     RouteResult pairStatus(const ParsedRequest& request, const QByteArray& body);
@@ -62,7 +51,6 @@ private:
     std::shared_ptr<LibraryIndex> index_;
     std::shared_ptr<PairingEndpoint> pairService_;
     std::shared_ptr<ActivityEvents> activity_;
-    MediaStreamer streamer_;
 
     // Answers built from one immutable snapshot stay right for as long as it is served, so the
     // large ones (playlists) are kept, on the server thread only, until the snapshot changes.

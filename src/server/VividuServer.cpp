@@ -1,6 +1,8 @@
 #include "server/VividuServer.h"
 
 #include "server/Connection.h"
+#include "server/MediaStreamer.h"
+#include "server/Replies.h"
 #include "server/Router.h"
 
 #include <QSocketNotifier>
@@ -82,7 +84,8 @@ uint16_t boundPort(int fd) {
 } // namespace
 
 VividuServer::VividuServer(Collaborators collaborators, Options options)
-    : router_(std::make_unique<Router>(std::move(collaborators.config),
+    : streamer_(std::make_unique<MediaStreamer>(collaborators.activity)),
+      router_(std::make_unique<Router>(std::move(collaborators.config),
                                        std::move(collaborators.index),
                                        std::move(collaborators.pairService),
                                        std::move(collaborators.activity))),
@@ -179,12 +182,10 @@ void VividuServer::receiveRequest(Connection* connection, QByteArray buffer, qsi
             connection->cancel();
             return;
         case RequestParser::Frame::Kind::tooLarge:
-            connection->respond(QStringLiteral("413 Payload Too Large"), QStringLiteral("text/plain"),
-                                QByteArrayLiteral("too large"));
+            connection->respond(Replies::message(Replies::payloadTooLarge()));
             return;
         case RequestParser::Frame::Kind::bad:
-            connection->respond(RequestParser::statusText(400), QStringLiteral("text/plain"),
-                                QByteArrayLiteral("bad request"));
+            connection->respond(Replies::message(Replies::badRequest()));
             return;
         case RequestParser::Frame::Kind::complete:
             if (frame.nothingFollows) {
@@ -200,12 +201,23 @@ void VividuServer::handleRequest(Connection* connection, const QString& head,
                                  const QByteArray& body) {
     std::optional<ParsedRequest> request = RequestParser::parseRequest(head);
     if (!request) {
-        connection->respond(RequestParser::statusText(400), QStringLiteral("text/plain"),
-                            QByteArrayLiteral("bad request"));
+        connection->respond(Replies::message(Replies::badRequest()));
         return;
     }
     if (request->path == QLatin1String("/pair/request")) {
         request->localAddress = connection->localAddress(); // where the watch reached us
     }
-    router_->route(connection, *request, body);
+    write(connection, router_->answer(*request, body));
+}
+
+void VividuServer::write(Connection* connection, RouteResult result) {
+    if (auto* stream = std::get_if<StreamTrack>(&result)) {
+        // A file that cannot be opened is answered before any byte of it is sent.
+        std::optional<Reply> failure = streamer_->stream(connection, stream->track, stream->bt);
+        if (!failure) {
+            return;
+        }
+        result = std::move(*failure);
+    }
+    connection->respond(Replies::message(std::get<Reply>(result)));
 }

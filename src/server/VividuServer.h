@@ -5,6 +5,7 @@
 #include "config/VividuConfig.h"
 #include "library/LibraryIndex.h"
 #include "pairing/PairingEndpoint.h"
+#include "server/Reply.h"
 #include "server/RequestParser.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class Connection;
+class MediaStreamer;
 class Router;
 class QObject;
 class QSocketNotifier;
@@ -57,7 +59,10 @@ private:
     // Reads until the buffer frames a whole request (or cannot), then answers it.
     void receiveRequest(Connection* connection, QByteArray buffer, qsizetype resumeFrom);
     void handleRequest(Connection* connection, const QString& head, const QByteArray& body);
+    // Writes what the router decided: a reply, or a track's file through the streamer.
+    void write(Connection* connection, RouteResult result);
 
+    std::unique_ptr<MediaStreamer> streamer_;
     std::unique_ptr<Router> router_;
     Options options_;
     int listenFd_ = -1;

@@ -13,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -34,6 +33,9 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
 AppDelegate::~AppDelegate() {
     delete popover_;
     delete statusItem_;
+    // The update check uses the state's network access manager: it goes before the state.
+    delete updater_;
+    updater_ = nullptr;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -59,7 +61,6 @@ void AppDelegate::applicationDidFinishLaunching() {
         },
         this);
 
-    network_ = new QNetworkAccessManager(this);
     UpdateChecker::Environment updates = environment_.updates;
     updates.remind = [self](const UpdateChecker::Result& result) {
         if (self && self->statusItem_) {
@@ -75,7 +76,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->presentUpdate(result);
         }
     };
-    updater_ = new UpdateChecker(updates, network_, this);
+    updater_ = new UpdateChecker(updates, state_->network(), this);
     updater_->start();
 
     StatusView::Commands commands;

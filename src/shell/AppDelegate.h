@@ -13,7 +13,6 @@
 #include <optional>
 
 class ApprovalDialog;
-class QNetworkAccessManager;
 class QSystemTrayIcon;
 class SetupWindowController;
 class StatusView;
@@ -67,7 +66,6 @@ private:
     Environment environment_;
     std::shared_ptr<ApprovalDialog> approvalDialog_;
     std::unique_ptr<AppState> state_;
-    QNetworkAccessManager* network_ = nullptr;
     LoginItem* loginItem_ = nullptr;
     SetupWindowController* setupWindow_ = nullptr;
     UpdateChecker* updater_ = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/LoginItem.h"
 
+#include "base/XdgPaths.h"
+
 #include "shell/DesktopEntry.h"
 
 #include <QCoreApplication>
@@ -22,11 +24,7 @@ LoginItem::LoginItem(Environment environment, QObject* parent)
 }
 
 QString LoginItem::defaultAutostartFolder() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.config");
-    }
-    return base + QStringLiteral("/autostart");
+    return XdgPaths::configHome() + QStringLiteral("/autostart");
 }
 
 QString LoginItem::entryPath() const {

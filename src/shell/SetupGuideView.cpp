@@ -1,5 +1,7 @@
 #include "shell/SetupGuideView.h"
 
+#include "present/StatusSource.h"
+
 #include "core/AppState.h"
 #include "shell/Palette.h"
 
@@ -139,11 +141,12 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     doneRow->addWidget(done_);
     layout->addLayout(doneRow);
 
-    connect(state_, &AppState::snapshotChanged, this, &SetupGuideView::refresh);
-    connect(state_, &AppState::libraryErrorChanged, this, &SetupGuideView::refresh);
-    connect(state_, &AppState::libraryLoadingChanged, this, &SetupGuideView::refresh);
-    connect(state_, &AppState::configChanged, this, &SetupGuideView::refresh);
-    connect(state_, &AppState::firewallsChanged, this, &SetupGuideView::refresh);
+    // The guide shows no counters: only changes of state redraw it.
+    connect(new StatusSource(state_, this), &StatusSource::changed, this, [this](bool stateChanged) {
+        if (stateChanged) {
+            refresh();
+        }
+    });
     refresh();
 }
 
@@ -152,7 +155,7 @@ void SetupGuideView::refresh() {
     model_ = setupGuideModel({state_->libraryError(), state_->libraryLoading(),
                               static_cast<int64_t>(snapshot->playlists.size()), snapshot->excludedCount,
                               snapshot->drmCount, productSiteHost_, !state_->config().password.isEmpty(),
-                              state_->config().keychainError, snapshot->waitingCount});
+                              state_->config().passwordError, snapshot->waitingCount});
     Palette::apply(watchText_, StyledText{model_.watchStep, 11.5, model_.watchStepIsProblem ? Tone::warning : Tone::secondary});
     Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls()), 11});
     copyCommands_->setVisible(state_->firewalls().any());

@@ -1,5 +1,7 @@
 #include "shell/StatusView.h"
 
+#include "present/StatusSource.h"
+
 #include "core/AppState.h"
 #include "shell/ElidedLabel.h"
 #include "shell/Palette.h"
@@ -59,32 +61,12 @@ StatusView::StatusView(AppState* state, Commands commands, QString productSiteHo
     : QWidget(parent), state_(state), commands_(std::move(commands)),
       productSiteHost_(std::move(productSiteHost)), now_(std::move(now)) {
     build();
-    const auto stateChanged = [this] { scheduleRefresh(true); };
-    for (auto signal : {&AppState::snapshotChanged, &AppState::libraryErrorChanged,
-                        &AppState::libraryLoadingChanged, &AppState::serverErrorChanged, &AppState::configChanged,
-                        &AppState::firewallsChanged}) {
-        connect(state_, signal, this, stateChanged);
-    }
-    if (ActivityStore* activity = state_->activity()) {
-        // Progress arrives many times a second during a download: it changes nothing outside.
-        for (auto signal : {&ActivityStore::inFlightCountChanged, &ActivityStore::activeChanged,
-                            &ActivityStore::sessionCountChanged, &ActivityStore::sessionBytesChanged,
-                            &ActivityStore::lastWatchRequestAtChanged}) {
-            connect(activity, signal, this, [this] { scheduleRefresh(false); });
-        }
-        // A finished transfer is where the telemetry switch shows; a pairing may follow a move.
-        for (auto signal : {&ActivityStore::recentChanged, &ActivityStore::pairApprovedAtChanged}) {
-            connect(activity, signal, this, stateChanged);
-        }
-    }
-    if (Converter* converter = state_->converter()) {
-        connect(converter, &Converter::progressChanged, this, [this] { scheduleRefresh(false); });
-    }
+    connect(new StatusSource(state_, this), &StatusSource::changed, this, &StatusView::scheduleRefresh);
     progressDelay_.setSingleShot(true);
     connect(&progressDelay_, &QTimer::timeout, this, [this] { scheduleRefresh(false); });
     // The watch-contact lines age without any change of state, and the address may change.
     timeline_.setInterval(30000);
-    connect(&timeline_, &QTimer::timeout, this, stateChanged);
+    connect(&timeline_, &QTimer::timeout, this, [this] { scheduleRefresh(true); });
     timeline_.start();
     refresh();
 }
@@ -144,7 +126,18 @@ void StatusView::build() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(10);
+    buildHeader(layout);
+    buildWatchContact(layout);
+    buildQrCode(layout);
+    buildConnection(layout);
+    buildLibrary(layout);
+    buildActivity(layout);
+    buildDivider(layout);
+    buildStartAtLogin(layout);
+    buildCommands(layout);
+}
 
+void StatusView::buildHeader(QVBoxLayout* layout) {
     // 1. Server header
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
@@ -159,7 +152,9 @@ void StatusView::build() {
     header->addWidget(dot_, 0, Qt::AlignVCenter);
     header->addLayout(titles, 1);
     layout->addLayout(header);
+}
 
+void StatusView::buildWatchContact(QVBoxLayout* layout) {
     // 2. Watch contact
     auto* watch = new QVBoxLayout;
     watch->setSpacing(4);
@@ -170,7 +165,9 @@ void StatusView::build() {
     watch->addWidget(lastWatch_);
     watch->addWidget(firewallHint_);
     layout->addLayout(watch);
+}
 
+void StatusView::buildQrCode(QVBoxLayout* layout) {
     // 3. QR code
     qrCard_ = new QWidget(this);
     QVBoxLayout* qrLayout = card(qrCard_, QStringLiteral("qrCard"), Tone::primary, 10, 12, 6);
@@ -184,14 +181,18 @@ void StatusView::build() {
     connect(qrToggle_, &QPushButton::clicked, this, [this] { setShowQR(!showQR_); });
     layout->addWidget(qrCard_, 0, Qt::AlignHCenter);
     layout->addWidget(qrToggle_, 0, Qt::AlignHCenter);
+}
 
+void StatusView::buildConnection(QVBoxLayout* layout) {
     // 4, 5. Connection line and credential warning
     connection_ = label(this);
     connection_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     credentialWarning_ = label(this);
     layout->addWidget(connection_);
     layout->addWidget(credentialWarning_);
+}
 
+void StatusView::buildLibrary(QVBoxLayout* layout) {
     // 6. Library. Wrapped labels sit directly in layouts so their height follows their width.
     auto* libraryRow = new QHBoxLayout;
     libraryRow->setSpacing(6);
@@ -223,7 +224,9 @@ void StatusView::build() {
     notice->addWidget(noticeText_);
     notice->addWidget(whyLink_);
     layout->addLayout(notice);
+}
 
+void StatusView::buildActivity(QVBoxLayout* layout) {
     // 7. Activity
     transferCard_ = new QWidget(this);
     QVBoxLayout* cardLayout = card(transferCard_, QStringLiteral("transferCard"), Tone::accent, 8, 8, 4);
@@ -280,13 +283,17 @@ void StatusView::build() {
         rowDetails_.push_back(detail);
     }
     layout->addWidget(summary_);
+}
 
+void StatusView::buildDivider(QVBoxLayout* layout) {
     // 8. Divider
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
     layout->addWidget(divider);
+}
 
+void StatusView::buildStartAtLogin(QVBoxLayout* layout) {
     // 9. Start at login
     auto* login = new QVBoxLayout;
     login->setSpacing(4);
@@ -317,7 +324,9 @@ void StatusView::build() {
     loginError_ = label(this);
     login->addWidget(loginError_);
     layout->addLayout(login);
+}
 
+void StatusView::buildCommands(QVBoxLayout* layout) {
     // 10. Commands
     auto* commands = new QHBoxLayout;
     auto* refreshButton = new QPushButton(model_.refreshTitle, this);

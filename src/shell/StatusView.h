@@ -61,6 +61,16 @@ protected:
 
 private:
     void build();
+    // One function a section of the popover, top to bottom.
+    void buildHeader(QVBoxLayout* layout);
+    void buildWatchContact(QVBoxLayout* layout);
+    void buildQrCode(QVBoxLayout* layout);
+    void buildConnection(QVBoxLayout* layout);
+    void buildLibrary(QVBoxLayout* layout);
+    void buildActivity(QVBoxLayout* layout);
+    void buildDivider(QVBoxLayout* layout);
+    void buildStartAtLogin(QVBoxLayout* layout);
+    void buildCommands(QVBoxLayout* layout);
     // Asks for one redraw in the next pass of the event loop; `surroundingsMayHaveChanged` for a
     // change after which the address or the settings are read again.
     void scheduleRefresh(bool surroundingsMayHaveChanged);

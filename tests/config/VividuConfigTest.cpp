@@ -8,10 +8,10 @@
 namespace {
 
 // A store that answers as scripted and keeps what is saved.
-class ScriptedStore : public SecretStore {
+class ScriptedStore : public PasswordStore {
 public:
-    std::optional<KeychainError> readFailure;
-    std::optional<KeychainError> saveFailure;
+    std::optional<PasswordStoreError> readFailure;
+    std::optional<PasswordStoreError> saveFailure;
     bool unreadableItem = false; // an item exists whose data is not text
     std::map<QString, QString> items;
 
@@ -25,10 +25,10 @@ public:
         }
         return std::optional<QString>(found->second);
     }
-    std::optional<KeychainError> save(const QString& value, const QString& service,
+    std::optional<PasswordStoreError> save(const QString& value, const QString& service,
                                       const QString& account) override {
         if (unreadableItem || items.count(service + "/" + account)) {
-            return KeychainError::itemAlreadyExists();
+            return PasswordStoreError::itemAlreadyExists();
         }
         if (saveFailure) {
             return saveFailure;
@@ -36,7 +36,7 @@ public:
         items[service + "/" + account] = value;
         return std::nullopt;
     }
-    std::optional<KeychainError> remove(const QString& service, const QString& account) override {
+    std::optional<PasswordStoreError> remove(const QString& service, const QString& account) override {
         items.erase(service + "/" + account);
         return std::nullopt;
     }
@@ -50,19 +50,19 @@ const QRegularExpression passwordShape("^[abcdefghjkmnpqrstuvwxyz23456789]{10}$"
 
 struct LoadCase {
     const char* name;
-    std::optional<KeychainError> readFailure;
-    std::optional<KeychainError> saveFailure;
+    std::optional<PasswordStoreError> readFailure;
+    std::optional<PasswordStoreError> saveFailure;
     bool unreadableItem;
     std::optional<QString> legacy;
     // expectations
     std::optional<QString> password; // nothing: a newly generated one
-    std::optional<QString> keychainError;
+    std::optional<QString> passwordError;
     bool legacyKept;
     bool itemStored;
 };
 
 TEST(VividuConfig, LoadBranches) {
-    const KeychainError denied = KeychainError::unhandled(13, QStringLiteral("Permission denied"));
+    const PasswordStoreError denied = PasswordStoreError::unhandled(13, QStringLiteral("Permission denied"));
     const LoadCase cases[] = {
         {"first launch", {}, {}, false, {}, {}, {}, false, true},
         {"legacy empty counts as absent", {}, {}, false, QString(""), {}, {}, true, true},
@@ -71,7 +71,7 @@ TEST(VividuConfig, LoadBranches) {
          QString("Keychain migration failed: Permission denied"), true, false},
         {"read fails with legacy", denied, {}, false, QString("oldpass123"), QString("oldpass123"),
          QString("Keychain unavailable: Permission denied"), true, false},
-        {"read fails without legacy", KeychainError::unhandled(-7), {}, false, {}, QString(""),
+        {"read fails without legacy", PasswordStoreError::unhandled(-7), {}, false, {}, QString(""),
          QString("Keychain unavailable: Keychain error -7"), false, false},
         {"unreadable item", {}, {}, true, {}, QString(""),
          QString("A stored password exists but can't be read. Delete the \"dev.kestrand.orvella-bridge\" "
@@ -92,22 +92,22 @@ TEST(VividuConfig, LoadBranches) {
         store->saveFailure = c.saveFailure;
         store->unreadableItem = c.unreadableItem;
         ScriptedStore* view = store.get();
-        const Keychain keychain(std::move(store));
+        const PasswordHomes homes(std::move(store));
 
-        const VividuConfig config = VividuConfigLoader::load(keychain, settings);
+        const VividuConfig config = VividuConfigLoader::load(homes, settings);
         if (c.password) {
             EXPECT_EQ(config.password, *c.password) << c.name;
         } else {
             EXPECT_TRUE(passwordShape.match(config.password).hasMatch()) << c.name;
         }
-        EXPECT_EQ(config.keychainError, c.keychainError) << c.name;
+        EXPECT_EQ(config.passwordError, c.passwordError) << c.name;
         EXPECT_EQ(settings.readText(SettingsKeys::vividuPassword).has_value(), c.legacyKept) << c.name;
         EXPECT_EQ(view->items.count(itemKey) == 1, c.itemStored) << c.name;
         if (c.itemStored) {
             EXPECT_EQ(view->items[itemKey], config.password) << c.name;
             // The next launch reads the same password back.
             SettingsStore again(dir.filePath("settings.ini"));
-            EXPECT_EQ(VividuConfigLoader::load(keychain, again).password, config.password) << c.name;
+            EXPECT_EQ(VividuConfigLoader::load(homes, again).password, config.password) << c.name;
         }
     }
 }
@@ -148,10 +148,10 @@ TEST(VividuConfig, ABrokenRandomSourceIsGivenUpOnAndReported) {
     SettingsStore settings(dir.filePath("settings.ini"));
     auto store = std::make_unique<ScriptedStore>();
     ScriptedStore* view = store.get();
-    const Keychain keychain(std::move(store));
-    const VividuConfig config = VividuConfigLoader::load(keychain, settings, failing);
+    const PasswordHomes homes(std::move(store));
+    const VividuConfig config = VividuConfigLoader::load(homes, settings, failing);
     EXPECT_EQ(config.password, "");
-    EXPECT_EQ(config.keychainError, "Could not create a password: the system's secure random source failed");
+    EXPECT_EQ(config.passwordError, "Could not create a password: the system's secure random source failed");
     EXPECT_TRUE(view->items.empty()) << "nothing stored";
 }
 
@@ -169,13 +169,13 @@ TEST(VividuConfig, BridgeIdentifierIsCreatedOnceAndReplacesAnEmptyValue) {
 // The password's two homes: where it is recorded, what is searched, what is moved, and that no
 // second password is ever made while the recorded one cannot be read.
 TEST(VividuConfig, OneHomeForThePassword) {
-    const KeychainError locked = KeychainError::unhandled(-2, "the keyring that holds the password is locked");
-    const KeychainError noCollection = KeychainError::unhandled(-3, "there is no default keyring to store the password in");
+    const PasswordStoreError locked = PasswordStoreError::unhandled(-2, "the keyring that holds the password is locked");
+    const PasswordStoreError noCollection = PasswordStoreError::unhandled(-3, "there is no default keyring to store the password in");
     struct Case {
         const char* name;
         const char* recorded;              // "" when nothing is recorded
         bool secretServiceAnswers;
-        std::optional<KeychainError> secretServiceRead, secretServiceSave;
+        std::optional<PasswordStoreError> secretServiceRead, secretServiceSave;
         const char* inSecretService;       // "" when it holds nothing
         const char* inFile;
         // expectations: "new" for a newly made password, "" for none
@@ -214,8 +214,8 @@ TEST(VividuConfig, OneHomeForThePassword) {
         if (*c.inFile) {
             file->items[itemKey] = c.inFile;
         }
-        const Keychain keychain(c.secretServiceAnswers ? secretService : nullptr, file);
-        const VividuConfig config = VividuConfigLoader::load(keychain, settings);
+        const PasswordHomes homes(c.secretServiceAnswers ? secretService : nullptr, file);
+        const VividuConfig config = VividuConfigLoader::load(homes, settings);
 
         const QString expected = QString::fromLatin1(c.password);
         if (expected == "new") {
@@ -223,7 +223,7 @@ TEST(VividuConfig, OneHomeForThePassword) {
         } else {
             EXPECT_EQ(config.password, expected) << c.name;
         }
-        EXPECT_EQ(config.keychainError.has_value(), c.error) << c.name << ": " << config.keychainError.value_or("").toStdString();
+        EXPECT_EQ(config.passwordError.has_value(), c.error) << c.name << ": " << config.passwordError.value_or("").toStdString();
         EXPECT_EQ(settings.readText(SettingsKeys::passwordStore).value_or(""), QString::fromLatin1(c.recordedAfter)) << c.name;
         const auto held = [&](ScriptedStore& store, const char* wanted) {
             const QString want = QString::fromLatin1(wanted) == "new" ? config.password : QString::fromLatin1(wanted);
@@ -234,7 +234,7 @@ TEST(VividuConfig, OneHomeForThePassword) {
         if (!config.password.isEmpty()) {
             // The next launch reads the same password from the recorded home.
             SettingsStore again(dir.filePath("settings.ini"));
-            EXPECT_EQ(VividuConfigLoader::load(keychain, again).password, config.password) << c.name;
+            EXPECT_EQ(VividuConfigLoader::load(homes, again).password, config.password) << c.name;
         }
     }
 }
@@ -244,17 +244,17 @@ TEST(VividuConfig, MovingThePasswordBetweenHomesKeepsItInExactlyOne) {
     SettingsStore settings(dir.filePath("settings.ini"));
     auto secretService = std::make_shared<ScriptedStore>();
     auto file = std::make_shared<ScriptedStore>();
-    const Keychain keychain(secretService, file);
-    const QString password = VividuConfigLoader::load(keychain, settings).password;
+    const PasswordHomes homes(secretService, file);
+    const QString password = VividuConfigLoader::load(homes, settings).password;
     ASSERT_EQ(secretService->items.count(itemKey), 1u);
-    for (const Keychain::Home home : {Keychain::Home::file, Keychain::Home::secretService, Keychain::Home::file}) {
-        EXPECT_FALSE(VividuConfigLoader::moveInto(keychain, home, password, settings));
-        EXPECT_EQ(settings.readText(SettingsKeys::passwordStore), Keychain::nameOf(home));
-        ScriptedStore& there = home == Keychain::Home::file ? *file : *secretService;
-        ScriptedStore& notThere = home == Keychain::Home::file ? *secretService : *file;
+    for (const PasswordHomes::Home home : {PasswordHomes::Home::file, PasswordHomes::Home::secretService, PasswordHomes::Home::file}) {
+        EXPECT_FALSE(VividuConfigLoader::moveInto(homes, home, password, settings));
+        EXPECT_EQ(settings.readText(SettingsKeys::passwordStore), PasswordHomes::nameOf(home));
+        ScriptedStore& there = home == PasswordHomes::Home::file ? *file : *secretService;
+        ScriptedStore& notThere = home == PasswordHomes::Home::file ? *secretService : *file;
         EXPECT_EQ(there.items[itemKey], password);
         EXPECT_EQ(notThere.items.count(itemKey), 0u);
-        EXPECT_EQ(VividuConfigLoader::load(keychain, settings).password, password);
+        EXPECT_EQ(VividuConfigLoader::load(homes, settings).password, password);
     }
 }
 

@@ -30,7 +30,7 @@ protected:
     }
 
     SnapshotRef load() {
-        LibraryLoadResult result = LibraryLoad::run(LibrarySource(*settings), {ConvertedCache(cacheFolder())});
+        LibraryLoadResult result = LibraryLoad::run(LibrarySource(*settings), {ConvertedCache(cacheFolder()), nullptr, nullptr});
         return std::get<SnapshotRef>(result);
     }
 
@@ -245,25 +245,6 @@ TEST_F(Conversions, WithoutFfmpegSongsWaitAndNothingIsMarkedAsFailed) {
     EXPECT_EQ(logged.filter("did not start").size(), 1);
     EXPECT_EQ(load()->waitingCount, 1);
     EXPECT_TRUE(cacheEntries().isEmpty());
-}
-
-TEST(ConverterSettings, BitrateAndCacheLimit) {
-    QTemporaryDir dir;
-    SettingsStore settings(dir.filePath("settings.ini"));
-    EXPECT_EQ(Converter::bitrateKbps(settings), 256);
-    EXPECT_EQ(Converter::cacheLimitBytes(settings), 20'000'000'000);
-    const std::pair<const char*, int> bitrates[] = {{"192", 192}, {" 320 ", 320}, {"1000", 256}, {"0", 256}, {"fast", 256}};
-    for (const auto& [text, kbps] : bitrates) {
-        settings.writeText(SettingsKeys::convertBitrate, text);
-        EXPECT_EQ(Converter::bitrateKbps(settings), kbps) << text;
-    }
-    const std::pair<const char*, int64_t> limits[] = {{"20 GB", 20'000'000'000}, {"500MB", 500'000'000},
-                                                      {"1.5 GB", 1'500'000'000}, {"4096", 4096},
-                                                      {"2 tb", 2'000'000'000'000}, {"lots", 20'000'000'000}};
-    for (const auto& [text, bytes] : limits) {
-        settings.writeText(SettingsKeys::convertCacheLimit, text);
-        EXPECT_EQ(Converter::cacheLimitBytes(settings), bytes) << text;
-    }
 }
 
 TEST(ConverterArguments, PathsStayPathsAndTagsAreKept) {

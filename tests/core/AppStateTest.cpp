@@ -58,7 +58,7 @@ struct Fixture {
     AppState::Environment environment(uint16_t port = 0) {
         AppState::Environment env;
         env.log = [this](const QString& line) { log << line; };
-        env.loadLibrary = loader.function();
+        env.library.load = loader.function();
         env.port = port;
         return env;
     }
@@ -172,12 +172,12 @@ TEST(AppState, APasswordThatBecomesReadableIsUsedWithoutARestart) {
     env.log = [&](const QString& line) { log << line; };
     env.port = 0;
     env.loadConfig = [] { return VividuConfig{QString(), QString("Keychain unavailable: locked"), {}}; };
-    env.reloadConfig = [&] {
+    env.credentials.reload = [&] {
         return unlocked ? VividuConfig{"k7m2xq9vtp", std::nullopt, "Secret Service (desktop keyring)"}
                         : VividuConfig{QString(), QString("Keychain unavailable: still locked"), {}};
     };
-    env.watchKeyring = [&](QObject*, std::function<void()> changed) { keyringChanged = std::move(changed); };
-    env.loadLibrary = [] { return LibraryLoadResult(snapshotNamed("P")); };
+    env.credentials.watchKeyring = [&](QObject*, std::function<void()> changed) { keyringChanged = std::move(changed); };
+    env.library.load = [] { return LibraryLoadResult(snapshotNamed("P")); };
     AppState state(env);
     ASSERT_TRUE(state.server());
     ASSERT_TRUE(keyringChanged) << "the keyring is watched while there is no password";
@@ -194,13 +194,13 @@ TEST(AppState, APasswordThatBecomesReadableIsUsedWithoutARestart) {
     keyringChanged(); // something changed, but the keyring is still locked
     waitUntil([&] { return changes > 0; }, 1000);
     EXPECT_EQ(state.config().password, QString());
-    EXPECT_EQ(state.config().keychainError, QString("Keychain unavailable: still locked"));
+    EXPECT_EQ(state.config().passwordError, QString("Keychain unavailable: still locked"));
     EXPECT_FALSE(ping());
 
     unlocked = true;
     keyringChanged();
     ASSERT_TRUE(waitUntil([&] { return !state.config().password.isEmpty(); }, 3000));
-    EXPECT_FALSE(state.config().keychainError);
+    EXPECT_FALSE(state.config().passwordError);
     EXPECT_TRUE(waitUntil(ping, 3000)) << "the token made with the stored password works from now on";
     EXPECT_TRUE(log.contains("OrvellaVividu: the password can be read now (kept in Secret Service (desktop keyring)); "
                              "watches can connect"));

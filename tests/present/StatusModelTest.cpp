@@ -60,7 +60,7 @@ TEST(StatusModel, ConnectionLineQrAndCredentialWarning) {
     EXPECT_EQ(m.qr.toggleTitle, "Show QR Code");
     in.showQR = true;
     in.connectionPayload = "ovl1:{}";
-    in.keychainError = "Keychain unavailable: locked";
+    in.passwordError = "Keychain unavailable: locked";
     m = statusModel(in);
     EXPECT_TRUE(m.qr.shown);
     EXPECT_EQ(m.qr.payload, "ovl1:{}");
@@ -76,7 +76,7 @@ TEST(StatusModel, WithoutAPasswordNothingPromisesAConnection) {
           std::optional<QString>()}) {
         StatusInput in = base();
         in.password = QString();
-        in.keychainError = error;
+        in.passwordError = error;
         in.showQR = true;
         in.connectionPayload = "ovl1:{\"pass\":\"\"}";
         const StatusModel m = statusModel(in);

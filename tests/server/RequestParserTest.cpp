@@ -88,22 +88,6 @@ TEST(RequestParser, QueryRules) {
     }
 }
 
-TEST(RequestParser, StatusTexts) {
-    EXPECT_EQ(RequestParser::statusText(200), QStringLiteral("200 OK"));
-    EXPECT_EQ(RequestParser::statusText(202), QStringLiteral("202 Accepted"));
-    EXPECT_EQ(RequestParser::statusText(400), QStringLiteral("400 Bad Request"));
-    EXPECT_EQ(RequestParser::statusText(404), QStringLiteral("404 Not Found"));
-    EXPECT_EQ(RequestParser::statusText(429), QStringLiteral("429 Too Many Requests"));
-    EXPECT_EQ(RequestParser::statusText(500), QStringLiteral("500 Status"));
-}
-
-TEST(RequestParser, ResponseHeadIsExact) {
-    EXPECT_EQ(RequestParser::responseHead(QStringLiteral("404 Not Found"),
-                                          QStringLiteral("text/plain"), 9),
-              QByteArray("HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n"
-                         "Content-Length: 9\r\nConnection: close\r\n\r\n"));
-}
-
 TEST(RequestParser, HeadEndSearch) {
     EXPECT_EQ(RequestParser::findHeadEnd("GET / HTTP/1.1\r\n\r\nbody"), 14);
     EXPECT_EQ(RequestParser::findHeadEnd("GET / HTTP/1.1\r\n\r"), -1);

@@ -1,4 +1,4 @@
-#include "activity/ActivityTexts.h"
+#include "present/ActivityTexts.h"
 
 namespace ActivityTexts {
 

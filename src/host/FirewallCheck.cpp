@@ -1,4 +1,4 @@
-#include "config/FirewallCheck.h"
+#include "host/FirewallCheck.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,6 @@
-#include "config/FileSecretStore.h"
+#include "config/FilePasswordStore.h"
+
+#include "base/XdgPaths.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,8 +15,8 @@
 
 namespace {
 
-KeychainError fromErrno(int error) {
-    return KeychainError::unhandled(error, QString::fromLocal8Bit(std::strerror(error)));
+PasswordStoreError fromErrno(int error) {
+    return PasswordStoreError::unhandled(error, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // Creates `path` and its missing parents with mode 0700.
@@ -49,34 +51,30 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 } // namespace
 
-FileSecretStore::FileSecretStore(const QString& folder) : folder_(folder) {}
+FilePasswordStore::FilePasswordStore(const QString& folder) : folder_(folder) {}
 
-QString FileSecretStore::defaultFolder() {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return base + QStringLiteral("/orvella-vividu/secrets");
+QString FilePasswordStore::defaultFolder() {
+    return XdgPaths::dataHome() + QStringLiteral("/orvella-vividu/secrets");
 }
 
-QString FileSecretStore::itemPath(const QString& service, const QString& account) const {
+QString FilePasswordStore::itemPath(const QString& service, const QString& account) const {
     // Percent-encoding keeps any service or account name inside the folder.
     return folder_ + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(service)) +
            QLatin1Char('@') + QString::fromLatin1(QUrl::toPercentEncoding(account));
 }
 
-std::optional<KeychainError> FileSecretStore::remove(const QString& service, const QString& account) {
+std::optional<PasswordStoreError> FilePasswordStore::remove(const QString& service, const QString& account) {
     if (::unlink(QFile::encodeName(itemPath(service, account)).constData()) != 0 && errno != ENOENT) {
         return fromErrno(errno);
     }
     return std::nullopt;
 }
 
-QString FileSecretStore::description() const {
+QString FilePasswordStore::description() const {
     return QStringLiteral("private file store in %1").arg(folder_);
 }
 
-SecretStore::ReadResult FileSecretStore::read(const QString& service, const QString& account) {
+PasswordStore::ReadResult FilePasswordStore::read(const QString& service, const QString& account) {
     const QByteArray path = QFile::encodeName(itemPath(service, account));
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
@@ -111,7 +109,7 @@ SecretStore::ReadResult FileSecretStore::read(const QString& service, const QStr
     return std::optional<QString>(text);
 }
 
-std::optional<KeychainError> FileSecretStore::save(const QString& value, const QString& service,
+std::optional<PasswordStoreError> FilePasswordStore::save(const QString& value, const QString& service,
                                                    const QString& account) {
     const QByteArray folder = QFile::encodeName(folder_);
     if (!makePrivateFolder(folder)) {
@@ -119,7 +117,7 @@ std::optional<KeychainError> FileSecretStore::save(const QString& value, const Q
     }
     const QByteArray path = QFile::encodeName(itemPath(service, account));
     if (::access(path.constData(), F_OK) == 0) {
-        return KeychainError::itemAlreadyExists();
+        return PasswordStoreError::itemAlreadyExists();
     }
     // Write a temporary file, make it durable, then link it into place: link() never replaces an
     // existing item, and a crash at any point leaves either no item or the whole one.
@@ -140,7 +138,7 @@ std::optional<KeychainError> FileSecretStore::save(const QString& value, const Q
     const int linkError = errno;
     ::unlink(temporary.constData());
     if (linked != 0) {
-        return linkError == EEXIST ? KeychainError::itemAlreadyExists() : fromErrno(linkError);
+        return linkError == EEXIST ? PasswordStoreError::itemAlreadyExists() : fromErrno(linkError);
     }
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

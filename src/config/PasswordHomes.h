@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/SecretStore.h"
+#include "config/PasswordStore.h"
 
 #include <memory>
 #include <optional>
@@ -8,7 +8,7 @@
 // The two homes the password can have: the desktop keyring through the Secret Service, where one
 // answers on the session bus, and the private file store. Which one holds it is remembered in the
 // setting "passwordStore" (see VividuConfigLoader).
-class Keychain {
+class PasswordHomes {
 public:
     static constexpr const char* service = "dev.kestrand.orvella-bridge";
 
@@ -18,21 +18,21 @@ public:
     static std::optional<Home> homeNamed(const QString& name);
 
     // `secretService` is null when no Secret Service answers.
-    Keychain(std::shared_ptr<SecretStore> secretService, std::shared_ptr<SecretStore> file);
+    PasswordHomes(std::shared_ptr<PasswordStore> secretService, std::shared_ptr<PasswordStore> file);
     // One store only, as the file home.
-    explicit Keychain(std::unique_ptr<SecretStore> store);
+    explicit PasswordHomes(std::unique_ptr<PasswordStore> store);
     // The Secret Service if it answers now, and the file store. `mayAskToUnlock`: a locked keyring
     // is asked to unlock (a prompt on a desktop).
-    static Keychain openDefault(bool mayAskToUnlock = true);
+    static PasswordHomes openDefault(bool mayAskToUnlock = true);
 
     // The store of `home`; null when it is not there.
-    SecretStore* store(Home home) const;
+    PasswordStore* store(Home home) const;
     // The home a new password goes to first: the Secret Service where one answers.
     Home preferred() const;
     // The preferred home's store, in words.
     QString description() const;
 
 private:
-    std::shared_ptr<SecretStore> secretService_;
-    std::shared_ptr<SecretStore> file_;
+    std::shared_ptr<PasswordStore> secretService_;
+    std::shared_ptr<PasswordStore> file_;
 };

@@ -1,4 +1,4 @@
-#include "config/FileSecretStore.h"
+#include "config/FilePasswordStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 
 namespace {
 
-std::optional<QString> text(const SecretStore::ReadResult& result) {
+std::optional<QString> text(const PasswordStore::ReadResult& result) {
     return std::get<std::optional<QString>>(result);
 }
 
@@ -18,10 +18,10 @@ mode_t modeOf(const QString& path) {
     return info.st_mode & 0777;
 }
 
-TEST(FileSecretStore, KeepsItemsPrivateAndNeverOverwrites) {
+TEST(FilePasswordStore, KeepsItemsPrivateAndNeverOverwrites) {
     QTemporaryDir dir;
     const QString folder = dir.filePath("data/orvella-vividu/secrets");
-    FileSecretStore store(folder);
+    FilePasswordStore store(folder);
     EXPECT_EQ(text(store.read("svc/x", "me")), std::nullopt);
 
     EXPECT_FALSE(store.save("first pässword", "svc/x", "me"));
@@ -29,17 +29,17 @@ TEST(FileSecretStore, KeepsItemsPrivateAndNeverOverwrites) {
     EXPECT_EQ(modeOf(store.itemPath("svc/x", "me")), 0600u);
     EXPECT_TRUE(store.itemPath("svc/x", "me").startsWith(folder + "/")) << "names stay inside";
 
-    const std::optional<KeychainError> again = store.save("second", "svc/x", "me");
+    const std::optional<PasswordStoreError> again = store.save("second", "svc/x", "me");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->description(), "an item already exists");
-    FileSecretStore reopened(folder);
+    FilePasswordStore reopened(folder);
     EXPECT_EQ(text(reopened.read("svc/x", "me")), QString("first pässword"));
     EXPECT_EQ(text(reopened.read("svc/x", "other")), std::nullopt);
 }
 
-TEST(FileSecretStore, InterruptedWriteLeavesNoItem) {
+TEST(FilePasswordStore, InterruptedWriteLeavesNoItem) {
     QTemporaryDir dir;
-    FileSecretStore store(dir.filePath("secrets"));
+    FilePasswordStore store(dir.filePath("secrets"));
     ASSERT_FALSE(store.save("x", "warmup", "a")); // creates the folder
     // A crash after writing the temporary file and before linking it leaves only the temporary.
     QFile leftover(dir.filePath("secrets/.pending-abc123"));
@@ -53,9 +53,9 @@ TEST(FileSecretStore, InterruptedWriteLeavesNoItem) {
     EXPECT_EQ(names.size(), 3) << names.join(',').toStdString(); // two items and the old leftover
 }
 
-TEST(FileSecretStore, NonTextItemReadsAsNothingAndErrorsAreDescribed) {
+TEST(FilePasswordStore, NonTextItemReadsAsNothingAndErrorsAreDescribed) {
     QTemporaryDir dir;
-    FileSecretStore store(dir.filePath("secrets"));
+    FilePasswordStore store(dir.filePath("secrets"));
     ASSERT_FALSE(store.save("x", "svc", "me"));
     QFile item(store.itemPath("svc", "me"));
     ASSERT_TRUE(item.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -66,13 +66,13 @@ TEST(FileSecretStore, NonTextItemReadsAsNothingAndErrorsAreDescribed) {
     QFile blocker(dir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    FileSecretStore broken(dir.filePath("file/secrets"));
-    const std::optional<KeychainError> failure = broken.save("x", "svc", "me");
+    FilePasswordStore broken(dir.filePath("file/secrets"));
+    const std::optional<PasswordStoreError> failure = broken.save("x", "svc", "me");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->description(), "Not a directory");
-    const SecretStore::ReadResult read = broken.read("svc", "me");
-    ASSERT_TRUE(std::holds_alternative<KeychainError>(read));
-    EXPECT_EQ(std::get<KeychainError>(read).description(), "Not a directory");
+    const PasswordStore::ReadResult read = broken.read("svc", "me");
+    ASSERT_TRUE(std::holds_alternative<PasswordStoreError>(read));
+    EXPECT_EQ(std::get<PasswordStoreError>(read).description(), "Not a directory");
 }
 
 } // namespace

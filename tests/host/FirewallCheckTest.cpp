@@ -1,5 +1,5 @@
 // The firewalld cases run under with-mock-bus: the mode is the first word of the test name.
-#include "config/FirewallCheck.h"
+#include "host/FirewallCheck.h"
 
 #include <QDBusConnection>
 #include <QFile>

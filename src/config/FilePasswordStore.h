@@ -1,20 +1,20 @@
 #pragma once
 
-#include "config/SecretStore.h"
+#include "config/PasswordStore.h"
 
 // Items as private files: a 0700 folder with one 0600 file per item, written atomically and never
 // overwritten. Used where no Secret Service answers, such as a server without a desktop.
-class FileSecretStore : public SecretStore {
+class FilePasswordStore : public PasswordStore {
 public:
-    explicit FileSecretStore(const QString& folder);
+    explicit FilePasswordStore(const QString& folder);
 
     // $XDG_DATA_HOME/orvella-vividu/secrets, with XDG_DATA_HOME defaulting to ~/.local/share.
     static QString defaultFolder();
 
     ReadResult read(const QString& service, const QString& account) override;
-    std::optional<KeychainError> save(const QString& value, const QString& service,
+    std::optional<PasswordStoreError> save(const QString& value, const QString& service,
                                       const QString& account) override;
-    std::optional<KeychainError> remove(const QString& service, const QString& account) override;
+    std::optional<PasswordStoreError> remove(const QString& service, const QString& account) override;
     QString description() const override;
 
     QString itemPath(const QString& service, const QString& account) const;

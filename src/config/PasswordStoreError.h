@@ -5,17 +5,17 @@
 #include <optional>
 
 // A failure of the credential store, as the user is told about it.
-struct KeychainError {
+struct PasswordStoreError {
     enum class Kind { unhandled, itemAlreadyExists };
 
     Kind kind = Kind::unhandled;
     int32_t status = 0;
     std::optional<QString> storeMessage; // the store's own words for `status`, when it has some
 
-    static KeychainError unhandled(int32_t status, std::optional<QString> message = std::nullopt) {
+    static PasswordStoreError unhandled(int32_t status, std::optional<QString> message = std::nullopt) {
         return {Kind::unhandled, status, std::move(message)};
     }
-    static KeychainError itemAlreadyExists() { return {Kind::itemAlreadyExists, 0, std::nullopt}; }
+    static PasswordStoreError itemAlreadyExists() { return {Kind::itemAlreadyExists, 0, std::nullopt}; }
 
     QString description() const {
         if (kind == Kind::itemAlreadyExists) {

@@ -1,0 +1,55 @@
+#include "base/UserSettings.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace UserSettings {
+
+namespace {
+QString text(const SettingsStore& settings, const char* key) { return settings.readText(key).value_or(QString()); }
+} // namespace
+
+QString productSiteHost(const SettingsStore& settings) {
+    return settings.readText(SettingsKeys::productSiteHost).value_or(QString::fromLatin1(defaultProductSiteHost));
+}
+
+QString updateFeedURL(const SettingsStore& settings) {
+    return settings.readText(SettingsKeys::updateFeedURL)
+        .value_or(QStringLiteral("https://%1/orvella/linux/update.json").arg(productSiteHost(settings)));
+}
+
+QString relayHost(const SettingsStore& settings) {
+    return settings.readText(SettingsKeys::relayHost).value_or(QString::fromLatin1(defaultRelayHost));
+}
+
+QString relayCAFile(const SettingsStore& settings) { return text(settings, SettingsKeys::relayCAFile); }
+
+std::optional<QString> lanAddress(const SettingsStore& settings) { return settings.readText(SettingsKeys::lanAddress); }
+
+bool watchLibrary(const SettingsStore& settings) {
+    const QString off = text(settings, SettingsKeys::watchLibrary).trimmed().toLower();
+    return !(off == QLatin1String("false") || off == QLatin1String("0") || off == QLatin1String("off") ||
+             off == QLatin1String("no"));
+}
+
+int convertBitrateKbps(const SettingsStore& settings) {
+    bool ok = false;
+    const int value = text(settings, SettingsKeys::convertBitrate).trimmed().toInt(&ok);
+    return ok && value >= 32 && value <= 320 ? value : defaultBitrateKbps;
+}
+
+int64_t convertCacheLimitBytes(const SettingsStore& settings) {
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*([KMGT]?B?)\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(text(settings, SettingsKeys::convertCacheLimit));
+    if (!match.hasMatch()) {
+        return defaultCacheLimitBytes;
+    }
+    const QString unit = match.captured(2).toUpper();
+    const qsizetype power = unit.isEmpty() ? 0 : QStringLiteral("BKMGT").indexOf(unit.front());
+    const double bytes = match.captured(1).toDouble() * std::pow(1000.0, static_cast<double>(power));
+    return bytes >= 9.0e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(bytes);
+}
+
+} // namespace UserSettings

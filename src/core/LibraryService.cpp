@@ -1,0 +1,163 @@
+#include "core/LibraryService.h"
+
+#include "base/UserSettings.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+#include <malloc.h>
+
+LibraryService::LibraryService(Environment environment, std::shared_ptr<SettingsStore> settings, LogSink log,
+                               std::shared_ptr<LibraryIndex> index, ActivityStore* activity, QObject* parent)
+    : QObject(parent), environment_(std::move(environment)), settings_(std::move(settings)), log_(std::move(log)),
+      index_(std::move(index)), snapshot_(LibrarySnapshot::empty()) {
+    if (!environment_.convertedCacheFolder.isEmpty() && settings_) {
+        converter_ = new Converter(ConvertedCache(environment_.convertedCacheFolder), settings_, log_,
+                                   environment_.converter, this);
+        // Copies that became ready reach the watch through an ordinary load.
+        connect(converter_, &Converter::renewalWanted, this, &LibraryService::reload);
+        if (activity) {
+            // A download to the watch outranks conversions: they are held while one runs.
+            connect(activity, &ActivityStore::inFlightCountChanged, converter_,
+                    [this, activity] { converter_->setTransferring(activity->inFlightCount() > 0); });
+        }
+    }
+    if (environment_.location) {
+        watcher_ = new LibraryWatcher(environment_.watcher, log_, this);
+        connect(watcher_, &LibraryWatcher::changed, this, &LibraryService::reload);
+    }
+    if (environment_.progress) {
+        progressTimer_ = new QTimer(this);
+        progressTimer_->setInterval(100);
+        connect(progressTimer_, &QTimer::timeout, this, &LibraryService::publishProgress);
+    }
+}
+
+LibraryService::~LibraryService() {
+    // Running conversions stop, and their partial files go.
+    delete converter_;
+    converter_ = nullptr;
+}
+
+void LibraryService::reload() {
+    const int64_t generation = ++generation_;
+    updateWatch();
+    if (progressTimer_) {
+        loadClock_.start();
+        progressPublishedAt_ = 0;
+        progressBase_ = environment_.progress->load(std::memory_order_acquire);
+        progressTimer_->start();
+    }
+    setLoading(true);
+    log_(QStringLiteral("OrvellaVividu: library load started (generation %1)").arg(generation));
+
+    QPointer<LibraryService> self(this);
+    auto load = environment_.load;
+    QThreadPool::globalInstance()->start([self, load, generation] {
+        LibraryLoadResult result =
+            load ? load() : LibraryLoadResult(LibraryLoadError{QStringLiteral("no library source")});
+        // Hand the outcome to the main thread; the application object outlives every load.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, result = std::move(result)] {
+                if (self) {
+                    self->applyLoadResult(generation, result);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LibraryService::applyLoadResult(int64_t generation, const LibraryLoadResult& result) {
+    if (generation != generation_) {
+        return; // a newer load has started since; only its outcome counts
+    }
+    if (const auto* failure = std::get_if<LibraryLoadError>(&result)) {
+        setSnapshot(LibrarySnapshot::empty());
+        setError(QStringLiteral("Could not read your music library. Check the path in brackets, or choose another "
+                                "library (setting libraryPath), then Refresh. (") +
+                 failure->description + QStringLiteral(")"));
+        log_(QStringLiteral("OrvellaVividu: library load finished with error"));
+    } else {
+        const SnapshotRef& snapshot = std::get<SnapshotRef>(result);
+        index_->replace(snapshot);
+        setSnapshot(snapshot);
+        // Reading a large library leaves much freed memory in the allocator; give it back.
+        malloc_trim(0);
+        setError(std::nullopt);
+        log_(QStringLiteral("OrvellaVividu: library load finished (%1 playlists)").arg(snapshot->playlists.size()));
+        logRespelled(*snapshot);
+    }
+    loaded_ = true;
+    if (progressTimer_) {
+        progressTimer_->stop();
+        // Every count the load's threads made happens before this (and before the counter's end).
+        environment_.progress->load(std::memory_order_acquire);
+    }
+    if (progress_ != 0) {
+        progress_ = 0;
+        emit progressChanged();
+    }
+    setLoading(false);
+}
+
+void LibraryService::updateWatch() {
+    if (!watcher_) {
+        return;
+    }
+    const bool watching = !settings_ || UserSettings::watchLibrary(*settings_);
+    watcher_->watch(watching ? environment_.location() : QString());
+}
+
+void LibraryService::publishProgress() {
+    // The first load shows its count at once: there is nothing else to show. A reload shows one
+    // only when it has run for a second, so that quick ones do not flicker. A few times a second.
+    const qint64 elapsed = loadClock_.elapsed();
+    if ((loaded_ && elapsed < 1000) || (progress_ != 0 && elapsed - progressPublishedAt_ < 250)) {
+        return;
+    }
+    const int64_t read = environment_.progress->load(std::memory_order_acquire) - progressBase_;
+    if (read != progress_) {
+        progress_ = read;
+        progressPublishedAt_ = elapsed;
+        emit progressChanged();
+    }
+}
+
+void LibraryService::logRespelled(const LibrarySnapshot& snapshot) {
+    if (snapshot.respelledCount == 0) {
+        respelledLogged_.clear();
+        return;
+    }
+    QString line = QStringLiteral("OrvellaVividu: %1 songs found under another spelling of their path; renaming "
+                                  "the copies as the library names them avoids the search. First:")
+                       .arg(snapshot.respelledCount);
+    for (const auto& [named, found] : snapshot.respelledExamples) {
+        line += QStringLiteral(" \"") + QString::fromUtf8(named) + QStringLiteral("\" is \"") + QString::fromUtf8(found) +
+                QStringLiteral("\";");
+    }
+    line.chop(1);
+    if (line != respelledLogged_) {
+        respelledLogged_ = line;
+        log_(line);
+    }
+}
+
+void LibraryService::setSnapshot(SnapshotRef snapshot) {
+    snapshot_ = std::move(snapshot);
+    if (converter_) {
+        converter_->setSnapshot(snapshot_);
+    }
+    emit snapshotChanged();
+}
+
+void LibraryService::setError(std::optional<QString> error) {
+    error_ = std::move(error);
+    emit errorChanged();
+}
+
+void LibraryService::setLoading(bool loading) {
+    loading_ = loading;
+    emit loadingChanged();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "activity/ActivityStore.h"
+#include "base/SettingsStore.h"
+#include "base/SystemLog.h"
+#include "convert/Converter.h"
+#include "library/LibraryIndex.h"
+#include "library/LibraryLoadResult.h"
+#include "library/LibraryWatcher.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+// The library as the bridge serves it: numbered loads on the global pool, of which only the
+// newest counts; the published snapshot; the load's progress; the watch on the library's folder;
+// and the converter that makes copies for the snapshot's waiting songs. Main thread only.
+class LibraryService : public QObject {
+    Q_OBJECT
+public:
+    struct Environment {
+        // Runs on a pool thread; must not touch shared state.
+        std::function<LibraryLoadResult()> load;
+        // Where songs the watch cannot play are converted to (`load` must offer them from the
+        // same folder); empty: no conversions.
+        QString convertedCacheFolder;
+        Converter::Options converter;
+        // Where the library is read from now; it is watched for changes unless the setting
+        // "watchLibrary" is off. None: nothing is watched.
+        std::function<QString()> location;
+        LibraryWatcher::Options watcher;
+        // Counts up as `load` reads songs; none: no progress is shown.
+        std::shared_ptr<std::atomic<int64_t>> progress;
+    };
+
+    // `activity`: transfers to the watch hold conversions while they run; may be null.
+    LibraryService(Environment environment, std::shared_ptr<SettingsStore> settings, LogSink log,
+                   std::shared_ptr<LibraryIndex> index, ActivityStore* activity, QObject* parent = nullptr);
+    ~LibraryService() override;
+
+    // Starts a new numbered load and returns at once.
+    void reload();
+
+    SnapshotRef snapshot() const { return snapshot_; }
+    std::optional<QString> error() const { return error_; }
+    bool loading() const { return loading_; }
+    // Songs read so far by the first load, or by a later one that has run for a second; else 0.
+    int64_t progress() const { return progress_; }
+    int64_t generation() const { return generation_; }
+    LibraryWatcher* watcher() const { return watcher_; }
+    // None when conversions are off.
+    Converter* converter() const { return converter_; }
+
+signals:
+    // Emitted on every assignment, whether or not the value changed.
+    void snapshotChanged();
+    void errorChanged();
+    void loadingChanged();
+    void progressChanged();
+
+private:
+    void applyLoadResult(int64_t generation, const LibraryLoadResult& result);
+    // Names the first songs found under another spelling of their path, once for as long as the
+    // same songs are found so.
+    void logRespelled(const LibrarySnapshot& snapshot);
+    void setSnapshot(SnapshotRef snapshot);
+    void setError(std::optional<QString> error);
+    void setLoading(bool loading);
+    void updateWatch();
+    void publishProgress();
+
+    Environment environment_;
+    std::shared_ptr<SettingsStore> settings_;
+    LogSink log_;
+    std::shared_ptr<LibraryIndex> index_;
+    SnapshotRef snapshot_;
+    std::optional<QString> error_;
+    bool loading_ = false;
+    Converter* converter_ = nullptr;
+    LibraryWatcher* watcher_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    QElapsedTimer loadClock_;
+    int64_t progress_ = 0;
+    qint64 progressPublishedAt_ = 0; // on loadClock_
+    int64_t progressBase_ = 0;       // the load counter when the running load started
+    bool loaded_ = false;            // a load has finished, one way or the other
+    int64_t generation_ = 0;
+    QString respelledLogged_;
+};

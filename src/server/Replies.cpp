@@ -1,0 +1,60 @@
+#include "server/Replies.h"
+
+#include "server/SubsonicJson.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Replies {
+
+namespace {
+const QString textPlain = QStringLiteral("text/plain");
+const QString applicationJson = QStringLiteral("application/json");
+} // namespace
+
+Reply json(int status, QByteArray body) { return {status, applicationJson, std::move(body)}; }
+
+Reply jsonError(int status, const QString& error) {
+    return json(status, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact));
+}
+
+Reply subsonicError(SubsonicCode code, const QString& message) {
+    return json(200, SubsonicJson::envelope({}, static_cast<int>(code), message));
+}
+
+Reply subsonic(QByteArray envelope) { return json(200, std::move(envelope)); }
+
+Reply notFound() { return {404, textPlain, QByteArrayLiteral("not found")}; }
+
+Reply badRequest() { return {400, textPlain, QByteArrayLiteral("bad request")}; }
+
+Reply payloadTooLarge() { return {413, textPlain, QByteArrayLiteral("too large")}; }
+
+QString statusText(int code) {
+    switch (code) {
+    case 200: return QStringLiteral("200 OK");
+    case 202: return QStringLiteral("202 Accepted");
+    case 400: return QStringLiteral("400 Bad Request");
+    case 404: return QStringLiteral("404 Not Found");
+    case 413: return QStringLiteral("413 Payload Too Large");
+    case 429: return QStringLiteral("429 Too Many Requests");
+    default: return QString::number(code) + QStringLiteral(" Status");
+    }
+}
+
+QByteArray head(int status, const QString& contentType, int64_t contentLength) {
+    QByteArray head;
+    head.reserve(128);
+    head += "HTTP/1.1 ";
+    head += statusText(status).toUtf8();
+    head += "\r\nContent-Type: ";
+    head += contentType.toUtf8();
+    head += "\r\nContent-Length: ";
+    head += QByteArray::number(static_cast<qlonglong>(contentLength));
+    head += "\r\nConnection: close\r\n\r\n";
+    return head;
+}
+
+QByteArray message(const Reply& reply) { return head(reply.status, reply.contentType, reply.body.size()) + reply.body; }
+
+} // namespace Replies
