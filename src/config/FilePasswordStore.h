@@ -17,7 +17,7 @@ public:
     std::optional<PasswordStoreError> remove(const QString& service, const QString& account) override;
     QString description() const override;
 
-    QString itemPath(const QString& service, const QString& account) const;
+    QString itemPath(const QString& service, const QString& account) const override;
 
 private:
     QString folder_;

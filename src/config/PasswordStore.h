@@ -21,4 +21,10 @@ public:
     virtual std::optional<PasswordStoreError> remove(const QString& service, const QString& account) = 0;
     // Where the items are kept, for the user and the log; never any secret.
     virtual QString description() const = 0;
+    // The file that holds the item, for a store of files; empty for any other store.
+    virtual QString itemPath(const QString& service, const QString& account) const {
+        (void)service;
+        (void)account;
+        return QString();
+    }
 };

@@ -24,6 +24,6 @@ struct PasswordStoreError {
         if (storeMessage && !storeMessage->isEmpty()) {
             return *storeMessage;
         }
-        return QStringLiteral("Keychain error %1").arg(status);
+        return QStringLiteral("password store error %1").arg(status);
     }
 };

@@ -1,5 +1,6 @@
 #include "config/VividuConfigLoader.h"
 
+#include <QStringList>
 #include <QUuid>
 #include <cstring>
 #include <limits>
@@ -39,6 +40,11 @@ namespace {
 using Home = PasswordHomes::Home;
 
 Home otherHome(Home home) { return home == Home::secretService ? Home::file : Home::secretService; }
+
+// The home in the user's words.
+QString homeNoun(Home home) {
+    return home == Home::secretService ? QStringLiteral("desktop keyring") : QStringLiteral("private file store");
+}
 
 const QString& serviceName() {
     static const QString name = QString::fromLatin1(PasswordHomes::service);
@@ -96,21 +102,26 @@ VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings
     const QString legacyKey = QString::fromLatin1(SettingsKeys::vividuPassword);
     const std::optional<Home> recorded =
         PasswordHomes::homeNamed(settings.readText(SettingsKeys::passwordStore).value_or(QString()));
-    const auto unavailable = [&](const PasswordStoreError& failure) {
-        return VividuConfig{settings.readText(legacyKey).value_or(QString()),
-                            QStringLiteral("Keychain unavailable: ") + failure.description(), QString()};
+    // The home that should hold the password cannot be read: nothing new is made. The store named
+    // is the one that holds it (the settings file for a password from before the homes).
+    const auto unavailable = [&](Home home, const PasswordStoreError& failure) {
+        const QString legacy = settings.readText(legacyKey).value_or(QString());
+        return VividuConfig{legacy,
+                            QStringLiteral("The %1 is unavailable: ").arg(homeNoun(home)) + failure.description(),
+                            legacy.isEmpty() ? homes.store(home) ? homes.store(home)->description() : homeNoun(home)
+                                             : QStringLiteral("settings file")};
     };
 
     if (recorded) {
         // The password lives where it was put; a second one is never made while it cannot be read.
         if (!homes.store(*recorded)) {
-            return unavailable(PasswordStoreError::unhandled(
+            return unavailable(*recorded, PasswordStoreError::unhandled(
                 -4, QStringLiteral("the password is kept in the desktop keyring, and no Secret Service answers on "
                                    "the session bus")));
         }
         const Holding home = readHome(homes, *recorded);
         if (home.error) {
-            return unavailable(*home.error);
+            return unavailable(*recorded, *home.error);
         }
         if (home.password) {
             return found(homes, *recorded, *home.password);
@@ -136,10 +147,10 @@ VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings
             }
         }
         if (secretService.error) {
-            return unavailable(*secretService.error); // a locked keyring may hold it: wait
+            return unavailable(Home::secretService, *secretService.error); // a locked keyring may hold it: wait
         }
         if (file.error) {
-            return unavailable(*file.error);
+            return unavailable(Home::file, *file.error);
         }
     }
 
@@ -155,45 +166,60 @@ VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings
         return {QString(), QStringLiteral("Could not create a password: the system's secure random source failed"),
                 QString()};
     }
+    QStringList notices;
+    if (recorded && !migrating) {
+        // The recorded home answered and neither home holds it: it is gone for good.
+        notices << QStringLiteral("The password kept in the %1 is gone, so a new one was made: watches paired "
+                                  "before must pair again.")
+                       .arg(homes.store(*recorded)->description());
+    }
     Home home = recorded.value_or(homes.preferred());
     std::optional<PasswordStoreError> failure = saveIn(homes, home, password, settings);
-    if (failure && failure->kind != PasswordStoreError::Kind::itemAlreadyExists && !recorded &&
-        home == Home::secretService) {
-        // A keyring without a usable default collection, or one that cannot ask to be unlocked:
-        // the file store is this machine's home for the password.
+    if (failure && failure->kind != PasswordStoreError::Kind::itemAlreadyExists && home == Home::secretService &&
+        homes.store(Home::file)) {
+        // A keyring without a usable default collection, or one that cannot be unlocked without a
+        // prompt: the private file store keeps the password on this machine from now on.
+        const std::optional<PasswordStoreError> keyringFailure = failure;
         home = Home::file;
         failure = saveIn(homes, home, password, settings);
+        if (!failure) {
+            notices << QStringLiteral("The desktop keyring cannot store the password (%1); it is kept in a private "
+                                      "file: %2")
+                           .arg(keyringFailure->description(),
+                                homes.store(Home::file)->itemPath(serviceName(), vividuUserName));
+        }
     }
     if (failure && failure->kind == PasswordStoreError::Kind::itemAlreadyExists) {
         return unreadableItem();
     }
-    if (migrating) {
-        if (failure) {
-            return {password, QStringLiteral("Keychain migration failed: ") + failure->description(), QString()};
-        }
-        settings.remove(legacyKey);
-        return found(homes, home, password);
-    }
     if (failure) {
-        return {password, QStringLiteral("Could not store password in Keychain: ") + failure->description(), QString()};
+        if (migrating) {
+            // It stays where it was (the settings file) and works as before; moving it is tried again.
+            return {password,
+                    QStringLiteral("Could not move the password from the settings file into the %1: ")
+                            .arg(homes.store(home)->description()) +
+                        failure->description(),
+                    QString()};
+        }
+        // A password that is not stored is never handed out: a watch paired with it would be
+        // locked out at the next start.
+        return {QString(),
+                QStringLiteral("Could not store the password in the %1: ").arg(homes.store(home)->description()) +
+                    failure->description(),
+                QString()};
     }
-    return found(homes, home, password);
+    if (migrating) {
+        settings.remove(legacyKey);
+    }
+    return found(homes, home, password,
+                 notices.isEmpty() ? std::nullopt : std::optional(notices.join(QLatin1Char(' '))));
 }
 
 } // namespace
 
 VividuConfig load(const PasswordHomes& homes, SettingsStore& settings, const RandomSource& random) {
-    VividuConfig config = loadCredentials(homes, settings, random);
-    if (config.passwordStoreName.isEmpty()) {
-        config.passwordStoreName = homes.store(recordedHome(homes, settings))->description();
-    }
-    return config;
-}
-
-PasswordHomes::Home recordedHome(const PasswordHomes& homes, SettingsStore& settings) {
-    const std::optional<Home> recorded =
-        PasswordHomes::homeNamed(settings.readText(SettingsKeys::passwordStore).value_or(QString()));
-    return recorded && homes.store(*recorded) ? *recorded : homes.preferred();
+    // The store named is the one that holds the password now, never one that failed.
+    return loadCredentials(homes, settings, random);
 }
 
 std::optional<PasswordStoreError> moveInto(const PasswordHomes& homes, PasswordHomes::Home to, const QString& password,

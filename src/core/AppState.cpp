@@ -31,6 +31,9 @@ AppState::AppState(Environment environment, QObject* parent)
     if (!config_.passwordStoreName.isEmpty()) {
         environment_.log(QStringLiteral("OrvellaVividu: password kept in ") + config_.passwordStoreName);
     }
+    if (config_.passwordError) {
+        environment_.log(QStringLiteral("OrvellaVividu: ") + *config_.passwordError);
+    }
 
     ActivityStore::Environment activity;
     activity.settings = environment_.settings;

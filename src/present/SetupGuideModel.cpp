@@ -20,6 +20,10 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
     model.watchStepIsProblem = !in.havePassword;
     model.watchStep = in.havePassword ? QStringLiteral("Open Orvella and tap Connect to Mac.")
                                       : credentialProblemText(in.passwordError);
+    if (in.havePassword && in.passwordError) {
+        // A notice about the password (where it is kept now, or that it was made anew) comes first.
+        model.watchStep = *in.passwordError + QLatin1Char('\n') + model.watchStep;
+    }
     const bool notice = in.drmCount >= 1;
     auto addNotice = [&] {
         if (notice) {

@@ -63,7 +63,8 @@ QString credentialProblemText(const std::optional<QString>& passwordError) {
     return QStringLiteral("There is no password to give a watch") +
            (passwordError ? QStringLiteral(": ") + *passwordError : QString()) +
            QStringLiteral(". Unlock your keyring in your desktop's passwords and keys manager, or mend the "
-                          "password store named in the log, then quit and reopen Orvella Vividu.");
+                          "password store named in the log: Orvella Vividu takes the password up by itself as soon "
+                          "as it can read it.");
 }
 
 QString supportLink(const QString& productSiteHost) {

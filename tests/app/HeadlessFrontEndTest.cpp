@@ -32,7 +32,7 @@ QString startupOutput(const VividuConfig& config, LibraryLoadResult library = Li
 }
 
 TEST(HeadlessFrontEnd, WithoutAPasswordThereIsNoReadyNoConnectionLineAndNoQrCode) {
-    const QString reason = "Keychain unavailable: the keyring that holds the password is locked";
+    const QString reason = "The desktop keyring is unavailable: the keyring that holds the password is locked";
     const QString out = startupOutput(VividuConfig{QString(), reason, "Secret Service (desktop keyring)"});
     EXPECT_FALSE(out.contains("Ready")) << out.toStdString();
     EXPECT_FALSE(out.contains("Connect a watch by hand")) << out.toStdString();
@@ -49,7 +49,7 @@ TEST(HeadlessFrontEnd, WithoutAPasswordThereIsNoReadyNoConnectionLineAndNoQrCode
 }
 
 TEST(HeadlessFrontEnd, NoMacPlacesInWhatAStartPrints) {
-    const QString out = startupOutput(VividuConfig{QString(), QString("Keychain unavailable: locked"), "Secret Service"},
+    const QString out = startupOutput(VividuConfig{QString(), QString("The desktop keyring is unavailable: locked"), "Secret Service"},
                                       LibraryLoadError{"/srv/music: permission denied"}, ActiveFirewalls{true, true});
     EXPECT_TRUE(out.contains("permission denied")) << out.toStdString();
     EXPECT_TRUE(out.contains("A firewall (ufw and firewalld) is on")) << out.toStdString();

@@ -41,6 +41,9 @@ public:
         return std::nullopt;
     }
     QString description() const override { return name; }
+    QString itemPath(const QString& service, const QString& account) const override {
+        return "/scripted/" + service + "@" + account;
+    }
     QString name = "scripted";
 };
 
@@ -68,18 +71,20 @@ TEST(VividuConfig, LoadBranches) {
         {"legacy empty counts as absent", {}, {}, false, QString(""), {}, {}, true, true},
         {"legacy migrated", {}, {}, false, QString("oldpass123"), QString("oldpass123"), {}, false, true},
         {"migration fails", {}, denied, false, QString("oldpass123"), QString("oldpass123"),
-         QString("Keychain migration failed: Permission denied"), true, false},
+         QString("Could not move the password from the settings file into the scripted: Permission denied"), true,
+         false},
         {"read fails with legacy", denied, {}, false, QString("oldpass123"), QString("oldpass123"),
-         QString("Keychain unavailable: Permission denied"), true, false},
+         QString("The private file store is unavailable: Permission denied"), true, false},
         {"read fails without legacy", PasswordStoreError::unhandled(-7), {}, false, {}, QString(""),
-         QString("Keychain unavailable: Keychain error -7"), false, false},
+         QString("The private file store is unavailable: password store error -7"), false, false},
         {"unreadable item", {}, {}, true, {}, QString(""),
          QString("A stored password exists but can't be read. Delete the \"dev.kestrand.orvella-bridge\" "
                  "item for account \"quillmore\" with your desktop's passwords and keys manager (or the file of "
                  "that name in the file store), and relaunch."),
          false, false},
-        {"save fails", {}, denied, false, {}, {},
-         QString("Could not store password in Keychain: Permission denied"), false, false},
+        // A password that could not be stored is never handed out.
+        {"save fails", {}, denied, false, {}, QString(""),
+         QString("Could not store the password in the scripted: Permission denied"), false, false},
     };
     for (const LoadCase& c : cases) {
         QTemporaryDir dir;
@@ -187,7 +192,7 @@ TEST(VividuConfig, OneHomeForThePassword) {
     } cases[] = {
         {"first launch with a keyring", "", true, {}, {}, "", "", "new", "secret-service", "new", "", false},
         {"first launch without one", "", false, {}, {}, "", "", "new", "file", "", "new", false},
-        {"keyring without a default collection", "", true, {}, noCollection, "", "", "new", "file", "", "new", false},
+        {"keyring without a default collection", "", true, {}, noCollection, "", "", "new", "file", "", "new", true},
         {"found in the keyring, nothing recorded", "", true, {}, {}, "kr2pass789", "", "kr2pass789", "secret-service", "kr2pass789", "", false},
         {"found in the file, nothing recorded", "", true, {}, {}, "", "fi1epass78", "fi1epass78", "file", "", "fi1epass78", false},
         {"a locked keyring, nothing recorded", "", true, locked, {}, "", "", "", "", "", "", true},
@@ -195,6 +200,9 @@ TEST(VividuConfig, OneHomeForThePassword) {
         {"recorded keyring is locked", "secret-service", true, locked, {}, "", "", "", "secret-service", "", "", true},
         {"recorded file, a keyring appears", "file", true, {}, {}, "", "fi1epass78", "fi1epass78", "file", "", "fi1epass78", false},
         {"moved into the recorded home", "secret-service", true, {}, {}, "", "fi1epass78", "fi1epass78", "secret-service", "fi1epass78", "", false},
+        {"recorded keyring lost it", "secret-service", true, {}, {}, "", "", "new", "secret-service", "new", "", true},
+        {"recorded keyring lost it and cannot store", "secret-service", true, {}, noCollection, "", "", "new", "file", "", "new", true},
+        {"recorded file lost it", "file", true, {}, {}, "", "", "new", "file", "", "new", true},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -232,11 +240,48 @@ TEST(VividuConfig, OneHomeForThePassword) {
         held(*secretService, c.heldBySecretService);
         held(*file, c.heldByFile);
         if (!config.password.isEmpty()) {
-            // The next launch reads the same password from the recorded home.
+            // The next launch reads the same password from the recorded home, and says nothing:
+            // a notice is told once.
             SettingsStore again(dir.filePath("settings.ini"));
-            EXPECT_EQ(VividuConfigLoader::load(homes, again).password, config.password) << c.name;
+            const VividuConfig next = VividuConfigLoader::load(homes, again);
+            EXPECT_EQ(next.password, config.password) << c.name;
+            EXPECT_FALSE(next.passwordError) << c.name;
+            EXPECT_EQ(next.passwordStoreName, config.passwordStoreName) << c.name;
         }
     }
+}
+
+// What the user is told: the store that holds the password now, never the one that failed.
+TEST(VividuConfig, NoticesNameTheStoreThatHoldsThePassword) {
+    const PasswordStoreError noCollection =
+        PasswordStoreError::unhandled(-3, "there is no default keyring to store the password in");
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    settings.writeText(SettingsKeys::passwordStore, "secret-service");
+    auto secretService = std::make_shared<ScriptedStore>();
+    secretService->name = "Secret Service (desktop keyring)";
+    secretService->saveFailure = noCollection;
+    auto file = std::make_shared<ScriptedStore>();
+    file->name = "private file store in /scripted";
+    const PasswordHomes homes(secretService, file);
+    const VividuConfig config = VividuConfigLoader::load(homes, settings);
+    EXPECT_EQ(config.passwordStoreName, "private file store in /scripted");
+    EXPECT_EQ(config.passwordError,
+              "The password kept in the Secret Service (desktop keyring) is gone, so a new one was made: watches "
+              "paired before must pair again. The desktop keyring cannot store the password (there is no default "
+              "keyring to store the password in); it is kept in a private file: "
+              "/scripted/dev.kestrand.orvella-bridge@quillmore");
+
+    // Neither home can keep it: no password, and no store claimed.
+    QTemporaryDir other;
+    SettingsStore fresh(other.filePath("settings.ini"));
+    file->saveFailure = PasswordStoreError::unhandled(13, QStringLiteral("Permission denied"));
+    file->items.clear();
+    const VividuConfig none = VividuConfigLoader::load(homes, fresh);
+    EXPECT_TRUE(none.password.isEmpty());
+    EXPECT_TRUE(none.passwordStoreName.isEmpty());
+    EXPECT_EQ(none.passwordError, "Could not store the password in the private file store in /scripted: Permission denied");
+    EXPECT_FALSE(fresh.readText(SettingsKeys::passwordStore));
 }
 
 TEST(VividuConfig, MovingThePasswordBetweenHomesKeepsItInExactlyOne) {

@@ -171,10 +171,10 @@ TEST(AppState, APasswordThatBecomesReadableIsUsedWithoutARestart) {
     AppState::Environment env;
     env.log = [&](const QString& line) { log << line; };
     env.port = 0;
-    env.loadConfig = [] { return VividuConfig{QString(), QString("Keychain unavailable: locked"), {}}; };
+    env.loadConfig = [] { return VividuConfig{QString(), QString("The desktop keyring is unavailable: locked"), {}}; };
     env.credentials.reload = [&] {
         return unlocked ? VividuConfig{"k7m2xq9vtp", std::nullopt, "Secret Service (desktop keyring)"}
-                        : VividuConfig{QString(), QString("Keychain unavailable: still locked"), {}};
+                        : VividuConfig{QString(), QString("The desktop keyring is unavailable: still locked"), {}};
     };
     env.credentials.watchKeyring = [&](QObject*, std::function<void()> changed) { keyringChanged = std::move(changed); };
     env.library.load = [] { return LibraryLoadResult(snapshotNamed("P")); };
@@ -194,7 +194,7 @@ TEST(AppState, APasswordThatBecomesReadableIsUsedWithoutARestart) {
     keyringChanged(); // something changed, but the keyring is still locked
     waitUntil([&] { return changes > 0; }, 1000);
     EXPECT_EQ(state.config().password, QString());
-    EXPECT_EQ(state.config().passwordError, QString("Keychain unavailable: still locked"));
+    EXPECT_EQ(state.config().passwordError, QString("The desktop keyring is unavailable: still locked"));
     EXPECT_FALSE(ping());
 
     unlocked = true;

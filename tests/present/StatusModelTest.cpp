@@ -60,19 +60,19 @@ TEST(StatusModel, ConnectionLineQrAndCredentialWarning) {
     EXPECT_EQ(m.qr.toggleTitle, "Show QR Code");
     in.showQR = true;
     in.connectionPayload = "ovl1:{}";
-    in.passwordError = "Keychain unavailable: locked";
+    in.passwordError = "The desktop keyring is unavailable: locked";
     m = statusModel(in);
     EXPECT_TRUE(m.qr.shown);
     EXPECT_EQ(m.qr.payload, "ovl1:{}");
     EXPECT_EQ(m.qr.toggleTitle, "Hide QR Code");
     EXPECT_EQ(m.qr.caption, "Scan from the Orvella pairing page on your iPhone");
-    EXPECT_EQ(m.credentialWarning->text, "Keychain unavailable: locked");
+    EXPECT_EQ(m.credentialWarning->text, "The desktop keyring is unavailable: locked");
     EXPECT_EQ(m.credentialWarning->tone, Tone::warning);
 }
 
 TEST(StatusModel, WithoutAPasswordNothingPromisesAConnection) {
     for (const std::optional<QString>& error :
-         {std::optional<QString>("Keychain unavailable: the keyring that holds the password is locked"),
+         {std::optional<QString>("The desktop keyring is unavailable: the keyring that holds the password is locked"),
           std::optional<QString>()}) {
         StatusInput in = base();
         in.password = QString();

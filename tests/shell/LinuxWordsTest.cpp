@@ -36,7 +36,7 @@ TEST(LinuxWords, NoMacPlacesInAnyStateOfThePopoverOrTheGuide) {
         {"nothing ready", snapshotWith(0, 4), good, LoginItemStatus::requiresApproval},
         {"library error", LibraryLoadError{"/home/u/Music: permission denied"}, good, LoginItemStatus::notFound},
         {"locked keyring", snapshotWith(1, 0),
-         VividuConfig{QString(), QString("Keychain unavailable: the keyring that holds the password is locked"), {}},
+         VividuConfig{QString(), QString("The desktop keyring is unavailable: the keyring that holds the password is locked"), {}},
          LoginItemStatus::notRegistered},
         {"unreadable item", snapshotWith(1, 0),
          VividuConfig{QString(), QString("A stored password exists but can't be read."), {}}, LoginItemStatus::enabled},

@@ -9,7 +9,7 @@
 inline std::optional<QString> macWordIn(QString text) {
     text.remove(QStringLiteral("Connect to Mac"));
     static const QRegularExpression words(QStringLiteral(
-        R"(macOS|\bMac\b|\bDock\b|menu bar|System Settings|Keychain Access|Music app|Apple Music)"));
+        R"(macOS|\bMac\b|\bDock\b|menu bar|System Settings|\bKeychain\b|Music app|Apple Music)"));
     const QRegularExpressionMatch match = words.match(text);
     return match.hasMatch() ? std::optional(match.captured()) : std::nullopt;
 }
