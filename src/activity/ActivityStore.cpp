@@ -6,6 +6,8 @@
 
 ActivityStore::ActivityStore(Environment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), tracker_(environment_.now) {
+    stallTimer_.setSingleShot(true);
+    connect(&stallTimer_, &QTimer::timeout, this, [this] { setTransferMoving(false); });
     IdleSleepGuard::Scheduler schedule = environment_.schedule;
     if (!schedule) {
         // Every check the guard schedules makes all earlier ones do nothing, so one timer, re-armed
@@ -151,6 +153,7 @@ void ActivityStore::apply(const TransferEvent& event) {
         const TransferStart& t = event.start;
         tracker_.begin(t.id, t.title, t.artist, t.bytesTotal, t.clientIP, t.btState, environment_.now());
         sleepGuard_->beginTransfer();
+        setTransferMoving(true);
         publishTracker();
         emit transferBegan(tracker_.inFlight().value(t.id));
         return;
@@ -158,6 +161,7 @@ void ActivityStore::apply(const TransferEvent& event) {
     case TransferEvent::Progressed:
         tracker_.progress(event.id, event.bytes);
         sleepGuard_->noteProgress();
+        setTransferMoving(true);
         publishTracker();
         return;
     case TransferEvent::Finished: {
@@ -166,6 +170,9 @@ void ActivityStore::apply(const TransferEvent& event) {
         if (!finished) {
             return;
         }
+        if (tracker_.inFlight().isEmpty()) {
+            setTransferMoving(false);
+        }
         publishTracker();
         emit transferEnded(finished->logEntry);
         if (syncTelemetry() && environment_.syncLog) {
@@ -173,6 +180,18 @@ void ActivityStore::apply(const TransferEvent& event) {
         }
         return;
     }
+    }
+}
+
+void ActivityStore::setTransferMoving(bool moving) {
+    if (moving) {
+        stallTimer_.start(environment_.stallAfter); // from the latest bytes sent
+    } else {
+        stallTimer_.stop();
+    }
+    if (moving != transferMoving_) {
+        transferMoving_ = moving;
+        emit transferMovingChanged();
     }
 }
 

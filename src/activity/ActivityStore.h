@@ -35,6 +35,9 @@ public:
         // a batch is still applied and published on its own, in order. Zero hands them over as
         // soon as the main thread gets to them.
         std::chrono::milliseconds progressWindow{10};
+        // A transfer that has sent nothing for this long is stalled (a client that stopped reading):
+        // it no longer counts as moving.
+        std::chrono::milliseconds stallAfter{5000};
     };
 
     explicit ActivityStore(Environment environment, QObject* parent = nullptr);
@@ -47,6 +50,8 @@ public:
     void transferFinished(const QUuid& id, bool completed) override;
 
     qint64 inFlightCount() const { return inFlightCount_; }
+    // Some transfer in flight has sent bytes within `stallAfter`.
+    bool transferMoving() const { return transferMoving_; }
     const std::optional<TransferTracker::Transfer>& active() const { return active_; }
     const std::vector<TransferTracker::Completed>& recent() const { return recent_; }
     int64_t sessionCount() const { return sessionCount_; }
@@ -65,6 +70,8 @@ public:
 signals:
     // Each emitted on every assignment, whether or not the value changed.
     void inFlightCountChanged();
+    // Emitted when `transferMoving` changes.
+    void transferMovingChanged();
     void activeChanged();
     void recentChanged();
     void sessionCountChanged();
@@ -92,9 +99,12 @@ private:
     // Applies every transfer event waiting for the main thread, in the order they were made.
     void deliverTransferEvents();
     void apply(const TransferEvent& event);
+    void setTransferMoving(bool moving);
 
     Environment environment_;
     qint64 inFlightCount_ = 0;
+    bool transferMoving_ = false;
+    QTimer stallTimer_;
     std::optional<TransferTracker::Transfer> active_;
     std::vector<TransferTracker::Completed> recent_;
     int64_t sessionCount_ = 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -58,12 +60,17 @@ Converter::Converter(ConvertedCache cache, std::shared_ptr<SettingsStore> settin
     : QObject(parent), cache_(std::move(cache)), settings_(std::move(settings)), log_(std::move(log)),
       options_(std::move(options)) {
     if (options_.parallel <= 0) {
-        options_.parallel = std::max(1, QThread::idealThreadCount() - 1);
+        // Conversions run at idle priority: they take only what nothing else wants.
+        options_.parallel = std::max(1, QThread::idealThreadCount());
     }
     renewalTimer_.setSingleShot(true);
     connect(&renewalTimer_, &QTimer::timeout, this, &Converter::emitRenewal);
+    watchdog_.setInterval(std::min<std::chrono::milliseconds>(std::chrono::milliseconds(1000),
+                                                              std::max(options_.hangAllowance / 4,
+                                                                       std::chrono::milliseconds(50))));
+    connect(&watchdog_, &QTimer::timeout, this, &Converter::checkHangs);
     if (cache_.enabled()) {
-        QDir().mkpath(fromPath(cache_.folder()));
+        cache_.prepareFolder();
         cache_.removeStalePartials();
         cacheBytes_ = bytesOf(cache_.copies());
     }
@@ -81,8 +88,9 @@ Converter::~Converter() {
 
 QStringList Converter::arguments(const ConversionJob& job, const std::string& output, int bitrateKbps) {
     // "file:" keeps every path a path, whatever characters it holds.
+    // Only local files are read: a crafted file cannot make a demuxer open other protocols.
     QStringList args = {"-nostdin", "-hide_banner", "-loglevel", "error", "-xerror", "-threads", "1",
-                        "-i", "file:" + fromPath(job.source),
+                        "-protocol_whitelist", "file", "-i", "file:" + fromPath(job.source),
                         "-map", "0:a:0", "-vn", "-sn", "-dn", "-map_metadata", "-1", "-map_chapters", "-1"};
     auto tag = [&](const char* name, const std::optional<std::string>& value) {
         if (value && !value->empty()) {
@@ -101,6 +109,10 @@ void Converter::setSnapshot(const SnapshotRef& snapshot) {
     if (!cache_.enabled()) {
         return;
     }
+    // Each snapshot looks again: for the folder (it may have been deleted) and for the program
+    // (it may have been installed since).
+    cache_.prepareFolder();
+    programMissing_ = false;
     used_.clear();
     for (const VividuPlaylist& playlist : snapshot->playlists) {
         for (const TrackRef& track : playlist.tracks) {
@@ -113,22 +125,27 @@ void Converter::setSnapshot(const SnapshotRef& snapshot) {
     queue_.clear();
     playlistsWaiting_.clear();
     if (const auto& plan = snapshot->conversions) {
+        // What the snapshot has waiting is planned again, whatever happened before: a copy that
+        // was made meanwhile is found ready when its turn comes, one that went missing is made
+        // again. One job per copy, however many tracks name the same file.
+        const auto now = std::chrono::steady_clock::now();
+        std::unordered_set<std::string> queued;
         for (const ConversionJob& job : plan->jobs) {
             used_.insert(job.key);
-            if (!settled_.contains(job.key) && !running_.contains(job.key)) {
+            const auto retry = retries_.find(job.key);
+            if (retry != retries_.end() && now < retry->second.notBefore) {
+                continue; // failed for a reason not its own; waits for its back-off
+            }
+            if (!running_.contains(job.key) && queued.insert(job.key).second) {
                 queue_.push_back(job);
             }
         }
         for (const std::vector<uint32_t>& indexes : plan->playlists) {
             std::unordered_set<std::string> waiting;
             for (uint32_t index : indexes) {
-                if (!settled_.contains(plan->jobs[index].key)) {
-                    waiting.insert(plan->jobs[index].key);
-                }
+                waiting.insert(plan->jobs[index].key);
             }
-            if (!waiting.empty()) {
-                playlistsWaiting_.push_back(std::move(waiting));
-            }
+            playlistsWaiting_.push_back(std::move(waiting));
         }
     }
     if (wasIdle && !queue_.empty()) {
@@ -137,9 +154,12 @@ void Converter::setSnapshot(const SnapshotRef& snapshot) {
     }
     // The limit may have been lowered: the least recently streamed copies go, and the snapshot
     // stops offering them.
+    // Only a removal changes what the snapshot may offer: a copy that cannot go yet (a stalled
+    // transfer holds it) asks for nothing, or every renewal would ask for the next.
     const int64_t before = cacheBytes_;
     cacheFull_ = false;
-    if (!makeRoom(0, true) || cacheBytes_ < before) {
+    makeRoom(0, true);
+    if (cacheBytes_ < before) {
         requestRenewal(true);
     }
     startMore();
@@ -151,7 +171,13 @@ void Converter::setTransferring(bool transferring) {
         return;
     }
     transferring_ = transferring;
+    if (transferring) {
+        holdClock_.start();
+    }
     for (auto& [key, running] : running_) {
+        if (!transferring) {
+            running.heldMs += holdClock_.elapsed(); // held time is not the song's
+        }
         const qint64 pid = running.process->processId();
         if (pid > 0) {
             ::kill(static_cast<pid_t>(pid), transferring ? SIGSTOP : SIGCONT);
@@ -181,6 +207,9 @@ void Converter::startMore() {
             break;
         }
         queue_.pop_front();
+        if (running_.contains(job.key)) {
+            continue; // its copy is being made; every track that waits for it is served then
+        }
         const ConvertedCache::Lookup now = cache_.lookup(job.source);
         if (now.state != ConvertedCache::Lookup::State::absent || now.key != job.key) {
             // Converted, failed or changed since the snapshot was built: the next one says.
@@ -190,7 +219,7 @@ void Converter::startMore() {
         start(std::move(job));
     }
     if (!cacheFull_ && !programMissing_) {
-        setProblem(std::nullopt);
+        setProblem(retryProblem_);
     }
 }
 
@@ -203,34 +232,45 @@ void Converter::start(ConversionJob job) {
     running.process->setStandardOutputFile(QProcess::nullDevice());
     running.process->setChildProcessModifier(lowerPriority);
     const std::string key = job.key;
-    connect(running.process, &QProcess::finished, this, [this, key](int exitCode, QProcess::ExitStatus status) {
-        finished(key, status == QProcess::NormalExit && exitCode == 0);
-    });
-    connect(running.process, &QProcess::errorOccurred, this, [this, key](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) {
-            return;
+    QProcess* process = running.process;
+    connect(process, &QProcess::finished, this,
+            [this, key](int exitCode, QProcess::ExitStatus status) { finished(key, status, exitCode); });
+    connect(process, &QProcess::errorOccurred, this, [this, key, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            programDidNotStart(key, process);
         }
-        // No FFmpeg: the songs wait, nothing is marked as failed.
-        Running failed = std::move(running_.at(key));
-        running_.erase(key);
-        failed.process->deleteLater();
-        queue_.push_front(std::move(failed.job));
-        if (!programMissing_) {
-            programMissing_ = true;
-            log_(QStringLiteral("OrvellaVividu: cannot convert songs for the watch: %1 did not start (%2)")
-                     .arg(options_.program, failed.process->errorString()));
-        }
-        setProblem(QStringLiteral("Songs in FLAC, Ogg and other formats need FFmpeg to reach the watch: "
-                                  "install the ffmpeg package, then Refresh"));
-        updateProgress();
     });
     running.job = std::move(job);
-    QProcess* process = running.process;
+    running.clock.start();
     running_.emplace(key, std::move(running));
+    if (!watchdog_.isActive()) {
+        watchdog_.start();
+    }
     process->start();
 }
 
-void Converter::finished(const std::string& key, bool succeeded) {
+void Converter::programDidNotStart(const std::string& key, QProcess* process) {
+    const auto found = running_.find(key);
+    if (found == running_.end() || found->second.process != process) {
+        return;
+    }
+    // No FFmpeg: the songs wait, nothing is marked as failed; the next snapshot looks again.
+    Running failed = std::move(found->second);
+    running_.erase(found);
+    failed.process->deleteLater();
+    queue_.push_front(std::move(failed.job));
+    programMissing_ = true;
+    if (!programMissingLogged_) {
+        programMissingLogged_ = true;
+        log_(QStringLiteral("OrvellaVividu: cannot convert songs for the watch: %1 did not start (%2)")
+                 .arg(options_.program, failed.process->errorString()));
+    }
+    setProblem(QStringLiteral("Songs in FLAC, Ogg and other formats need FFmpeg to reach the watch: "
+                              "install the ffmpeg package, then Refresh"));
+    updateProgress();
+}
+
+void Converter::finished(const std::string& key, QProcess::ExitStatus status, int exitCode) {
     const auto found = running_.find(key);
     if (found == running_.end()) {
         return;
@@ -238,30 +278,88 @@ void Converter::finished(const std::string& key, bool succeeded) {
     Running done = std::move(found->second);
     running_.erase(found);
     done.process->deleteLater();
+    if (running_.empty()) {
+        watchdog_.stop();
+    }
     const std::string ready = cache_.readyPath(key);
+    const bool succeeded = status == QProcess::NormalExit && exitCode == 0;
     struct stat info {};
-    if (succeeded && ::stat(done.partial.c_str(), &info) == 0 && info.st_size > 0 && flushToDisk(done.partial) &&
-        ::rename(done.partial.c_str(), ready.c_str()) == 0) {
-        cacheBytes_ += static_cast<int64_t>(info.st_size);
-        ++roundDone_;
-        makeRoom(0, false);
-    } else {
-        ::unlink(done.partial.c_str());
-        QString reason = QString::fromUtf8(done.process->readAllStandardError()).trimmed();
-        reason = reason.section(QLatin1Char('\n'), -1).trimmed(); // the last word is the one that counts
-        if (reason.isEmpty()) {
-            reason = succeeded ? QStringLiteral("the converted file could not be stored")
-                               : QStringLiteral("ffmpeg exited with status %1").arg(done.process->exitCode());
+    int storeError = 0;
+    if (succeeded && ::stat(done.partial.c_str(), &info) == 0 && info.st_size > 0) {
+        if (::chmod(done.partial.c_str(), 0600) == 0 && flushToDisk(done.partial) &&
+            ::rename(done.partial.c_str(), ready.c_str()) == 0) {
+            cacheBytes_ += static_cast<int64_t>(info.st_size);
+            ++roundDone_;
+            retries_.erase(key);
+            retryProblem_.reset(); // the disk has room again, the program runs
+            makeRoom(0, false);
+            settle(key);
+            startMore();
+            updateProgress();
+            return;
         }
-        recordFailure(done.job, reason.left(300));
+        storeError = errno;
+    }
+    ::unlink(done.partial.c_str());
+    QString said = QString::fromUtf8(done.process->readAllStandardError()).trimmed();
+    said = said.section(QLatin1Char('\n'), -1).trimmed().left(300); // the last word is the one that counts
+    struct statvfs disk {};
+    const bool haveDisk = ::statvfs(cache_.folder().c_str(), &disk) == 0;
+    const int64_t freeBytes = haveDisk ? static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize) : 0;
+    const bool diskFull = storeError == ENOSPC || said.contains(QLatin1String("No space left on device")) ||
+                          (haveDisk && freeBytes < 1024 * 1024);
+    if (done.timedOut) {
+        // It ran four times as long as the song and more: the song's own failure.
+        recordFailure(done.job, QStringLiteral("ffmpeg ran far longer than the song needs (%1 s) and was ended")
+                                    .arg(done.clock.elapsed() / 1000));
+    } else if (diskFull) {
+        retryLater(done.job, QStringLiteral("The disk of the conversion cache is full (%1, %2 MB free): "
+                                            "conversions wait until there is room")
+                                 .arg(fromPath(cache_.folder()))
+                                 .arg(freeBytes / 1'000'000));
+    } else if (status == QProcess::CrashExit) {
+        retryLater(done.job, QStringLiteral("ffmpeg was stopped by a signal while converting \"%1\"; it is tried "
+                                            "again later")
+                                 .arg(fromPath(done.job.source)));
+    } else if (said.contains(QLatin1String("Cannot allocate memory")) || storeError != 0 || succeeded) {
+        const QString why = storeError != 0 ? QString::fromLocal8Bit(std::strerror(storeError))
+                            : succeeded     ? QStringLiteral("the converted file was empty")
+                                            : said;
+        retryLater(done.job, QStringLiteral("A song could not be converted for a reason not its own (%1); it is "
+                                            "tried again later")
+                                 .arg(why));
+    } else {
+        recordFailure(done.job, said.isEmpty() ? QStringLiteral("ffmpeg exited with status %1").arg(exitCode) : said);
     }
     settle(key);
     startMore();
     updateProgress();
 }
 
+void Converter::retryLater(const ConversionJob& job, const QString& reason) {
+    Retry& retry = retries_[job.key];
+    ++retry.attempts;
+    const auto wait = std::min<std::chrono::milliseconds>(options_.retryAfter * (1LL << std::min(retry.attempts - 1, 10)),
+                                                          std::chrono::hours(1));
+    retry.notBefore = std::chrono::steady_clock::now() + wait;
+    ++roundFailed_;
+    log_(QStringLiteral("OrvellaVividu: ") + reason);
+    retryProblem_ = reason;
+    setProblem(reason);
+}
+
+void Converter::checkHangs() {
+    for (auto& [key, running] : running_) {
+        const qint64 held = running.heldMs + (transferring_ ? holdClock_.elapsed() : 0);
+        const qint64 limit = running.job.durationMs * options_.hangFactor + options_.hangAllowance.count();
+        if (!running.timedOut && running.clock.elapsed() - held > limit) {
+            running.timedOut = true;
+            running.process->kill(); // a held process too: SIGKILL needs no SIGCONT
+        }
+    }
+}
+
 void Converter::settle(const std::string& key) {
-    settled_.insert(key);
     bool playlistComplete = false;
     for (auto& waiting : playlistsWaiting_) {
         if (waiting.erase(key) && waiting.empty()) {

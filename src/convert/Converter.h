@@ -5,6 +5,7 @@
 #include "library/ConvertedCache.h"
 #include "library/LibrarySnapshot.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -21,11 +22,18 @@
 // renewed as copies become ready: at once when a playlist becomes complete, otherwise at most every
 // 30 s, and when the last one is done.
 //
-// Conversions run at idle priority (processor and disk), as many at once as there are cores but
-// one, and are held while a transfer to the watch runs, so that the transfer always comes first. A copy is written under a partial name
-// and renamed once complete and on disk; a partial file is never served, and one left by a killed
-// bridge is removed at the next start. A song that cannot be decoded is logged once with the
-// reason and not tried again until its file changes.
+// Conversions run at idle priority (processor and disk), as many at once as there are cores, one
+// per copy however many tracks wait for it, and are held while a transfer to the watch moves bytes,
+// so that the transfer always comes first. A copy is written under a partial name and renamed once
+// complete and on disk; a partial file is never served, and one left by a killed bridge is removed
+// at the next start. Every new snapshot plans again what is missing (a copy evicted or deleted is
+// made again, the folder recreated, a program installed meanwhile found).
+//
+// A song that cannot be decoded (the program ends with an error, or runs far longer than the song
+// could need) is logged once with the reason and not tried again until its file changes. A failure
+// that is not the song's (a full disk, a program killed by a signal, no memory) leaves no note: the
+// song is tried again at a later snapshot, after a back-off, and the reason is shown. The program
+// reads local files only, whatever a file's contents ask for.
 //
 // The cache is bounded by the setting "convertCacheLimit" (bytes, default 20 GB): copies of songs no
 // longer in any playlist go first, then the least recently streamed, and a copy being streamed
@@ -38,9 +46,16 @@ class Converter : public QObject {
 public:
     struct Options {
         QString program = QStringLiteral("ffmpeg");
-        int parallel = 0; // 0: all cores but one, at least one
+        int parallel = 0; // 0: all cores
         std::chrono::milliseconds renewalInterval{30000};
         std::chrono::milliseconds renewalGap{2000}; // between two renewals, whatever asks
+        // A conversion that runs (not held) longer than `hangFactor` times its song plus this is
+        // ended and counted as the song's failure.
+        std::chrono::milliseconds hangAllowance{60000};
+        int hangFactor = 4;
+        // The first wait before a song whose conversion failed for another reason than itself is
+        // tried again; it doubles with each failure, up to an hour.
+        std::chrono::milliseconds retryAfter{30000};
     };
     struct Progress {
         int64_t done = 0;   // converted in this round
@@ -76,11 +91,24 @@ private:
         ConversionJob job;
         QProcess* process = nullptr;
         std::string partial;
+        QElapsedTimer clock;  // since the start
+        qint64 heldMs = 0;    // of that, held for transfers
+        bool timedOut = false; // ended by the watchdog
+    };
+    // A song whose last conversion failed for a reason not its own.
+    struct Retry {
+        int attempts = 0;
+        std::chrono::steady_clock::time_point notBefore{};
     };
 
     void startMore();
     void start(ConversionJob job);
-    void finished(const std::string& key, bool succeeded);
+    void finished(const std::string& key, QProcess::ExitStatus status, int exitCode);
+    void programDidNotStart(const std::string& key, QProcess* process);
+    // A failure that is not the song's: tried again after a back-off, with `reason` shown.
+    void retryLater(const ConversionJob& job, const QString& reason);
+    // Ends conversions that have run far longer than their songs could need.
+    void checkHangs();
     void settle(const std::string& key); // a job ended, one way or the other
     void recordFailure(const ConversionJob& job, const QString& reason);
     // Removes copies until `bytes` more fit under the limit; copies the playlists use only when
@@ -98,7 +126,8 @@ private:
     Options options_;
     std::deque<ConversionJob> queue_;
     std::unordered_map<std::string, Running> running_;
-    std::unordered_set<std::string> settled_; // keys done or failed since start
+    std::unordered_map<std::string, Retry> retries_;
+    std::optional<QString> retryProblem_; // the last failure not a song's own, until a success
     std::unordered_set<std::string> used_;    // keys of copies the playlists use or wait for
     // Playlists with songs waiting: the keys each still waits for.
     std::vector<std::unordered_set<std::string>> playlistsWaiting_;
@@ -106,9 +135,12 @@ private:
     int64_t roundDone_ = 0;
     int64_t roundFailed_ = 0;
     bool programMissing_ = false;
+    bool programMissingLogged_ = false;
     bool cacheFull_ = false;
     bool transferring_ = false;
+    QElapsedTimer holdClock_; // while transferring_: since the hold began
     Progress progress_;
     QTimer renewalTimer_;
+    QTimer watchdog_;
     std::chrono::steady_clock::time_point lastRenewal_{};
 };

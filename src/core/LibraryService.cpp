@@ -18,9 +18,10 @@ LibraryService::LibraryService(Environment environment, std::shared_ptr<Settings
         // Copies that became ready reach the watch through an ordinary load.
         connect(converter_, &Converter::renewalWanted, this, &LibraryService::reload);
         if (activity) {
-            // A download to the watch outranks conversions: they are held while one runs.
-            connect(activity, &ActivityStore::inFlightCountChanged, converter_,
-                    [this, activity] { converter_->setTransferring(activity->inFlightCount() > 0); });
+            // A download to the watch outranks conversions: they are held while one moves bytes (a
+            // client that stopped reading holds nothing).
+            connect(activity, &ActivityStore::transferMovingChanged, converter_,
+                    [this, activity] { converter_->setTransferring(activity->transferMoving()); });
         }
     }
     if (environment_.location) {

@@ -2,6 +2,7 @@
 
 #include "base/XdgPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <openssl/evp.h>
@@ -24,8 +25,10 @@ QString ConvertedCache::defaultFolder() {
     return XdgPaths::cacheHome() + QStringLiteral("/orvella-vividu/converted");
 }
 
-std::string ConvertedCache::key(const std::string& source, int64_t size, int64_t modifiedNs) {
-    const std::string text = source + '\0' + std::to_string(size) + '\0' + std::to_string(modifiedNs);
+std::string ConvertedCache::key(const std::string& source, int64_t size, int64_t modifiedNs, int64_t changedNs,
+                                uint64_t inode) {
+    const std::string text = source + '\0' + std::to_string(size) + '\0' + std::to_string(modifiedNs) + '\0' +
+                             std::to_string(changedNs) + '\0' + std::to_string(inode);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
@@ -66,7 +69,9 @@ ConvertedCache::Lookup ConvertedCache::lookup(const std::string& source) const {
         return found;
     }
     found.key = key(source, static_cast<int64_t>(info.st_size),
-                    static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec);
+                    static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                    static_cast<int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec,
+                    static_cast<uint64_t>(info.st_ino));
     found.readyPath = readyPath(found.key);
     struct stat ready {};
     if (::stat(found.readyPath.c_str(), &ready) == 0 && S_ISREG(ready.st_mode)) {
@@ -114,10 +119,32 @@ bool ConvertedCache::evict(const std::string& path) {
 }
 
 void ConvertedCache::markFailed(const std::string& key, const std::string& source, const QString& reason) const {
-    QFile note(QFile::decodeName(QByteArray::fromStdString(failedPath(key))));
-    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        note.write(QByteArray::fromStdString(source) + '\n' + reason.toUtf8() + '\n');
+    const int fd = ::open(failedPath(key).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
     }
+    const QByteArray text = QByteArray::fromStdString(source) + '\n' + reason.toUtf8() + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), static_cast<size_t>(text.size()));
+    ::close(fd);
+}
+
+bool ConvertedCache::prepareFolder() const {
+    if (!enabled()) {
+        return false;
+    }
+    // This folder and the application's folder above it are ours: private to this user.
+    const size_t slash = folder_.rfind('/');
+    const std::string parent = slash != std::string::npos && slash > 0 ? folder_.substr(0, slash) : std::string();
+    for (const std::string& path : {parent, folder_}) {
+        if (path.empty()) {
+            continue;
+        }
+        if (!QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(path)))) {
+            return false;
+        }
+        ::chmod(path.c_str(), 0700);
+    }
+    return true;
 }
 
 void ConvertedCache::removeStalePartials() const {

@@ -9,8 +9,10 @@
 #include <QString>
 
 // The converted copies of songs the watch cannot play as they are: one AAC file in an MP4
-// container per version of a source file, named after a key made of the source's path, size and
-// modification time (so a changed source is converted again). A conversion writes a partial file
+// container per version of a source file, named after a key made of the source's path, size,
+// modification and change times and inode (so a changed source is converted again, even by a tag
+// editor that keeps the modification time). The folder is private (0700, its files 0600): it lists
+// a person's music. A conversion writes a partial file
 // that is renamed when complete; a song that could not be decoded leaves a note with the reason,
 // so that it is not tried again until its file changes.
 //
@@ -37,7 +39,11 @@ public:
     // What the cache holds for the source file at `source` as it is now.
     Lookup lookup(const std::string& source) const;
 
-    static std::string key(const std::string& source, int64_t size, int64_t modifiedNs);
+    static std::string key(const std::string& source, int64_t size, int64_t modifiedNs, int64_t changedNs,
+                           uint64_t inode);
+    // Creates the folder (and its parent) when it is missing, private to this user; false when it
+    // cannot be made.
+    bool prepareFolder() const;
     std::string readyPath(const std::string& key) const;
     std::string failedPath(const std::string& key) const;
     // Where the conversion running in process `pid` writes.

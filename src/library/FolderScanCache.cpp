@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <sys/stat.h>
 #include <cstring>
 
 namespace {
@@ -165,10 +166,16 @@ void FolderScanCache::publish(const QString& folder, std::shared_ptr<const Map> 
         return;
     }
     lastWrite_ = now;
-    QDir().mkpath(QFileInfo(diskPath_).absolutePath());
+    // It lists a person's music: the folder and the file are private to this user.
+    const QString folderPath = QFileInfo(diskPath_).absolutePath();
+    QDir().mkpath(folderPath);
+    ::chmod(QFile::encodeName(folderPath).constData(), 0700);
     QSaveFile file(diskPath_);
     if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(serialize(folder, *facts_));
-        file.commit();
+        if (file.commit()) {
+            ::chmod(QFile::encodeName(diskPath_).constData(), 0600);
+        }
     }
 }

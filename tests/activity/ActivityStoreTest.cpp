@@ -25,6 +25,7 @@ struct Store {
     std::unique_ptr<ActivityStore> store;
 
     std::chrono::milliseconds progressWindow{0};
+    std::chrono::milliseconds stallAfter{5000};
 
     Store() { make(); }
     void make() {
@@ -36,6 +37,7 @@ struct Store {
         env.log = [](const QString&) {};
         env.syncLog = syncLog;
         env.progressWindow = progressWindow;
+        env.stallAfter = stallAfter;
         store = std::make_unique<ActivityStore>(env);
     }
     void settle() { QCoreApplication::processEvents(); }
@@ -105,6 +107,28 @@ TEST(ActivityStore, TransfersArePublishedAndUnknownOnesChangeNothing) {
     EXPECT_FALSE(s.store->activeFraction()) << "no size";
     s.store->transferFinished(empty, false);
     s.settle();
+}
+
+// A transfer whose client stopped reading stays in flight but no longer counts as moving: what it
+// holds (conversions) may run. Bytes sent again make it move again.
+TEST(ActivityStore, ATransferThatSendsNothingForAWhileIsStalled) {
+    Store s;
+    s.stallAfter = std::chrono::milliseconds(150);
+    s.make();
+    int changes = 0;
+    QObject::connect(s.store.get(), &ActivityStore::transferMovingChanged, [&] { ++changes; });
+    EXPECT_FALSE(s.store->transferMoving());
+    const QUuid id = s.start(1'000'000);
+    EXPECT_TRUE(s.store->transferMoving());
+    ASSERT_TRUE(waitUntil([&] { return !s.store->transferMoving(); }, 2000));
+    EXPECT_EQ(s.store->inFlightCount(), 1);
+    s.store->transferProgressed(id, 1000);
+    s.settle();
+    EXPECT_TRUE(s.store->transferMoving());
+    s.store->transferFinished(id, false);
+    s.settle();
+    EXPECT_FALSE(s.store->transferMoving());
+    EXPECT_EQ(changes, 4);
 }
 
 // Reports reach the main thread in batches; each one is still applied and published on its own,

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -54,6 +57,37 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !conversions.progress().running && !snapshot->conversions; }, 60000));
         QObject::disconnect(&conversions, &Converter::renewalWanted, &conversions, nullptr);
         return snapshot;
+    }
+
+    // A program at `path` that notes its arguments in `log`, then does `body` (a shell command).
+    QString script(const QString& name, const QString& body) {
+        const QString path = dir.filePath(name);
+        writeText(path, ("#!/bin/sh\necho \"$@\" >> '" + dir.filePath(name + ".log") + "'\n" + body + "\n").toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    QStringList calls(const QString& name) const {
+        QFile log(dir.filePath(name + ".log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts)
+                                             : QStringList();
+    }
+    // The snapshot as loaded, with its first waiting song planned twice: two tracks that name one file.
+    SnapshotRef withDuplicateJob() {
+        auto snapshot = std::make_shared<LibrarySnapshot>(*load());
+        auto plan = std::make_shared<ConversionPlan>(*snapshot->conversions);
+        // Right after the first, so that two conversions at once would both take it.
+        plan->jobs.insert(plan->jobs.begin() + 1, plan->jobs.front());
+        for (std::vector<uint32_t>& indexes : plan->playlists) {
+            for (uint32_t& index : indexes) {
+                index += index >= 1 ? 1 : 0;
+            }
+        }
+        plan->playlists.push_back({1});
+        snapshot->conversions = plan;
+        return snapshot;
+    }
+    bool waitIdle(Converter& conversions, int ms = 60000) {
+        return waitUntil([&] { return !conversions.progress().running; }, ms);
     }
 
     QStringList cacheEntries() const {
@@ -247,6 +281,201 @@ TEST_F(Conversions, WithoutFfmpegSongsWaitAndNothingIsMarkedAsFailed) {
     EXPECT_TRUE(cacheEntries().isEmpty());
 }
 
+TEST_F(Conversions, OneConversionPerCopyHoweverManyTracksWaitForIt) {
+    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 3));
+    ASSERT_TRUE(writeEncoded(music() + "/b.flac", 1));
+    writeText(music() + "/List.m3u", "a.flac\nb.flac\n");
+    options.parallel = 2;
+    options.program = script("ffmpeg-counted", "exec ffmpeg \"$@\"");
+    {
+        auto conversions = converter();
+        conversions->setSnapshot(withDuplicateJob());
+        ASSERT_TRUE(waitIdle(*conversions));
+        EXPECT_EQ(calls("ffmpeg-counted").filter("a.flac").size(), 1) << calls("ffmpeg-counted").join('\n').toStdString();
+        EXPECT_EQ(conversions->progress().done, 2);
+        EXPECT_EQ(conversions->progress().failed, 0);
+        const SnapshotRef after = load();
+        EXPECT_FALSE(after->conversions);
+        EXPECT_EQ(after->findTrack(id("a.flac"))->durationSeconds, 3);
+    }
+    // Without the program, the same plan waits: no crash, one problem, one log line.
+    QDir(cacheFolder()).removeRecursively();
+    options.program = dir.filePath("no-such-ffmpeg");
+    logged.clear();
+    auto missing = converter();
+    missing->setSnapshot(withDuplicateJob());
+    ASSERT_TRUE(waitUntil([&] { return missing->progress().problem.has_value(); }));
+    EXPECT_EQ(logged.filter("did not start").size(), 1);
+    EXPECT_TRUE(cacheEntries().isEmpty());
+}
+
+// A copy that a stalled transfer keeps (its shared lock) cannot go: the converter asks for no
+// renewal because of it, and so starts no reload loop.
+TEST_F(Conversions, ACopyThatCannotBeEvictedAsksForNoRenewal) {
+    QDir().mkpath(cacheFolder());
+    ConvertedCache cache(cacheFolder());
+    const std::string pinned = plantCopy(cache, 'c', 2000, 100);
+    auto snapshot = std::make_shared<LibrarySnapshot>();
+    auto track = std::make_shared<VividuTrack>();
+    track->id = pinned;
+    track->location = pinned;
+    track->converted = true;
+    snapshot->playlists.push_back(VividuPlaylist{"p1", "Playlist", {track}});
+    const int streaming = ::open(pinned.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(streaming, LOCK_SH), 0);
+    settings->writeText(SettingsKeys::convertCacheLimit, "1000");
+    auto conversions = converter();
+    int renewals = 0;
+    QObject::connect(conversions.get(), &Converter::renewalWanted, [&] {
+        ++renewals;
+        conversions->setSnapshot(snapshot); // as the bridge does: a reload, the same copy
+    });
+    conversions->setSnapshot(snapshot);
+    waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(renewals, 0);
+    EXPECT_EQ(::access(pinned.c_str(), F_OK), 0);
+    ::close(streaming);
+}
+
+TEST_F(Conversions, ACopyThatGoesMissingIsMadeAgainInAPrivateFolder) {
+    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 1));
+    writeText(music() + "/List.m3u", "a.flac\n");
+    auto conversions = converter();
+    convertAll(*conversions);
+    ASSERT_EQ(cacheEntries().filter(".m4a").size(), 1);
+    // The whole cache folder goes (a cleaner, the user); the next load makes it and the copy again.
+    ASSERT_TRUE(QDir(cacheFolder()).removeRecursively());
+    const SnapshotRef after = convertAll(*conversions);
+    const TrackRef song = after->findTrack(id("a.flac"));
+    ASSERT_TRUE(song);
+    EXPECT_TRUE(song->converted);
+    const QStringList copies = cacheEntries().filter(".m4a");
+    ASSERT_EQ(copies.size(), 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(cacheFolder()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(cacheFolder() + "/" + copies[0]).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A tag editor that keeps the modification time still makes a new version: the copy is made again.
+TEST_F(Conversions, ASourceChangedUnderItsOldModificationTimeIsConvertedAgain) {
+    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 1));
+    writeText(music() + "/List.m3u", "a.flac\n");
+    auto conversions = converter();
+    convertAll(*conversions);
+    ASSERT_FALSE(load()->conversions);
+    const QByteArray path = QFile::encodeName(music() + "/a.flac");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    QFile file(music() + "/a.flac");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    file.seek(0);
+    file.write(bytes); // same size, new change time
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    const SnapshotRef changed = load();
+    ASSERT_TRUE(changed->conversions);
+    EXPECT_EQ(changed->conversions->jobs.size(), 1u);
+}
+
+// A failure that is not the song's leaves no note: the song is tried again at a later load, and
+// the reason is shown. The program used here stands in for FFmpeg meeting each situation.
+TEST_F(Conversions, FailuresNotTheSongsAreTriedAgainAndSayWhy) {
+    const struct {
+        const char* name;
+        const char* body;
+        const char* said;
+    } cases[] = {
+        {"killed", "kill -9 $$", "stopped by a signal"},
+        {"disk-full", "echo 'Error writing trailer: No space left on device' >&2; exit 1",
+         "The disk of the conversion cache is full ("},
+        {"no-memory", "echo 'Cannot allocate memory' >&2; exit 1", "a reason not its own (Cannot allocate memory)"},
+    };
+    for (const auto& c : cases) {
+        QDir(music()).removeRecursively();
+        QDir(cacheFolder()).removeRecursively();
+        ASSERT_TRUE(writeEncoded(music() + "/a.flac", 1));
+        writeText(music() + "/List.m3u", "a.flac\n");
+        options.retryAfter = std::chrono::milliseconds(0);
+        options.program = script(c.name, c.body);
+        logged.clear();
+        auto conversions = converter();
+        conversions->setSnapshot(load());
+        ASSERT_TRUE(waitUntil([&] { return conversions->progress().failed == 1 && !conversions->progress().running; }))
+            << c.name;
+        EXPECT_TRUE(cacheEntries().filter(".failed").isEmpty()) << c.name;
+        ASSERT_TRUE(conversions->progress().problem) << c.name;
+        EXPECT_TRUE(conversions->progress().problem->contains(c.said)) << conversions->progress().problem->toStdString();
+        EXPECT_EQ(logged.filter(c.said).size(), 1) << c.name;
+        if (QString(c.name) == "disk-full") { // names the folder and its free space
+            EXPECT_TRUE(conversions->progress().problem->contains("(" + cacheFolder() + ", ")) << c.name;
+        }
+        EXPECT_EQ(load()->waitingCount, 1) << c.name;
+        // The program works again: the next load converts the song.
+        writeText(options.program, "#!/bin/sh\nexec ffmpeg \"$@\"\n");
+        conversions->setSnapshot(load());
+        ASSERT_TRUE(waitUntil([&] { return conversions->progress().done == 1 && !conversions->progress().running; }))
+            << c.name;
+        EXPECT_FALSE(conversions->progress().problem) << c.name;
+    }
+}
+
+TEST_F(Conversions, AProgramInstalledWhileRunningIsFoundAtTheNextLoad) {
+    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 1));
+    writeText(music() + "/List.m3u", "a.flac\n");
+    options.program = dir.filePath("later/ffmpeg");
+    auto conversions = converter();
+    conversions->setSnapshot(load());
+    ASSERT_TRUE(waitUntil([&] { return conversions->progress().problem.has_value(); }));
+    QDir().mkpath(dir.filePath("later"));
+    ASSERT_TRUE(QFile::link("/usr/bin/ffmpeg", options.program));
+    conversions->setSnapshot(load()); // Refresh, or a watched change
+    ASSERT_TRUE(waitUntil([&] { return conversions->progress().done == 1; }, 60000));
+    EXPECT_FALSE(conversions->progress().problem);
+    EXPECT_EQ(logged.filter("did not start").size(), 1);
+}
+
+// A conversion that runs far longer than its song could need is ended and counted as the song's.
+TEST_F(Conversions, AHangingConversionIsEndedAsTheSongsFailure) {
+    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 1));
+    writeText(music() + "/List.m3u", "a.flac\n");
+    options.program = script("hangs", "exec sleep 600");
+    options.hangFactor = 0;
+    options.hangAllowance = std::chrono::milliseconds(300);
+    auto conversions = converter();
+    conversions->setSnapshot(load());
+    ASSERT_TRUE(waitUntil([&] { return conversions->progress().failed == 1; }, 10000));
+    EXPECT_EQ(cacheEntries().filter(".failed").size(), 1);
+    EXPECT_EQ(logged.filter("far longer than the song").size(), 1);
+    EXPECT_EQ(load()->unconvertibleCount, 1);
+}
+
+// A file that is an HLS playlist naming a web address, under a song's name: FFmpeg reads no
+// address, and the song fails as unreadable.
+TEST_F(Conversions, OnlyLocalFilesAreRead) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof(address);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    writeText(music() + "/evil.flac", QString("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
+                                              "http://127.0.0.1:%1/segment.ts\n#EXT-X-ENDLIST\n")
+                                          .arg(ntohs(address.sin_port))
+                                          .toUtf8());
+    writeText(music() + "/List.m3u", "evil.flac\n");
+    auto conversions = converter();
+    conversions->setSnapshot(load());
+    ASSERT_TRUE(waitUntil([&] { return conversions->progress().failed == 1; }, 30000));
+    EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "FFmpeg connected to the address in the file";
+    ::close(listener);
+}
+
 TEST(ConverterArguments, PathsStayPathsAndTagsAreKept) {
     ConversionJob job{"k", "/music/-i weird;name.flac", "Title=With Equals", std::string("Artist"), std::nullopt, 1000};
     const QStringList args = Converter::arguments(job, "/cache/k.partial-1", 192);
@@ -257,6 +486,9 @@ TEST(ConverterArguments, PathsStayPathsAndTagsAreKept) {
     EXPECT_FALSE(args.join(' ').contains("album="));
     EXPECT_EQ(args.at(args.indexOf("-b:a") + 1), "192k");
     EXPECT_EQ(args.at(args.indexOf("-c:a") + 1), "aac");
+    // Local files only, whatever the input asks to open.
+    ASSERT_LT(args.indexOf("-protocol_whitelist"), args.indexOf("-i"));
+    EXPECT_EQ(args.at(args.indexOf("-protocol_whitelist") + 1), "file");
 }
 
 } // namespace

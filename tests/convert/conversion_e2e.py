@@ -2,7 +2,7 @@
 a music folder of FLAC, Ogg Vorbis, Opus and MP3 songs made with ffmpeg, the npm subsonic-api
 client, and ffprobe on what it downloads.
   conversion_e2e.py BINARY NODE_CLIENT SUBSONIC_MODULE"""
-import glob, json, os, signal, subprocess, sys, tempfile, time
+import glob, hashlib, json, os, shutil, signal, socket, stat, subprocess, sys, tempfile, time, urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
 from headless_e2e import connection, environment, fail, free_port, start  # noqa: E402
@@ -125,3 +125,82 @@ stop(process)
 if partials(cache):
     fail(f"partial files left: {partials(cache)}")
 print("sigterm while converting: ok")
+
+
+def token_query(password):
+    salt = "e2e"
+    return f"u=quillmore&t={hashlib.md5((password + salt).encode()).hexdigest()}&s={salt}"
+
+
+def rest(port, password, call, **params):
+    extra = "".join(f"&{k}={v}" for k, v in params.items())
+    with urllib.request.urlopen(f"http://127.0.0.1:{port}/rest/{call}.view?{token_query(password)}{extra}") as r:
+        return json.loads(r.read())["subsonic-response"]
+
+
+def first_song(port, password, playlist_name):
+    """The id and title of a playlist's first song."""
+    for playlist in rest(port, password, "getPlaylists")["playlists"]["playlist"]:
+        if playlist["name"] == playlist_name:
+            entry = rest(port, password, "getPlaylist", id=playlist["id"])["playlist"]["entry"][0]
+            return entry["id"], entry["title"]
+    fail(f"no playlist {playlist_name}")
+
+
+# 4. A client that stops reading holds no conversion: a stalled download of a long WAV song, then a
+# new song to convert; it is converted while the download stays open.
+encode(os.path.join(music, "big.wav"), 900, "Big Song")
+with open(os.path.join(music, "Big.m3u"), "w") as f:
+    f.write("big.wav\n")
+process, _, output = start(binary, env, port, music)
+try:
+    output.wait_for("Library: 4 playlists", 60)
+    _, _, password = connection(binary, env, port)
+    stalled = socket.socket()
+    stalled.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    stalled.connect(("127.0.0.1", port))
+    big, title = first_song(port, password, "Big")
+    stalled.sendall(f"GET /rest/download.view?{token_query(password)}&id={big} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                    .encode())
+    stalled.recv(1024)  # the head and a little; then nothing more is read
+    output.wait_for(f"Sending \u201c{title}\u201d", 30)
+    encode(os.path.join(music, "g.flac"), 1.5, "Late Song")
+    with open(os.path.join(music, "Big.m3u"), "w") as f:
+        f.write("big.wav\ng.flac\n")
+    output.wait_for("Converted 1 song for the watch", 90)
+    stalled.close()
+finally:
+    stop(process)
+print("a stalled client holds nothing: ok")
+
+# 5. The cache folder deleted while the bridge runs: a watched change makes its copies again.
+process, _, output = start(binary, env, port, music)
+try:
+    output.wait_for("Library: 4 playlists", 60)
+    shutil.rmtree(cache)
+    with open(os.path.join(music, "Two.m3u8"), "a") as f:
+        f.write("b.ogg\n")
+    # The six songs the playlists hold that the watch cannot play (the broken one fails again).
+    output.wait_for("Converted 6 songs for the watch; 1 could not be converted", 180)
+    if len(copies(cache)) != 6 or stat.S_IMODE(os.stat(cache).st_mode) != 0o700:
+        fail(f"after deleting the cache: {os.listdir(cache) if os.path.isdir(cache) else 'no folder'}\n{output.text}")
+finally:
+    stop(process)
+print("a deleted cache is made again: ok")
+
+# 6. FFmpeg installed while the bridge runs: found at the next watched change, without a restart.
+bin_dir = tempfile.mkdtemp()
+process, _, output = start(binary, dict(env, PATH=bin_dir), port, music)
+try:
+    output.wait_for("Library: 4 playlists", 60)
+    encode(os.path.join(music, "h.flac"), 1.5, "Later Song")
+    with open(os.path.join(music, "Big.m3u"), "a") as f:
+        f.write("h.flac\n")
+    output.wait_for("install the ffmpeg package", 60)
+    os.symlink(shutil.which("ffmpeg"), os.path.join(bin_dir, "ffmpeg"))
+    with open(os.path.join(music, "Big.m3u"), "a") as f:
+        f.write("\n")
+    output.wait_for("Converted 1 song for the watch", 90)
+finally:
+    stop(process)
+print("ffmpeg installed while running: ok")
