@@ -2,8 +2,7 @@
 
 #include "base/UserSettings.h"
 
-#include <QDir>
-#include <QRegularExpression>
+#include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -11,10 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -1,6 +1,5 @@
 #include "server/Connection.h"
 
-#include "server/RequestParser.h"
 
 #include <QSocketNotifier>
 #include <arpa/inet.h>
