@@ -50,7 +50,7 @@ struct Scene {
         // when a bridge already listens there.
         env.port = ConnectionInfo::bridgePort;
         env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
-        env.library.load = loader;
+        env.library.load = [loader](const LoadRequest&) { return loader(); };
         state = std::make_unique<AppState>(env);
         if (state->serverError()) {
             state.reset();

@@ -25,7 +25,9 @@ AppState::Environment make(std::shared_ptr<SettingsStore> settings) {
     LibraryLoad::Options loading{ConvertedCache(environment.library.convertedCacheFolder),
                                  std::make_shared<FolderScanCache>(FolderScanCache::defaultPath()),
                                  environment.library.progress};
-    environment.library.load = [settings, loading] { return LibraryLoad::run(LibrarySource(*settings), loading); };
+    environment.library.load = [settings, loading](const LoadRequest& request) {
+        return LibraryLoad::run(LibrarySource(*settings), loading, request);
+    };
     environment.library.location = [settings] { return LibrarySource(*settings).location(); };
     environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
     environment.syncLogPath = SyncLog::defaultPath();

@@ -53,11 +53,18 @@ void LibraryService::reload() {
     setLoading(true);
     log_(QStringLiteral("OrvellaVividu: library load started (generation %1)").arg(generation));
 
+    // The load this one replaces stops early: a burst of changes costs one full load.
+    if (running_) {
+        running_->store(true, std::memory_order_relaxed);
+    }
+    running_ = std::make_shared<std::atomic<bool>>(false);
+    LoadRequest request{running_, watcher_ ? watcher_->unfinishedFiles() : nullptr};
+
     QPointer<LibraryService> self(this);
     auto load = environment_.load;
-    QThreadPool::globalInstance()->start([self, load, generation] {
+    QThreadPool::globalInstance()->start([self, load, generation, request] {
         LibraryLoadResult result =
-            load ? load() : LibraryLoadResult(LibraryLoadError{QStringLiteral("no library source")});
+            load ? load(request) : LibraryLoadResult(LibraryLoadError{QStringLiteral("no library source")});
         // Hand the outcome to the main thread; the application object outlives every load.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -89,6 +96,7 @@ void LibraryService::applyLoadResult(int64_t generation, const LibraryLoadResult
         setError(std::nullopt);
         log_(QStringLiteral("OrvellaVividu: library load finished (%1 playlists)").arg(snapshot->playlists.size()));
         logRespelled(*snapshot);
+        logLinksLeftOut(*snapshot);
     }
     loaded_ = true;
     if (progressTimer_) {
@@ -142,6 +150,25 @@ void LibraryService::logRespelled(const LibrarySnapshot& snapshot) {
     if (line != respelledLogged_) {
         respelledLogged_ = line;
         log_(line);
+    }
+}
+
+void LibraryService::logLinksLeftOut(const LibrarySnapshot& snapshot) {
+    QString line;
+    if (!snapshot.linksLeftOut.empty()) {
+        line = QStringLiteral("OrvellaVividu: links left out of the music folder because they lead to a folder that "
+                              "holds it:");
+        for (const auto& [link, target] : snapshot.linksLeftOut) {
+            line += QStringLiteral(" \"") + QString::fromUtf8(link) + QStringLiteral("\" leads to \"") +
+                    QString::fromUtf8(target) + QStringLiteral("\";");
+        }
+        line.chop(1);
+    }
+    if (line != linksLogged_) {
+        linksLogged_ = line;
+        if (!line.isEmpty()) {
+            log_(line);
+        }
     }
 }
 

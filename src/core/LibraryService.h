@@ -6,6 +6,7 @@
 #include "convert/Converter.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryLoadResult.h"
+#include "library/LoadRequest.h"
 #include "library/LibraryWatcher.h"
 
 #include <QElapsedTimer>
@@ -20,14 +21,16 @@
 class QTimer;
 
 // The library as the bridge serves it: numbered loads on the global pool, of which only the
-// newest counts; the published snapshot; the load's progress; the watch on the library's folder;
+// newest counts (an older one still running is told to stop); the published snapshot; the load's progress; the watch on the library's folder;
 // and the converter that makes copies for the snapshot's waiting songs. Main thread only.
 class LibraryService : public QObject {
     Q_OBJECT
 public:
     struct Environment {
-        // Runs on a pool thread; must not touch shared state.
-        std::function<LibraryLoadResult()> load;
+        // Runs on a pool thread; must not touch shared state. The request says when a newer load
+        // has replaced it (it may stop early: its outcome is not used) and which files a copy is
+        // still writing (to be left out).
+        std::function<LibraryLoadResult(const LoadRequest&)> load;
         // Where songs the watch cannot play are converted to (`load` must offer them from the
         // same folder); empty: no conversions.
         QString convertedCacheFolder;
@@ -70,6 +73,9 @@ private:
     // Names the first songs found under another spelling of their path, once for as long as the
     // same songs are found so.
     void logRespelled(const LibrarySnapshot& snapshot);
+    // Names the links of a music folder left out because they lead to a folder that holds it, once
+    // for as long as the same ones are left out.
+    void logLinksLeftOut(const LibrarySnapshot& snapshot);
     void setSnapshot(SnapshotRef snapshot);
     void setError(std::optional<QString> error);
     void setLoading(bool loading);
@@ -93,4 +99,6 @@ private:
     bool loaded_ = false;            // a load has finished, one way or the other
     int64_t generation_ = 0;
     QString respelledLogged_;
+    QString linksLogged_;
+    std::shared_ptr<std::atomic<bool>> running_; // the newest load's "superseded" flag
 };

@@ -51,7 +51,7 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
     std::thread building([&] {
         std::vector<MediaItem> batch;
         while (queue.pop(&batch)) {
-            builder.addItems(batch);
+            builder.addItems(std::move(batch));
         }
     });
     options.onItems = [&](std::vector<MediaItem>&& batch) {
@@ -73,7 +73,7 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
 
 namespace LibraryLoad {
 
-LibraryLoadResult run(const LibrarySource& source, const Options& options) {
+LibraryLoadResult run(const LibrarySource& source, const Options& options, const LoadRequest& request) {
     const QString path = source.location();
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -82,16 +82,18 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options) {
     if (!info.isDir()) {
         LibraryXmlReader::Options reading;
         reading.musicFolderOverride = source.musicFolderOverride();
+        reading.superseded = request.superseded;
         return loadLibraryFile(path, reading, options);
     }
-    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, options.scanCache.get(), options.progress.get());
+    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, options.scanCache.get(), options.progress.get(), request);
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
     }
     // Every song of a folder was found there a moment ago: no second look.
-    SnapshotBuilder builder([](const std::string&) { return true; }, options.converted);
-    const MusicLibrary& read = std::get<MusicLibrary>(library);
-    builder.addItems(read.allMediaItems);
+    SnapshotBuilder builder(nullptr, options.converted);
+    MusicLibrary& read = std::get<MusicLibrary>(library);
+    builder.addItems(std::move(read.allMediaItems));
+    builder.setLinksLeftOut(read.linksLeftOut);
     return builder.finish(read.allPlaylists);
 }
 

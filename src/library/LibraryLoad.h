@@ -4,6 +4,7 @@
 #include "library/ConvertedCache.h"
 #include "library/FolderScanCache.h"
 #include "library/LibrarySource.h"
+#include "library/LoadRequest.h"
 
 #include <atomic>
 #include <memory>
@@ -28,6 +29,9 @@ struct Options {
     std::shared_ptr<std::atomic<int64_t>> progress;
 };
 
-LibraryLoadResult run(const LibrarySource& source, const Options& options = Options());
+// `request`: whether a newer load replaced this one (it then stops early), and the files a copy is
+// still writing (left out).
+LibraryLoadResult run(const LibrarySource& source, const Options& options = Options(),
+                      const LoadRequest& request = LoadRequest());
 
 } // namespace LibraryLoad

@@ -61,6 +61,9 @@ struct LibrarySnapshot {
     int64_t respelledCount = 0;
     static constexpr size_t respelledExampleLimit = 5;
     std::vector<std::pair<std::string, std::string>> respelledExamples;
+    // Links in a music folder left out because they lead to a folder that holds it, as (the link's
+    // path in the folder, where it leads).
+    std::vector<std::pair<std::string, std::string>> linksLeftOut;
     // Songs of the playlists whose converted copy is not ready yet (counted in `excludedCount`
     // too), songs that could not be converted (likewise), and what is to be converted.
     int64_t waitingCount = 0;

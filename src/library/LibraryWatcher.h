@@ -5,8 +5,14 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 class QSocketNotifier;
 
@@ -17,10 +23,23 @@ class QSocketNotifier;
 // at most 10 s while they keep coming), so that a tagger rewriting a thousand files causes one or
 // two reloads. Files that cannot matter (cover images, editors' temporary files) are ignored.
 //
-// When the system's limit of inotify watches is reached, the folders watched so far stay watched,
-// the limit is logged once, and the whole library is checked every 10 minutes instead.
+// A file being written counts once it is complete: every write extends the wait, and a file the
+// watcher saw being written is unfinished (`unfinishedFiles`) until it was closed and has stayed
+// still for half the settle time, or, still open, has had no write for `stalledWrite`. A load
+// that left one out is followed by another once it is complete. A library file still being
+// written is not announced until it is complete.
 //
-// Main thread only.
+// Links are followed, each real folder once, never to a folder that holds the music folder.
+// Hidden folders are not watched (the library leaves them out). At most a share of the user's
+// inotify watches is taken (half of those free when watching starts, as the system counts them
+// for all of this user's programs), so that editors, sync clients and file managers keep theirs;
+// past it the folders watched so far stay watched, that is logged once, and the whole library is
+// checked every 10 minutes instead. When events were lost (the queue overflowed), the tree is
+// walked again. A location that does not exist yet (a drive mounted later) is waited for: the
+// nearest folder above it that exists is watched, and so is the system's table of mounts.
+//
+// The walks that add watches run on a thread of the watcher's own, never on the caller's.
+// Everything else: main thread only.
 class LibraryWatcher : public QObject {
     Q_OBJECT
 public:
@@ -28,42 +47,88 @@ public:
         std::chrono::milliseconds settle{3000};
         std::chrono::milliseconds longest{10000};
         std::chrono::milliseconds fallbackCheck{600000};
-        int watchLimit = -1; // act as if the system allowed this many watches; -1: the system's own
+        std::chrono::milliseconds stalledWrite{60000};
+        // The most watches to take; -1: half of what this user has free when watching starts.
+        int watchBudget = -1;
     };
 
     LibraryWatcher(Options options, LogSink log, QObject* parent = nullptr);
     ~LibraryWatcher() override;
 
     // Watches `location` (a library file or a music folder); the location being watched changes
-    // nothing; empty: watches nothing.
+    // nothing; empty: watches nothing. Returns at once: the walk runs on the watcher's thread.
     void watch(const QString& location);
-    int watchedFolders() const { return static_cast<int>(folders_.size()); }
-    bool limited() const { return limited_; }
+
+    // Files seen being written that are not complete yet (absolute paths, as bytes): what a load
+    // starting now leaves out. Each one left out is announced again once it is complete.
+    std::shared_ptr<const std::unordered_set<std::string>> unfinishedFiles();
+
+    int watchedFolders() const;
+    bool limited() const;
+    // A walk is still adding watches.
+    bool walking() const { return pendingWalks_ != 0; }
+    // The location does not exist: the nearest folder above it is watched for it to appear.
+    bool waitingForLocation() const;
+
+    // Watches in use by this user's programs, as their /proc entries say.
+    static int64_t watchesInUse();
+    // The system's per-user limit of watches (fs.inotify.max_user_watches); -1 when unknown.
+    static int64_t watchLimit();
 
 signals:
     // Changes have settled (or the periodic check came): time to reload.
     void changed();
 
 private:
+    struct Session;
+    struct Walk {
+        std::shared_ptr<Session> session;
+        std::string folder; // empty: start the session (find what the location is)
+    };
+    struct Write {
+        bool open = true; // written and not closed since
+        std::chrono::steady_clock::time_point lastWrite;
+        bool leftOut = false; // a load left it out: announce it once complete
+    };
+
+    void startSession();
     void stopWatching();
-    void addTree(const std::string& root);
-    bool addWatch(const std::string& folder);
+    void restart();
+    void queueWalk(std::string folder);
+    void runWalks();
+    void startSessionOn(Session& session);
+    void walkTree(Session& session, const std::string& top);
+    bool addWatch(Session& session, const std::string& folder);
+    void wake();
+    void onWalked();
     void readEvents();
-    bool matters(uint32_t mask, const std::string& name) const;
+    void noteWrite(uint32_t mask, const std::string& path);
+    bool unfinished(const Write& write, std::chrono::steady_clock::time_point now) const;
+    void recheckWrites();
     void noteChange();
     void fire();
 
     Options options_;
     LogSink log_;
-    int fd_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
-    std::unordered_map<int, std::string> folders_; // watch descriptor -> folder
     QString location_;
-    bool file_ = false;        // the location is a library file
-    std::string fileName_;     // its name in the watched folder
-    bool limited_ = false;
+    std::shared_ptr<Session> session_;
+    QSocketNotifier* events_ = nullptr;
+    QSocketNotifier* mounts_ = nullptr;
+    int mountsFd_ = -1;
     bool limitLogged_ = false;
+    std::unordered_map<std::string, Write> writes_;
     QTimer settle_;
     QTimer longest_;
     QTimer fallback_;
+    QTimer recheck_;
+
+    // The walking thread and its queue; it wakes the main thread through `wakeFd_`.
+    std::mutex walksLock_;
+    std::condition_variable walksReady_;
+    std::deque<Walk> walks_;
+    bool quitting_ = false;
+    int64_t pendingWalks_ = 0; // queued and not yet reported done (main thread)
+    int wakeFd_ = -1;
+    QSocketNotifier* woken_ = nullptr;
+    std::thread walker_;
 };

@@ -489,6 +489,10 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
             break;
         }
         empty = false;
+        if (options.superseded && options.superseded->load(std::memory_order_relaxed)) {
+            error = LibraryLoadError{QStringLiteral("superseded by a newer load")};
+            break;
+        }
         if (xmlParseChunk(xml, buffer.data(), static_cast<int>(n), n == 0) != 0 || !xml->wellFormed) {
             const xmlError* problem = xmlCtxtGetLastError(xml);
             if (n == 0) {

@@ -4,7 +4,9 @@
 #include "library/MusicLibrary.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <variant>
 
 // Reads the library file that the Music app and iTunes export ("Library.xml", an XML property
@@ -19,6 +21,8 @@ public:
         // When set, media items are handed over in batches as they are read, instead of being
         // kept in the returned library, so that the caller can work on them meanwhile.
         std::function<void(std::vector<MediaItem>&& batch)> onItems;
+        // Set when a newer load replaced this one: reading stops at the next piece of the file.
+        std::shared_ptr<const std::atomic<bool>> superseded;
     };
 
     static std::variant<MusicLibrary, LibraryLoadError> read(const QString& path, const Options& options);

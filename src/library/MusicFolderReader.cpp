@@ -1,6 +1,7 @@
 #include "library/MusicFolderReader.h"
 
 #include "library/FolderScanCache.h"
+#include "library/FolderVisits.h"
 #include "library/M3uReader.h"
 #include "library/ParallelFor.h"
 #include "library/TrackRules.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <dirent.h>
 #include <openssl/evp.h>
-#include <set>
 #include <sys/stat.h>
 #include <taglib/fileref.h>
 #include <taglib/tfilestream.h>
@@ -33,29 +33,27 @@ struct FoundFile {
     int64_t modifiedNs = 0;
 };
 
+// A folder found in a folder: its path relative to the music folder, and which folder it really is.
+struct FoundFolder {
+    std::string relative;
+    FolderVisits::Identity identity;
+};
+
 // What listing one folder found.
 struct Listing {
-    std::pair<dev_t, ino_t> identity{};
-    bool read = false;
-    std::vector<std::string> folders;
+    std::vector<FoundFolder> folders;
     std::vector<FoundFile> audio;
     std::vector<FoundFile> playlists;
 };
 
-Listing list(const std::string& root, const std::string& relative) {
+Listing list(const std::string& root, const std::string& relative, const LoadRequest& request) {
     Listing found;
     const std::string folder = relative.empty() ? root : root + '/' + relative;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
         return found;
     }
-    struct stat self {};
-    if (::fstat(::dirfd(dir), &self) != 0) {
-        ::closedir(dir);
-        return found;
-    }
-    found.identity = {self.st_dev, self.st_ino};
-    found.read = true;
+    const bool someUnfinished = request.unfinished && !request.unfinished->empty();
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' || name[0] == '\0') {
@@ -73,8 +71,11 @@ Listing list(const std::string& root, const std::string& relative) {
         }
         std::string path = relative.empty() ? std::string(name) : relative + '/' + name;
         if (S_ISDIR(info.st_mode)) {
-            found.folders.push_back(std::move(path));
+            found.folders.push_back({std::move(path), {info.st_dev, info.st_ino}});
         } else if (S_ISREG(info.st_mode) && (audio || playlist)) {
+            if (someUnfinished && request.isUnfinished(root + '/' + path)) {
+                continue; // a copy is still writing it: not there yet
+            }
             FoundFile file{std::move(path), static_cast<int64_t>(info.st_size),
                            static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
             (audio ? found.audio : found.playlists).push_back(std::move(file));
@@ -85,19 +86,36 @@ Listing list(const std::string& root, const std::string& relative) {
 }
 
 // Lists the folder and every folder below it, a level at a time with the folders of each level
-// spread over the cores (following links, each folder once).
-void walk(const std::string& root, std::vector<FoundFile>* audio, std::vector<FoundFile>* playlists) {
-    std::set<std::pair<dev_t, ino_t>> seen;
+// spread over the cores. Links are followed, each real folder once; a link to a folder that holds
+// the music folder is left out and named in `leftOut`. False when the load was superseded.
+bool walk(const std::string& root, const LoadRequest& request, std::vector<FoundFile>* audio,
+          std::vector<FoundFile>* playlists, std::vector<std::pair<std::string, std::string>>* leftOut) {
+    FolderVisits visits(root);
+    struct stat self {};
+    if (::stat(root.c_str(), &self) != 0) {
+        return true; // gone meanwhile: an empty library
+    }
+    visits.firstVisit({self.st_dev, self.st_ino});
     std::vector<std::string> level{std::string()}; // relative folders; "" is the root
     while (!level.empty()) {
         std::vector<Listing> listings(level.size());
-        parallelFor(level.size(), [&](size_t i) { listings[i] = list(root, level[i]); });
+        parallelFor(level.size(), [&](size_t i) {
+            if (!request.stopped()) {
+                listings[i] = list(root, level[i], request);
+            }
+        });
+        if (request.stopped()) {
+            return false;
+        }
         std::vector<std::string> next;
         for (Listing& listing : listings) {
-            if (!listing.read || !seen.insert(listing.identity).second) {
-                continue; // unreadable, or a link back to a folder already read
+            for (FoundFolder& folder : listing.folders) {
+                if (visits.holdsRoot(folder.identity)) {
+                    leftOut->emplace_back(folder.relative, FolderVisits::target(root + '/' + folder.relative));
+                } else if (visits.firstVisit(folder.identity)) {
+                    next.push_back(std::move(folder.relative));
+                }
             }
-            std::move(listing.folders.begin(), listing.folders.end(), std::back_inserter(next));
             std::move(listing.audio.begin(), listing.audio.end(), std::back_inserter(*audio));
             std::move(listing.playlists.begin(), listing.playlists.end(), std::back_inserter(*playlists));
         }
@@ -107,6 +125,8 @@ void walk(const std::string& root, std::vector<FoundFile>* audio, std::vector<Fo
     auto byPath = [](const FoundFile& a, const FoundFile& b) { return a.relative < b.relative; };
     std::sort(audio->begin(), audio->end(), byPath);
     std::sort(playlists->begin(), playlists->end(), byPath);
+    std::sort(leftOut->begin(), leftOut->end());
+    return true;
 }
 
 // What a file's tags say; `location` is the caller's.
@@ -175,7 +195,8 @@ bool MusicFolderReader::isAudioName(const std::string& name) {
 }
 
 std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, FolderScanCache* cache,
-                                                                     std::atomic<int64_t>* progress) {
+                                                                     std::atomic<int64_t>* progress,
+                                                                     const LoadRequest& request) {
     const QFileInfo root(folder);
     if (!root.exists()) {
         return LibraryLoadError{folder + QStringLiteral(": no such folder")};
@@ -192,9 +213,11 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
 
     std::vector<FoundFile> audio;
     std::vector<FoundFile> playlists;
-    walk(rootBytes, &audio, &playlists);
-
     MusicLibrary library;
+    if (!walk(rootBytes, request, &audio, &playlists, &library.linksLeftOut)) {
+        return LibraryLoadError{QStringLiteral("superseded by a newer load")};
+    }
+
     const std::shared_ptr<const FolderScanCache::Map> previous =
         cache ? cache->previous(absoluteFolder) : std::make_shared<const FolderScanCache::Map>();
     // Both lists are sorted by path: one pass pairs each file with what the last load read from
@@ -221,18 +244,25 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
     parallelFor((toOpen.size() + slice - 1) / slice, [&](size_t sliceIndex) {
         const size_t start = sliceIndex * slice;
         const size_t end = std::min(start + slice, toOpen.size());
-        for (size_t n = start; n < end; ++n) {
+        for (size_t n = start; n < end && !request.stopped(); ++n) {
             facts[toOpen[n]] = readFacts(rootBytes, audio[toOpen[n]]);
         }
         if (progress) {
             progress->fetch_add(static_cast<int64_t>(end - start), std::memory_order_release);
         }
     });
-    library.allMediaItems.reserve(audio.size());
-    for (size_t i = 0; i < audio.size(); ++i) {
-        MediaItem& item = library.allMediaItems.emplace_back(facts[i]->item);
-        item.location = rootBytes + '/' + audio[i].relative;
+    if (request.stopped()) {
+        return LibraryLoadError{QStringLiteral("superseded by a newer load")}; // the cache keeps what it had
     }
+    // Copied on all cores too: for a large folder this is a good part of a reload.
+    library.allMediaItems.resize(audio.size());
+    parallelFor((audio.size() + slice - 1) / slice, [&](size_t sliceIndex) {
+        for (size_t i = sliceIndex * slice; i < std::min((sliceIndex + 1) * slice, audio.size()); ++i) {
+            MediaItem& item = library.allMediaItems[i];
+            item = facts[i]->item;
+            item.location = rootBytes + '/' + audio[i].relative;
+        }
+    });
     const bool changed = !toOpen.empty() || audio.size() != previous->size();
     if (cache) {
         auto kept = std::make_shared<FolderScanCache::Map>();

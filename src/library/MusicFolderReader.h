@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LibraryLoadResult.h"
+#include "library/LoadRequest.h"
 #include "library/MusicLibrary.h"
 
 #include <QString>
@@ -16,9 +17,13 @@ class MusicFolderReader {
 public:
     // The folders are listed and the tags read on all cores, the calling thread taking part. With
     // a `cache`, files unchanged since its facts were taken are not opened, and the facts of this
-    // read are published to it. `progress`, when given, counts the audio files done.
+    // read are published to it. `progress`, when given, counts the audio files done. Links are
+    // followed, each real folder once, but never to a folder that holds `folder` (those are named
+    // in `linksLeftOut`). Files the `request` names as unfinished are left out; a superseded read
+    // stops at the next folder or file and publishes nothing.
     static std::variant<MusicLibrary, LibraryLoadError> read(const QString& folder, FolderScanCache* cache = nullptr,
-                                                             std::atomic<int64_t>* progress = nullptr);
+                                                             std::atomic<int64_t>* progress = nullptr,
+                                                             const LoadRequest& request = LoadRequest());
 
     // The stable identifier of a path relative to the music folder.
     static uint64_t persistentID(const QString& relativePath);

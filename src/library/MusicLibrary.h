@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The music library as the loader sees it: media items and playlists with exactly the properties
@@ -41,4 +42,7 @@ struct MediaPlaylist {
 struct MusicLibrary {
     std::vector<MediaItem> allMediaItems;
     std::vector<MediaPlaylist> allPlaylists;
+    // Of a music folder: links left out because they lead to a folder that holds it, as (the
+    // link's path in the folder, where it leads).
+    std::vector<std::pair<std::string, std::string>> linksLeftOut;
 };

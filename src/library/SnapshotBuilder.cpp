@@ -47,7 +47,7 @@ struct FoundFile {
 FoundFile findFile(const std::string& location, bool convertible, const ExistsCheck& exists,
                    PathResolver& resolver, const ConvertedCache& cache) {
     FoundFile found;
-    if (exists(location)) {
+    if (!exists || exists(location)) {
         found.state = FoundFile::State::asWritten;
     } else if (std::optional<std::string> real = resolver.findRespelled(location)) {
         struct stat info {};
@@ -95,6 +95,34 @@ std::string fileStem(const std::string& path) {
     return name;
 }
 
+// The track of an item whose file was found (`converted`: offered through its ready copy). Takes
+// the item's texts over, except the path of a file found under another spelling.
+std::shared_ptr<VividuTrack> makeTrack(MediaItem& item, FoundFile& file, bool converted, std::string suffix) {
+    auto track = std::make_shared<VividuTrack>();
+    track->id = identifier(item.persistentID);
+    track->title = item.title.empty() ? fileStem(*item.location) : std::move(item.title);
+    track->artist = std::move(item.artistName);
+    track->album = std::move(item.albumTitle);
+    track->durationSeconds = item.totalTimeMs / 1000;
+    const bool respelled = file.state == FoundFile::State::respelled;
+    if (converted) {
+        track->converted = true;
+        track->suffix = "m4a";
+        track->location = std::move(file.converted.readyPath);
+        track->sizeBytes = file.converted.readySize;
+    } else {
+        track->suffix = std::move(suffix);
+        track->location = respelled ? file.path : std::move(*item.location);
+        // The library's size for a file found as written, as always; the real one otherwise.
+        // A size beyond what a signed 64-bit number holds is reported as the largest one.
+        track->sizeBytes = respelled ? file.size
+                           : item.fileSize > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                               ? std::numeric_limits<int64_t>::max()
+                               : static_cast<int64_t>(item.fileSize);
+    }
+    return track;
+}
+
 } // namespace
 
 SnapshotBuilder::SnapshotBuilder(ExistsCheck exists, ConvertedCache converted)
@@ -107,7 +135,7 @@ SnapshotRef SnapshotBuilder::build(const MusicLibrary& library, const ExistsChec
     return builder.finish(library.allPlaylists);
 }
 
-void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
+void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
     const size_t count = items.size();
     std::vector<Verdict> verdicts(count);
     std::vector<std::string> suffixes(count);
@@ -121,9 +149,24 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
     snapshot_->trackByID.reserve(snapshot_->trackByID.size() + candidates.size());
     std::vector<FoundFile> present = checkFiles(items, candidates, verdicts, exists_, resolver_, converted_);
 
+    // The tracks are made on all cores (a good part of reloading a large folder), and then taken
+    // in library order.
+    using Cached = ConvertedCache::Lookup::State;
+    std::vector<std::shared_ptr<VividuTrack>> made(candidates.size());
+    constexpr size_t slice = 512;
+    parallelFor((candidates.size() + slice - 1) / slice, [&](size_t n) {
+        for (size_t c = n * slice; c < std::min((n + 1) * slice, candidates.size()); ++c) {
+            const size_t i = candidates[c];
+            const bool waits = verdicts[i] == Verdict::convertible && present[c].converted.state != Cached::ready;
+            if (present[c].state != FoundFile::State::missing && !waits) {
+                made[c] = makeTrack(items[i], present[c], verdicts[i] == Verdict::convertible, std::move(suffixes[i]));
+            }
+        }
+    });
+
     size_t nextCandidate = 0;
     for (size_t i = 0; i < count; ++i) {
-        const MediaItem& item = items[i];
+        MediaItem& item = items[i];
         switch (verdicts[i]) {
         case Verdict::ignored: continue;
         case Verdict::protectedSong:
@@ -134,7 +177,9 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
         case Verdict::candidate:
         case Verdict::convertible: break;
         }
-        FoundFile& file = present[nextCandidate++];
+        FoundFile& file = present[nextCandidate];
+        std::shared_ptr<VividuTrack> track = std::move(made[nextCandidate]);
+        ++nextCandidate;
         if (file.state == FoundFile::State::missing) {
             ++excluded_;
             continue;
@@ -147,44 +192,24 @@ void SnapshotBuilder::addItems(const std::vector<MediaItem>& items) {
                 snapshot_->respelledExamples.emplace_back(*item.location, source);
             }
         }
-        std::string id = identifier(item.persistentID);
+        std::string id = track ? track->id : identifier(item.persistentID);
         // A later item with the same identifier replaces the earlier one, whatever either is.
-        waiting_.erase(id);
+        if (!waiting_.empty()) {
+            waiting_.erase(id);
+        }
         if (const auto earlier = snapshot_->trackByID.find(std::string_view(id)); earlier != snapshot_->trackByID.end()) {
             snapshot_->trackByID.erase(earlier);
         }
-        std::string title = item.title.empty() ? fileStem(*item.location) : item.title;
-        using Cached = ConvertedCache::Lookup::State;
-        if (verdicts[i] == Verdict::convertible && file.converted.state != Cached::ready) {
+        if (!track) { // a song waiting for its copy
             if (file.converted.state == Cached::failed) {
                 ++snapshot_->unconvertibleCount;
                 ++excluded_;
             } else {
+                std::string title = item.title.empty() ? fileStem(*item.location) : std::move(item.title);
                 waiting_.emplace(std::move(id), ConversionJob{file.converted.key, source, std::move(title),
                                                               item.artistName, item.albumTitle, item.totalTimeMs});
             }
             continue;
-        }
-        auto track = std::make_shared<VividuTrack>();
-        track->id = std::move(id);
-        track->title = std::move(title);
-        track->artist = item.artistName;
-        track->album = item.albumTitle;
-        track->durationSeconds = item.totalTimeMs / 1000;
-        if (verdicts[i] == Verdict::convertible) {
-            track->converted = true;
-            track->suffix = "m4a";
-            track->location = std::move(file.converted.readyPath);
-            track->sizeBytes = file.converted.readySize;
-        } else {
-            track->suffix = std::move(suffixes[i]);
-            track->location = source;
-            // The library's size for a file found as written, as always; the real one otherwise.
-            // A size beyond what a signed 64-bit number holds is reported as the largest one.
-            track->sizeBytes = respelled ? file.size
-                               : item.fileSize > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                                   ? std::numeric_limits<int64_t>::max()
-                                   : static_cast<int64_t>(item.fileSize);
         }
         snapshot_->trackByID.insert(std::move(track));
     }

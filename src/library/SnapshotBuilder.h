@@ -14,7 +14,8 @@
 // then the playlists.
 class SnapshotBuilder {
 public:
-    // A song's file is looked up as written with `exists`; a miss is looked up under the other
+    // A song's file is looked up as written with `exists` (none: every file was found a moment
+    // ago, as a folder's listing does); a miss is looked up under the other
     // spellings of its path (Unicode form, letter case); the file checks of each batch run on all
     // cores (the calling thread takes part). Songs in formats the
     // watch cannot play are offered through their copy in `converted` when it is ready, and are
@@ -26,8 +27,13 @@ public:
     static SnapshotRef build(const MusicLibrary& library, const TrackRules::ExistsCheck& exists = TrackRules::fileExists,
                              const ConvertedCache& converted = ConvertedCache());
 
-    void addItems(const std::vector<MediaItem>& items);
+    // Takes the items' texts over: pass a vector that is no longer needed (std::move), or a copy.
+    void addItems(std::vector<MediaItem> items);
     SnapshotRef finish(const std::vector<MediaPlaylist>& playlists);
+    // Carried into the snapshot for the log.
+    void setLinksLeftOut(std::vector<std::pair<std::string, std::string>> links) {
+        snapshot_->linksLeftOut = std::move(links);
+    }
 
 private:
     void planConversions(std::vector<std::vector<const std::string*>> waitingByPlaylist);

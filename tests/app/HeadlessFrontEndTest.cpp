@@ -18,7 +18,7 @@ QString startupOutput(const VividuConfig& config, LibraryLoadResult library = Li
     env.log = [](const QString&) {};
     env.port = 0;
     env.loadConfig = [config] { return config; };
-    env.library.load = [library] { return library; };
+    env.library.load = [library](const LoadRequest&) { return library; };
     if (firewalls) {
         env.detectFirewalls = [found = *firewalls] { return found; };
     }

@@ -83,7 +83,7 @@ class Output:
 
 def start(binary, env, port, library, terminal=False):
     guard_outside_hosts(env)
-    args = [binary, "--headless", "--port", str(port), "--library", library]
+    args = [binary, "--headless", "--port", str(port)] + (["--library", library] if library else [])
     if terminal:
         pid, fd = pty.fork()
         if pid == 0:

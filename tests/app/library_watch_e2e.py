@@ -107,6 +107,75 @@ try:
 finally:
     stop(pid, output)
 
+# A slow copy, a link to the whole system, and a music folder that appears after the start.
+home = tempfile.mkdtemp()
+env, port = environment(home), free_port()
+music = os.path.join(home, "Drive", "Music")  # not there yet: a drive mounted later
+seconds = 40
+pcm = bytes(128 + int(100 * (i % 80 < 40)) for i in range(8000 * seconds))
+whole_wav = b"RIFF" + (36 + len(pcm)).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little") + \
+    bytes([1, 0, 1, 0]) + (8000).to_bytes(4, "little") + (8000).to_bytes(4, "little") + bytes([1, 0, 8, 0]) + \
+    b"data" + len(pcm).to_bytes(4, "little") + pcm
+source_flac = os.path.join(home, "source.flac")
+subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", f"sine=frequency=330:duration={seconds}",
+                "-y", source_flac], check=True)
+with open(source_flac, "rb") as f:
+    whole_flac = f.read()
+with open(f"{home}/.config/orvella-vividu/settings.ini", "a") as f:
+    f.write(f"libraryPath={music}\n")
+pid, _, output = start(binary, env, port, None, terminal=True)
+try:
+    output.wait_for("OrvellaVividu: library load finished", 60)
+    time.sleep(1)
+    os.makedirs(f"{music}/Album")
+    os.symlink("/", f"{music}/Everything")
+    write(f"{music}/Album/first.wav")
+    with open(f"{music}/list.m3u", "w") as f:
+        f.write("Album/first.wav\n")
+    client = Client(env, port)
+    eventually("a music folder made after the start", lambda: client.playlists() == {"list": 1}, 20)
+    eventually("the link to / named in the log",
+               lambda: f'"Everything" leads to "/"' in output.text, 10)
+
+    with open(f"{music}/list.m3u", "a") as f:  # the playlist lines first, as a sync tool may write them
+        f.write("Album/slow.wav\nAlbum/slow.flac\n")
+    sizes, pieces = set(), 14
+    wav, flac = open(f"{music}/Album/slow.wav", "wb"), open(f"{music}/Album/slow.flac", "wb")
+    deadline = time.time() + 90
+    for piece in range(pieces + 75):
+        if piece < pieces:
+            for out, whole in ((wav, whole_wav), (flac, whole_flac)):
+                step = -(-len(whole) // pieces)
+                out.write(whole[piece * step:(piece + 1) * step])
+                out.flush()
+        elif piece == pieces:
+            wav.close()
+            flac.close()
+        for _ in range(5):
+            songs = client.call("getPlaylist", "&id=" + client.call("getPlaylists")["playlists"]["playlist"][0]["id"])
+            for song in songs["playlist"].get("entry", []):
+                if song["title"] == "slow" and song["suffix"] == "wav":
+                    sizes.add(song["size"])
+            time.sleep(0.2)
+        if piece > pieces and len(songs["playlist"].get("entry", [])) == 3:
+            break
+    if sizes != {len(whole_wav)}:
+        fail(f"the slow WAV was listed at sizes {sorted(sizes)}; the whole file has {len(whole_wav)} bytes")
+    entries = {e["suffix"]: e for e in songs["playlist"].get("entry", []) if e["title"] == "slow"}
+    if set(entries) != {"wav", "m4a"}:
+        fail(f"after the slow copy the playlist holds {songs['playlist'].get('entry')}")
+    downloaded = os.path.join(home, "slow.m4a")
+    with urllib.request.urlopen(client.base % "download" + "&id=" + entries["m4a"]["id"], timeout=30) as reply, \
+            open(downloaded, "wb") as f:
+        f.write(reply.read())
+    got = float(subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                                downloaded], check=True, capture_output=True, text=True).stdout.strip())
+    if abs(got - seconds) > 0.2:
+        fail(f"the slowly copied FLAC was converted to {got:.2f} s of its {seconds} s")
+    print(f"slow copy: ok (the WAV listed only whole; the converted FLAC lasts {got:.2f} s)")
+finally:
+    stop(pid, output)
+
 # A library file replaced by a rename, as exporters write it.
 home = tempfile.mkdtemp()
 env, port = environment(home), free_port()

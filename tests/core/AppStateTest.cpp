@@ -26,10 +26,11 @@ SnapshotRef snapshotNamed(const std::string& name) {
 // A library source whose loads finish only when the test releases them, in any order.
 class GatedLoader {
 public:
-    std::function<LibraryLoadResult()> function() {
-        return [this] {
+    std::function<LibraryLoadResult(const LoadRequest&)> function() {
+        return [this](const LoadRequest& request) {
             std::unique_lock guard(lock);
             const int call = ++calls;
+            requests[call] = request;
             changed.notify_all();
             changed.wait(guard, [&] { return outcomes.count(call) > 0; });
             return outcomes.at(call);
@@ -39,6 +40,11 @@ public:
         std::lock_guard guard(lock);
         outcomes.emplace(call, std::move(result));
         changed.notify_all();
+    }
+    // Whether the load of call `call` has been told that a newer one replaced it.
+    bool superseded(int call) {
+        std::lock_guard guard(lock);
+        return requests.at(call).stopped();
     }
     bool waitForCalls(int count) {
         std::unique_lock guard(lock);
@@ -50,6 +56,7 @@ private:
     std::condition_variable changed;
     int calls = 0;
     std::map<int, LibraryLoadResult> outcomes;
+    std::map<int, LoadRequest> requests;
 };
 
 struct Fixture {
@@ -91,6 +98,8 @@ TEST(AppState, OnlyTheNewestOfTwoLoadsIsAppliedInEitherOrder) {
         state.reloadLibrary();
         ASSERT_TRUE(f.loader.waitForCalls(2));
         EXPECT_TRUE(f.log.contains("OrvellaVividu: library load started (generation 2)"));
+        EXPECT_TRUE(f.loader.superseded(1)) << "the replaced load is told to stop";
+        EXPECT_FALSE(f.loader.superseded(2));
         int snapshotAssignments = 0;
         QObject::connect(&state, &AppState::snapshotChanged, [&] { ++snapshotAssignments; });
 
@@ -177,7 +186,7 @@ TEST(AppState, APasswordThatBecomesReadableIsUsedWithoutARestart) {
                         : VividuConfig{QString(), QString("The desktop keyring is unavailable: still locked"), {}};
     };
     env.credentials.watchKeyring = [&](QObject*, std::function<void()> changed) { keyringChanged = std::move(changed); };
-    env.library.load = [] { return LibraryLoadResult(snapshotNamed("P")); };
+    env.library.load = [](const LoadRequest&) { return LibraryLoadResult(snapshotNamed("P")); };
     AppState state(env);
     ASSERT_TRUE(state.server());
     ASSERT_TRUE(keyringChanged) << "the keyring is watched while there is no password";

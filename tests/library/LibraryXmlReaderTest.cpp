@@ -128,7 +128,7 @@ TEST_F(XmlFixture, LibraryFromAnotherComputerIsFoundNextToTheFileOrWhereTheSetti
               std::optional<std::string>((media() + "/Music/song.mp3").toStdString()));
     // A folder given by the setting.
     const QString elsewhere = write(xml, "Library.xml");
-    auto configured = LibraryXmlReader::read(elsewhere, {media(), nullptr});
+    auto configured = LibraryXmlReader::read(elsewhere, {media(), nullptr, nullptr});
     const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(configured));
     EXPECT_EQ(snapshot->servableTrackCount, 1);
     EXPECT_EQ(snapshot->playlists.size(), 1u);

@@ -1,11 +1,14 @@
+#include "library/FolderScanCache.h"
 #include "library/MusicFolderReader.h"
 #include "library/SnapshotBuilder.h"
 #include "support/AudioFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +63,59 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
     const SnapshotRef second = SnapshotBuilder::build(std::get<MusicLibrary>(again));
     EXPECT_EQ(second->playlists[0].id, favourites.id);
     EXPECT_TRUE(second->findTrack(introID));
+}
+
+TEST(MusicFolderReader, LinksAreFollowedOnceButNeverUpToAFolderThatHoldsIt) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("home/Music");
+    writeWav(root + "/Own/a.wav", 500);
+    writeWav(dir.filePath("Drive/Albums/b.wav"), 500);
+    writeWav(dir.filePath("home/Documents/not music.wav"), 500);
+    const auto link = [](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    link(dir.filePath("Drive/Albums"), root + "/Albums");       // an album on another drive: followed
+    link(dir.filePath("Drive/Albums"), root + "/Own/Again");    // the same folder again: once
+    link("/", root + "/Everything");                            // the whole system: left out
+    link(dir.filePath("home"), root + "/Own/Home");             // the folder above: left out
+    link(root, root + "/Own/Loop");                             // the folder itself: left out
+
+    auto read = MusicFolderReader::read(root);
+    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
+    const MusicLibrary& library = std::get<MusicLibrary>(read);
+    std::vector<std::string> songs;
+    for (const MediaItem& item : library.allMediaItems) {
+        songs.push_back(item.location->substr(static_cast<size_t>(QFile::encodeName(root).size()) + 1));
+    }
+    EXPECT_EQ(songs, (std::vector<std::string>{"Albums/b.wav", "Own/a.wav"}));
+    const std::string home = QFile::encodeName(QFileInfo(dir.filePath("home")).canonicalFilePath()).toStdString();
+    const std::string music = home + "/Music";
+    EXPECT_EQ(library.linksLeftOut, (std::vector<std::pair<std::string, std::string>>{
+                                        {"Everything", "/"}, {"Own/Home", home}, {"Own/Loop", music}}));
+}
+
+TEST(MusicFolderReader, FilesStillBeingWrittenAreLeftOutAndASupersededReadStops) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Music");
+    writeWav(root + "/done.wav", 500);
+    writeWav(root + "/copying.wav", 500);
+    writeText(root + "/list.m3u", "done.wav\ncopying.wav\n");
+    LoadRequest request;
+    request.unfinished = std::make_shared<std::unordered_set<std::string>>(
+        std::unordered_set<std::string>{QFile::encodeName(QDir(root).absoluteFilePath("copying.wav")).toStdString()});
+    auto read = MusicFolderReader::read(root, nullptr, nullptr, request);
+    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(read));
+    EXPECT_EQ(snapshot->servableTrackCount, 1);
+    ASSERT_EQ(snapshot->playlists.size(), 1u);
+    EXPECT_EQ(snapshot->playlists[0].tracks.size(), 1u);
+
+    // A load that a newer one replaced ends early and leaves the scan cache as it was.
+    FolderScanCache cache;
+    auto superseded = std::make_shared<std::atomic<bool>>(true);
+    auto stopped = MusicFolderReader::read(root, &cache, nullptr, LoadRequest{superseded, nullptr});
+    ASSERT_TRUE(std::holds_alternative<LibraryLoadError>(stopped));
+    EXPECT_TRUE(cache.previous(QDir(root).absolutePath())->empty());
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(SetupWindow, AFirewallThatIsOnGetsItsCommandAndACopyButton) {
     env.log = [](const QString&) {};
     env.port = 0;
     env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
-    env.library.load = [] { return LibraryLoadResult(snapshotWith(1, 0)); };
+    env.library.load = [](const LoadRequest&) { return LibraryLoadResult(snapshotWith(1, 0)); };
     env.detectFirewalls = [] { return ActiveFirewalls{true, false}; };
     AppState state(env);
     ASSERT_TRUE(waitUntil([&] { return state.firewalls().ufw; }));

@@ -27,7 +27,7 @@ struct Launch {
         env.state.log = [](const QString&) {};
         env.state.port = 0;
         env.state.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
-        env.state.library.load = [] { return LibraryLoadResult(LibrarySnapshot::empty()); };
+        env.state.library.load = [](const LoadRequest&) { return LibraryLoadResult(LibrarySnapshot::empty()); };
         env.login = {settings, dir.filePath("autostart"), "/bin/true"};
         env.updates.feed = QUrl("https://127.0.0.1:1/none");
         env.updates.firstCheckDelayMs = 3600 * 1000;
@@ -101,7 +101,7 @@ TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
     list.close();
 
     AppDelegate::Environment env = launch.environment();
-    env.state.library.load = [settings = launch.settings] { return LibraryLoad::run(LibrarySource(*settings)); };
+    env.state.library.load = [settings = launch.settings](const LoadRequest&) { return LibraryLoad::run(LibrarySource(*settings)); };
     int asked = 0;
     env.askLibraryPath = [&]() -> std::optional<QString> { return ++asked, music; };
     launch.settings->writeText(SettingsKeys::libraryPath, launch.dir.filePath("nothing here"));

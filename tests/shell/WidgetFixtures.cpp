@@ -12,7 +12,7 @@ App::App(LibraryLoadResult result, VividuConfig config) {
     env.log = [](const QString&) {};
     env.port = 0;
     env.loadConfig = [config] { return config; };
-    env.library.load = [result] { return result; };
+    env.library.load = [result](const LoadRequest&) { return result; };
     state = std::make_unique<AppState>(env);
     waitUntil([&] { return !state->libraryLoading(); });
 }
