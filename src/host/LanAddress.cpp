@@ -48,9 +48,11 @@ std::vector<InterfaceAddress> candidateAddresses(const std::vector<InterfaceAddr
             }
         }
     };
-    take([](const InterfaceAddress& e) { return isEthernetOrWifi(e.interfaceName); });
-    take([](const InterfaceAddress& e) { return e.up && e.defaultRoute; });
-    take([](const InterfaceAddress& e) { return e.up && !isKnownVirtual(e.interfaceName); });
+    const auto linked = [](const InterfaceAddress& e) { return e.up && e.carrier; };
+    take([&](const InterfaceAddress& e) { return e.up && e.defaultRoute && !isKnownVirtual(e.interfaceName); });
+    take([&](const InterfaceAddress& e) { return linked(e) && isEthernetOrWifi(e.interfaceName); });
+    take([&](const InterfaceAddress& e) { return e.up && e.defaultRoute; });
+    take([&](const InterfaceAddress& e) { return linked(e) && !isKnownVirtual(e.interfaceName); });
     return result;
 }
 
@@ -87,6 +89,7 @@ std::vector<InterfaceAddress> systemInterfaceAddresses() {
         address.interfaceName = QString::fromLocal8Bit(entry->ifa_name);
         address.isIPv4 = entry->ifa_addr->sa_family == AF_INET;
         address.up = (entry->ifa_flags & IFF_UP) != 0;
+        address.carrier = (entry->ifa_flags & IFF_RUNNING) != 0;
         address.defaultRoute = routes.contains(address.interfaceName);
         if (address.isIPv4) {
             char host[1025] = {};

@@ -15,12 +15,14 @@ struct InterfaceAddress {
     QString numericAddress; // empty when it could not be converted
     bool up = true;
     bool defaultRoute = false; // the interface holds the IPv4 default route
+    bool carrier = true;       // a link is there (a cable, an associated Wi-Fi network)
 };
 
-// The addresses a watch may reach this computer at, best first: Ethernet and Wi-Fi ("en*",
-// "eth*", "wl*"); then the interface of the default route (a LAN on a bridge or a bond); then
-// any other interface that is up and not a known virtual one (containers, VPNs), in list order.
-// Never loopback or link-local.
+// The addresses a watch may reach this computer at, best first, among interfaces that are up: the
+// interface of the default route (the LAN, on a bridge or a bond too), unless it is a known
+// virtual one (a VPN); then Ethernet and Wi-Fi ("en*", "eth*", "wl*") with a link; then a VPN
+// holding the default route; then any other with a link that is not a known virtual one
+// (containers, VPNs), in list order. Never loopback or link-local.
 std::vector<InterfaceAddress> candidateAddresses(const std::vector<InterfaceAddress>& addresses);
 
 // The best candidate.

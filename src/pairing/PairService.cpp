@@ -59,7 +59,8 @@ void PairService::prune(const QDateTime& now) {
     const QDateTime limit = now.addSecs(-pendingLifetimeSeconds);
     for (auto it = requests_.begin(); it != requests_.end();) {
         const auto* pending = std::get_if<Pending>(&it.value());
-        if (pending && pending->created <= limit) {
+        const auto* denied = std::get_if<Denied>(&it.value());
+        if ((pending && pending->created <= limit) || (denied && denied->lastRequest <= limit)) {
             it = requests_.erase(it);
         } else {
             ++it;
@@ -89,7 +90,7 @@ PairingEndpoint::RequestReply PairService::requestPairing(const QString& name, c
         }
         if (config_.password.isEmpty()) {
             // Nobody is asked about a watch that could not be given a password: it is refused.
-            requests_.insert(pub, Denied{});
+            requests_.insert(pub, Denied{now, true});
             environment_.log(QStringLiteral("OrvellaVividu: a watch (\u201C%1\u201D) asked to pair, but there is no "
                                             "password to give it: refused")
                                  .arg(displayName));
@@ -126,7 +127,10 @@ PairingEndpoint::StatusReply PairService::pairingStatus(const QString& pub) {
         requests_.erase(found); // delivered once
         return {200, response};
     }
-    if (std::holds_alternative<Denied>(found.value())) {
+    if (const auto* denied = std::get_if<Denied>(&found.value())) {
+        if (denied->byBridge) {
+            requests_.erase(found); // read: nothing to keep it for
+        }
         return {200, QByteArrayLiteral("{\"status\":\"denied\"}")};
     }
     return {200, QByteArrayLiteral("{\"status\":\"pending\"}")};
@@ -176,17 +180,17 @@ void PairService::answered(const QString& pub, bool allowed) {
                 environment_.log(QStringLiteral("OrvellaVividu: pairing with \u201C%1\u201D refused: this "
                                                 "computer has no LAN address the watch could reach")
                                      .arg(pending.name));
-                found.value() = Denied{};
+                found.value() = Denied{pending.created, true};
             } else if (allowed) {
                 if (std::optional<QByteArray> reply =
                         PairReply::makeApprovedReply(pub, pending.code, config_.password, *url)) {
                     found.value() = Approved{*reply};
                     approved = true;
                 } else {
-                    found.value() = Denied{};
+                    found.value() = Denied{pending.created, true};
                 }
             } else {
-                found.value() = Denied{};
+                found.value() = Denied{pending.created, false};
             }
         }
     }

@@ -27,7 +27,13 @@ public:
     struct Approved {
         QByteArray response;
     };
-    struct Denied {};
+    // A refusal: by the user (kept, so the watch can read it, until 300 s after the watch's last
+    // request, as a pending one), or by the bridge itself (no password to give, no address the
+    // watch could reach: gone once the watch has read it, or after 300 s).
+    struct Denied {
+        QDateTime lastRequest;
+        bool byBridge = false;
+    };
     using State = std::variant<Pending, Approved, Denied>;
 
     static constexpr int pendingLifetimeSeconds = 300;

@@ -1,9 +1,10 @@
 #include "shell/ElidedLabel.h"
 
-#include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -15,9 +16,31 @@ QString ElidedLabel::shownText() const {
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
+QString ElidedLabel::toolTipText() const { return shownText() == text() ? QString() : text(); }
+
+QString ElidedLabel::plainToolTip(const QString& text) {
+    // Rich text on purpose, with the text escaped: Qt would take a plain text that looks like
+    // markup ("<b>Live</b>") for rich text and render it.
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
 QSize ElidedLabel::minimumSizeHint() const {
     const QSize full = QLabel::minimumSizeHint();
     return {fontMetrics().horizontalAdvance(QStringLiteral("M…")), full.height()};
+}
+
+bool ElidedLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const QString tip = toolTipText();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), plainToolTip(tip), this);
+        }
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
@@ -27,17 +50,3 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), option.palette, isEnabled(),
                           shownText(), foregroundRole());
 }
-
-void ElidedLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
-    updateToolTip();
-}
-
-void ElidedLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        updateToolTip();
-    }
-}
-
-void ElidedLabel::updateToolTip() { setToolTip(shownText() == text() ? QString() : text()); }

@@ -26,7 +26,8 @@ TEST(LanAddress, LANAddressSelection) {
          QString("192.168.0.7")},
         {"loopback on a real name", {{"eth0", true, "127.0.0.2"}}, {}},
         {"conversion failed", {{"eth0", true, ""}, {"eth1", true, "10.1.1.1"}}, QString("10.1.1.1")},
-        // No Ethernet or Wi-Fi name: the default route's interface, then any real one that is up.
+        // The default route's interface first, then Ethernet and Wi-Fi, then any real one: all up
+        // with a link.
         {"LAN on a bridge with the default route",
          {{"docker0", true, "172.17.0.1", true, false}, {"br0", true, "192.0.2.10", true, true}}, QString("192.0.2.10")},
         {"default route beats an earlier bond", {{"bond0", true, "10.0.0.2"}, {"vmbr0", true, "10.0.1.2", true, true}},
@@ -34,8 +35,15 @@ TEST(LanAddress, LANAddressSelection) {
         {"a bond without the default route", {{"docker0", true, "172.17.0.1"}, {"bond0", true, "10.0.0.2"}},
          QString("10.0.0.2")},
         {"a LAN interface of another name", {{"lan0", true, "192.168.5.2"}}, QString("192.168.5.2")},
-        {"Ethernet before the default route", {{"br0", true, "192.0.2.10", true, true}, {"eth0", true, "10.0.0.5"}},
-         QString("10.0.0.5")},
+        {"the default route before Ethernet", {{"eth0", true, "10.0.0.5"}, {"br0", true, "192.0.2.10", true, true}},
+         QString("192.0.2.10")},
+        {"Ethernet that is down is never taken", {{"eth0", true, "10.0.0.5", false}, {"bond0", true, "10.0.0.2"}},
+         QString("10.0.0.2")},
+        {"Wi-Fi without a link is never taken",
+         {{"wlp2s0", true, "192.168.1.21", true, false, false}, {"enp3s0", true, "192.168.1.30"}},
+         QString("192.168.1.30")},
+        {"Wi-Fi before a VPN holding the default route",
+         {{"wg0", true, "10.7.0.2", true, true}, {"wlp2s0", true, "192.168.1.21"}}, QString("192.168.1.21")},
         {"VPNs and overlays never",
          {{"tun0", true, "10.8.0.2"}, {"tap1", true, "10.9.0.2"}, {"wg0", true, "10.7.0.2"}, {"zt3", true, "10.6.0.2"},
           {"tailscale0", true, "100.64.0.2"}, {"docker0", true, "172.17.0.1"}},

@@ -128,8 +128,9 @@ TEST(PairService, ApprovalWithoutALANAddressIsRefusedAndLogged) {
     QCoreApplication::processEvents();
     ASSERT_EQ(prompt->questions.size(), 1u);
     prompt->answerLast(true);
-    EXPECT_EQ(QByteArray::number(service->pairingStatus(key).status) + " " + service->pairingStatus(key).body,
-              "200 {\"status\":\"denied\"}");
+    const auto refused = service->pairingStatus(key);
+    EXPECT_EQ(QByteArray::number(refused.status) + " " + refused.body, "200 {\"status\":\"denied\"}");
+    EXPECT_EQ(service->pairingStatus(key).status, 404) << "a refusal of the bridge's own is read once";
     EXPECT_EQ(log, QStringList{QString::fromUtf8("OrvellaVividu: pairing with \u201CWrist\u201D refused: this "
                                                  "computer has no LAN address the watch could reach")});
 }
@@ -168,6 +169,45 @@ TEST(PairService, RegistryHoldsFiveKeys) {
     EXPECT_EQ(QJsonDocument(refused.body).toJson(QJsonDocument::Compact), "{\"error\":\"too many pending requests\"}");
     EXPECT_EQ(r.request(keys[0]), 202);
     EXPECT_EQ(r.request(keys[4]), 202);
+}
+
+TEST(PairService, RefusalsLeaveTheRegistryAndNeverLockPairingOut) {
+    // Refused by the bridge itself (no password to give): gone once read, or after 300 s.
+    {
+        QStringList log;
+        PairService::Environment env;
+        QDateTime now = QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC);
+        env.now = [&] { return now; };
+        env.log = [&](const QString& line) { log << line; };
+        auto service = std::make_shared<PairService>(VividuConfig{QString(), std::nullopt, {}}, env);
+        for (int i = 0; i < 8; ++i) {
+            const QString key = newKey();
+            EXPECT_EQ(service->requestPairing("Wrist", key, "ABCD2345").status, 202) << "request " << i;
+            EXPECT_EQ(service->pairingStatus(key).body, "{\"status\":\"denied\"}");
+            EXPECT_EQ(service->pairingStatus(key).status, 404) << "read once, then forgotten";
+        }
+        for (int i = 0; i < 5; ++i) {
+            service->requestPairing("Wrist", newKey(), "ABCD2345"); // refusals nobody reads
+        }
+        EXPECT_EQ(service->requestPairing("Wrist", newKey(), "ABCD2345").status, 429);
+        now = now.addSecs(300);
+        EXPECT_EQ(service->requestPairing("Wrist", newKey(), "ABCD2345").status, 202);
+    }
+    // Refused by the user: readable while the watch polls, gone 300 s after its last request.
+    Registry r;
+    std::vector<QString> keys;
+    for (int i = 0; i < 5; ++i) {
+        keys.push_back(newKey());
+        r.request(keys.back());
+        r.prompt->answerLast(false);
+    }
+    EXPECT_EQ(r.request(newKey()), 429);
+    r.now = r.now.addSecs(299);
+    EXPECT_EQ(r.status(keys[0]), "200 {\"status\":\"denied\"}");
+    EXPECT_EQ(r.status(keys[0]), "200 {\"status\":\"denied\"}") << "the user's answer is read more than once";
+    r.now = r.now.addSecs(1);
+    EXPECT_EQ(r.status(keys[0]), "404 {\"error\":\"unknown\"}");
+    EXPECT_EQ(r.request(newKey()), 202) << "room again";
 }
 
 TEST(PairService, NamesLoseControlAndBidiCharactersBeforeTheCut) {

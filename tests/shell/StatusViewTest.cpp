@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 
 #include <QLabel>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,7 +98,18 @@ TEST(StatusView, ALongTitleEndsWithAnEllipsisBeforeTheSpeed) {
     EXPECT_TRUE(shown->isVisibleTo(&view));
     EXPECT_TRUE(shown->shownText().endsWith(QChar(0x2026))) << shown->shownText().toStdString();
     EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->shownText()), shown->contentsRect().width());
-    EXPECT_EQ(shown->toolTip(), shown->text()) << "the whole title as the tooltip";
+    EXPECT_EQ(shown->toolTipText(), shown->text()) << "the whole title as the tooltip";
+    // The next song's title, at the same width: the tooltip follows it, and shows it as it is.
+    const QString next = "<b>Live</b> at the Old Harbour Hall, Recorded on a Long Summer Night With Friends";
+    shown->setText(next);
+    EXPECT_EQ(shown->toolTipText(), next);
+    QTextDocument rendered;
+    rendered.setHtml(ElidedLabel::plainToolTip(next));
+    EXPECT_TRUE(Qt::mightBeRichText(ElidedLabel::plainToolTip(next)));
+    EXPECT_EQ(rendered.toPlainText(), next) << "markup in a title is shown, not rendered";
+    shown->setText("Short");
+    EXPECT_EQ(shown->toolTipText(), QString()) << "a text that fits has no tooltip";
+    shown->setText(title);
     // Nothing of it runs under the numbers beside it.
     int numbers = 0;
     for (QLabel* label : view.findChildren<QLabel*>()) {
