@@ -1,10 +1,10 @@
 """End-to-end checks that the library follows the disk: the real headless bridge in a fresh home,
 real folders and files, a Subsonic client on loopback, and nothing pressed.
   library_watch_e2e.py BINARY"""
-import hashlib, json, os, re, signal, subprocess, sys, tempfile, time, urllib.request
+import hashlib, json, os, pty, re, shutil, signal, subprocess, sys, tempfile, time, urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from headless_e2e import connection, environment, fail, free_port, start  # noqa: E402
+from headless_e2e import Output, connection, environment, fail, free_port, guard_outside_hosts, start  # noqa: E402
 
 binary = sys.argv[1]
 WAV = b"RIFF" + (36 + 800).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little") + \
@@ -175,6 +175,34 @@ try:
     print(f"slow copy: ok (the WAV listed only whole; the converted FLAC lasts {got:.2f} s)")
 finally:
     stop(pid, output)
+
+# A drive mounted after the start, for real: the bridge runs in a mount namespace of its own
+# (as root), and a folder with music is mounted over an empty one where the library should be.
+if os.geteuid() == 0 and shutil.which("unshare") and shutil.which("nsenter"):
+    home = tempfile.mkdtemp()
+    env, port = environment(home), free_port()
+    os.makedirs(f"{home}/media/Drive")
+    write(f"{home}/staging/Music/song.wav")
+    with open(f"{home}/staging/Music/drive.m3u", "w") as f:
+        f.write("song.wav\n")
+    with open(f"{home}/.config/orvella-vividu/settings.ini", "a") as f:
+        f.write(f"libraryPath={home}/media/Drive/Music\n")
+    guard_outside_hosts(env)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execvpe("unshare", ["unshare", "--mount", "--propagation", "private", binary, "--headless",
+                               "--port", str(port)], env)
+    output = Output(fd)
+    try:
+        output.wait_for("OrvellaVividu: library load finished", 60)
+        time.sleep(1)
+        subprocess.run(["nsenter", "-t", str(pid), "-m", "--", "mount", "--bind", f"{home}/staging",
+                        f"{home}/media/Drive"], check=True)
+        client = Client(env, port)
+        eventually("a music folder on a drive mounted after the start", lambda: client.playlists() == {"drive": 1}, 20)
+        print("drive mounted after the start: ok")
+    finally:
+        stop(pid, output)
 
 # A library file replaced by a rename, as exporters write it.
 home = tempfile.mkdtemp()
