@@ -1,5 +1,6 @@
 #include "library/LibraryWatcher.h"
 
+#include "host/InotifyWatches.h"
 #include "library/FolderVisits.h"
 #include "library/MusicFolderReader.h"
 
@@ -201,8 +202,8 @@ void LibraryWatcher::startSessionOn(Session& session) {
     int64_t budget = INT_MAX;
     if (options_.watchBudget >= 0) {
         budget = options_.watchBudget;
-    } else if (const int64_t limit = watchLimit(); limit > 0) {
-        budget = std::clamp<int64_t>((limit - watchesInUse()) / 2, 1, INT_MAX);
+    } else if (const int64_t limit = InotifyWatches::limit(); limit > 0) {
+        budget = std::clamp<int64_t>((limit - InotifyWatches::inUse()) / 2, 1, INT_MAX);
     }
     const std::string& location = session.location;
     struct stat info {};
@@ -487,57 +488,6 @@ bool LibraryWatcher::waitingForLocation() const {
     }
     std::lock_guard guard(session_->lock);
     return session_->mode == Session::Mode::awaiting;
-}
-
-int64_t LibraryWatcher::watchLimit() {
-    QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_user_watches"));
-    if (!limit.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    bool ok = false;
-    const int64_t value = limit.readAll().trimmed().toLongLong(&ok);
-    return ok ? value : -1;
-}
-
-int64_t LibraryWatcher::watchesInUse() {
-    // The limit counts per user: every inotify instance of this user's processes, each line
-    // "inotify wd:" of its fdinfo a watch.
-    const uid_t user = ::getuid();
-    int64_t total = 0;
-    DIR* processes = ::opendir("/proc");
-    if (!processes) {
-        return 0;
-    }
-    while (const dirent* process = ::readdir(processes)) {
-        if (process->d_name[0] < '0' || process->d_name[0] > '9') {
-            continue;
-        }
-        struct stat owner {};
-        if (::fstatat(::dirfd(processes), process->d_name, &owner, 0) != 0 || owner.st_uid != user) {
-            continue;
-        }
-        const std::string base = std::string("/proc/") + process->d_name;
-        DIR* fds = ::opendir((base + "/fd").c_str());
-        if (!fds) {
-            continue;
-        }
-        while (const dirent* fd = ::readdir(fds)) {
-            char target[64];
-            const ssize_t length = ::readlinkat(::dirfd(fds), fd->d_name, target, sizeof(target) - 1);
-            if (length <= 0 || std::string_view(target, static_cast<size_t>(length)) != "anon_inode:inotify") {
-                continue;
-            }
-            QFile info(QString::fromStdString(base + "/fdinfo/" + fd->d_name));
-            if (info.open(QIODevice::ReadOnly)) {
-                for (const QByteArray& line : info.readAll().split('\n')) {
-                    total += line.startsWith("inotify wd:") ? 1 : 0;
-                }
-            }
-        }
-        ::closedir(fds);
-    }
-    ::closedir(processes);
-    return total;
 }
 
 void LibraryWatcher::noteChange() {

@@ -70,11 +70,6 @@ public:
     // The location does not exist: the nearest folder above it is watched for it to appear.
     bool waitingForLocation() const;
 
-    // Watches in use by this user's programs, as their /proc entries say.
-    static int64_t watchesInUse();
-    // The system's per-user limit of watches (fs.inotify.max_user_watches); -1 when unknown.
-    static int64_t watchLimit();
-
 signals:
     // Changes have settled (or the periodic check came): time to reload.
     void changed();

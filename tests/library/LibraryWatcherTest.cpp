@@ -1,3 +1,4 @@
+#include "host/InotifyWatches.h"
 #include "library/LibraryWatcher.h"
 #include "support/AudioFiles.h"
 #include "support/EventLoop.h"
@@ -135,8 +136,8 @@ TEST_F(Watching, AtItsShareOfTheWatchesTheRestIsCheckedPeriodically) {
     for (const char* folder : {"A", "B", "C"}) {
         ASSERT_GE(::inotify_add_watch(fd, QFile::encodeName(root + "/" + folder).constData(), IN_CREATE), 0);
     }
-    EXPECT_GE(LibraryWatcher::watchesInUse(), 3);
-    EXPECT_GT(LibraryWatcher::watchLimit(), 0);
+    EXPECT_GE(InotifyWatches::inUse(), 3);
+    EXPECT_GT(InotifyWatches::limit(), 0);
     ::close(fd);
 }
 
