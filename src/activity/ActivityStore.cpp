@@ -40,7 +40,7 @@ ActivityStore::~ActivityStore() = default;
 
 void ActivityStore::onMain(std::function<void()> work) {
     // Queued on the main thread in call order; dropped if the store is gone by then.
-    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    mainThread_.post(std::move(work));
 }
 
 bool ActivityStore::syncTelemetry() const {

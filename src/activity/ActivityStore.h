@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "base/SettingsStore.h"
 #include "base/SystemLog.h"
+#include "base/ThreadMailbox.h"
 
 #include <QObject>
 #include <QTimer>
@@ -123,4 +124,5 @@ private:
     std::vector<TransferEvent> mailbox_; // guarded by mailboxMutex_
     bool urgentPosted_ = false;          // guarded by mailboxMutex_
     bool windowPosted_ = false;          // guarded by mailboxMutex_
+    ThreadMailbox mainThread_; // last, so that work still queued is dropped first
 };

@@ -1,7 +1,7 @@
 #include "core/AppState.h"
-#include "host/LanAddress.h"
 
 #include "base/UserSettings.h"
+#include "host/LanAddress.h"
 #include "config/VividuConfigLoader.h"
 #include "pairing/PairService.h"
 #include "server/VividuServer.h"
@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QThreadPool>
 
 AppState::AppState(Environment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), index_(std::make_shared<LibraryIndex>()),
@@ -117,23 +116,18 @@ void AppState::startServer() {
     }
 }
 
+
 void AppState::checkFirewalls() {
     if (!environment_.detectFirewalls) {
         return;
     }
     // A bus call and a file read: never on the main thread.
-    QPointer<AppState> self(this);
-    QThreadPool::globalInstance()->start([self, detect = environment_.detectFirewalls] {
-        const ActiveFirewalls found = detect();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, found] {
-                if (self) {
-                    self->firewalls_ = found;
-                    emit self->firewallsChanged();
-                }
-            },
-            Qt::QueuedConnection);
+    checks_.run([this, detect = environment_.detectFirewalls] {
+        ActiveFirewalls found = detect();
+        mainThread_.post([this, found = std::move(found)] {
+            firewalls_ = found;
+            emit firewallsChanged();
+        });
     });
 }
 

@@ -7,7 +7,9 @@
 #include "host/FirewallCheck.h"
 #include "config/VividuConfig.h"
 #include "pairing/ApprovalPrompt.h"
+#include "base/BackgroundThreads.h"
 #include "base/SettingsStore.h"
+#include "base/ThreadMailbox.h"
 #include "base/SystemLog.h"
 #include "core/CredentialWait.h"
 #include "core/LibraryService.h"
@@ -39,7 +41,7 @@ public:
         std::function<VividuConfig()> loadConfig;
         // While there is no password (the keyring was locked or absent); no reload: loadConfig.
         CredentialWait::Environment credentials;
-        // Finds the active host firewalls; runs on a pool thread; none: no check.
+        // Finds the active host firewalls; runs on a thread of its own; none: no check.
         std::function<ActiveFirewalls()> detectFirewalls;
         LibraryService::Environment library;
         uint16_t port = ConnectionInfo::bridgePort;
@@ -118,4 +120,8 @@ private:
     LibraryService* library_ = nullptr;
     CredentialWait* credentialWait_ = nullptr;
     std::weak_ptr<PairService> pairService_;
+    // Last, in this order: the firewall check still running is waited for, then its answer, if
+    // not taken yet, is dropped.
+    ThreadMailbox mainThread_;
+    BackgroundThreads checks_;
 };

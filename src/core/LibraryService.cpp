@@ -2,9 +2,6 @@
 
 #include "base/UserSettings.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <malloc.h>
 
@@ -36,6 +33,9 @@ LibraryService::LibraryService(Environment environment, std::shared_ptr<Settings
 }
 
 LibraryService::~LibraryService() {
+    if (running_) {
+        running_->store(true, std::memory_order_relaxed); // the load still running stops early
+    }
     // Running conversions stop, and their partial files go.
     delete converter_;
     converter_ = nullptr;
@@ -60,20 +60,11 @@ void LibraryService::reload() {
     running_ = std::make_shared<std::atomic<bool>>(false);
     LoadRequest request{running_, watcher_ ? watcher_->unfinishedFiles() : nullptr};
 
-    QPointer<LibraryService> self(this);
-    auto load = environment_.load;
-    QThreadPool::globalInstance()->start([self, load, generation, request] {
+    loads_.run([this, load = environment_.load, generation, request] {
         LibraryLoadResult result =
             load ? load(request) : LibraryLoadResult(LibraryLoadError{QStringLiteral("no library source")});
-        // Hand the outcome to the main thread; the application object outlives every load.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, result = std::move(result)] {
-                if (self) {
-                    self->applyLoadResult(generation, result);
-                }
-            },
-            Qt::QueuedConnection);
+        // The service waits for its loads before its mailbox goes.
+        mainThread_.post([this, generation, result = std::move(result)] { applyLoadResult(generation, result); });
     });
 }
 

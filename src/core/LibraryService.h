@@ -1,8 +1,10 @@
 #pragma once
 
 #include "activity/ActivityStore.h"
+#include "base/BackgroundThreads.h"
 #include "base/SettingsStore.h"
 #include "base/SystemLog.h"
+#include "base/ThreadMailbox.h"
 #include "convert/Converter.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryLoadResult.h"
@@ -20,14 +22,15 @@
 
 class QTimer;
 
-// The library as the bridge serves it: numbered loads on the global pool, of which only the
-// newest counts (an older one still running is told to stop); the published snapshot; the load's progress; the watch on the library's folder;
-// and the converter that makes copies for the snapshot's waiting songs. Main thread only.
+// The library as the bridge serves it: numbered loads on threads of their own, of which only the
+// newest counts (an older one still running is told to stop); the published snapshot; the load's
+// progress; the watch on the library's folder; and the converter that makes copies for the
+// snapshot's waiting songs. Main thread only.
 class LibraryService : public QObject {
     Q_OBJECT
 public:
     struct Environment {
-        // Runs on a pool thread; must not touch shared state. The request says when a newer load
+        // Runs on a thread of its own; must not touch shared state. The request says when a newer load
         // has replaced it (it may stop early: its outcome is not used) and which files a copy is
         // still writing (to be left out).
         std::function<LibraryLoadResult(const LoadRequest&)> load;
@@ -101,4 +104,8 @@ private:
     QString respelledLogged_;
     QString linksLogged_;
     std::shared_ptr<std::atomic<bool>> running_; // the newest load's "superseded" flag
+    // Last, in this order: loads still running are told to stop and waited for, then what they
+    // handed over and was not taken is dropped.
+    ThreadMailbox mainThread_;
+    BackgroundThreads loads_;
 };

@@ -11,7 +11,7 @@
 
 // One load of the library, from where it is to a complete snapshot: the entry point of every load.
 //
-// Threads: it runs on the calling thread (the bridge calls it on a thread of Qt's global pool) and
+// Threads: it runs on the calling thread (the bridge calls it on a thread of its own) and
 // blocks that thread until the snapshot is built. A library file is parsed on the calling thread
 // while a thread of the load's own builds the snapshot from the songs read so far; the file checks
 // of each batch of songs, and for a music folder the listing of its folders and the reading of

@@ -3,7 +3,6 @@
 #include "pairing/Base64Url.h"
 #include "pairing/PairReply.h"
 
-#include <QCoreApplication>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -103,14 +102,11 @@ PairingEndpoint::RequestReply PairService::requestPairing(const QString& name, c
     }
     if (ask) {
         std::weak_ptr<PairService> weak = weak_from_this();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak, displayName, pub] {
-                if (auto service = weak.lock()) {
-                    service->presentApproval(displayName, pub);
-                }
-            },
-            Qt::QueuedConnection);
+        mainThread_.post([weak, displayName, pub] {
+            if (auto service = weak.lock()) {
+                service->presentApproval(displayName, pub);
+            }
+        });
     }
     return {202, pendingBody()};
 }
@@ -196,14 +192,11 @@ void PairService::answered(const QString& pub, bool allowed) {
     }
     if (approved) {
         std::weak_ptr<PairService> weak = weak_from_this();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak] {
-                if (auto service = weak.lock(); service && service->onApproved) {
-                    service->onApproved();
-                }
-            },
-            Qt::QueuedConnection);
+        mainThread_.post([weak] {
+            if (auto service = weak.lock(); service && service->onApproved) {
+                service->onApproved();
+            }
+        });
     }
     alertShowing_ = false;
     presentNextUnasked();

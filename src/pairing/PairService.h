@@ -3,6 +3,7 @@
 #include "config/VividuConfig.h"
 #include "base/Clock.h"
 #include "base/SystemLog.h"
+#include "base/ThreadMailbox.h"
 #include "pairing/ApprovalPrompt.h"
 #include "pairing/PairingEndpoint.h"
 
@@ -75,4 +76,5 @@ private:
     bool alertShowing_ = false; // main thread only
     VividuConfig config_;
     Environment environment_;
+    ThreadMailbox mainThread_; // made on the main thread, with the service
 };

@@ -95,11 +95,15 @@ VividuServer::VividuServer(Collaborators collaborators, Options options)
 
 VividuServer::~VividuServer() {
     if (thread_.isRunning()) {
-        // Connections and notifiers belong to the server thread and are destroyed there.
-        QMetaObject::invokeMethod(
-            context_, [this] { delete context_; }, Qt::BlockingQueuedConnection);
+        // Connections and notifiers belong to the server thread and are destroyed there; once
+        // that is done, nothing of ours runs on it any more.
+        serverThread_->postAndWait([this] {
+            delete context_;
+            context_ = nullptr;
+        });
         thread_.quit();
         thread_.wait();
+        serverThread_.reset();
     }
     if (listenFd_ >= 0) {
         ::close(listenFd_);
@@ -107,11 +111,11 @@ VividuServer::~VividuServer() {
 }
 
 void VividuServer::setPassword(const QString& password) {
-    if (!context_) {
+    if (!serverThread_) {
         router_->setPassword(password); // not started: no server thread yet
         return;
     }
-    QMetaObject::invokeMethod(context_, [this, password] { router_->setPassword(password); }, Qt::QueuedConnection);
+    serverThread_->post([this, password] { router_->setPassword(password); });
 }
 
 std::optional<QString> VividuServer::start() {
@@ -121,17 +125,16 @@ std::optional<QString> VividuServer::start() {
         return error;
     }
     port_ = boundPort(listenFd_);
-    thread_.start();
+    // Made before the thread starts, so that all of it is there before the thread's first step.
     context_ = new QObject;
     context_->moveToThread(&thread_);
-    QMetaObject::invokeMethod(
-        context_,
-        [this] {
-            acceptNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, context_);
-            QObject::connect(acceptNotifier_, &QSocketNotifier::activated, context_,
-                             [this] { accept(); });
-        },
-        Qt::BlockingQueuedConnection);
+    serverThread_ = std::make_unique<ThreadMailbox>();
+    serverThread_->moveToThread(&thread_);
+    thread_.start();
+    serverThread_->post([this] {
+        acceptNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, context_);
+        QObject::connect(acceptNotifier_, &QSocketNotifier::activated, context_, [this] { accept(); });
+    });
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityEvents.h"
+#include "base/ThreadMailbox.h"
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
 #include "library/LibraryIndex.h"
@@ -69,6 +70,7 @@ private:
     uint16_t port_ = 0;
     QThread thread_;
     QObject* context_ = nullptr; // lives on thread_; parent of every connection
+    std::unique_ptr<ThreadMailbox> serverThread_; // work for thread_, once started
     QSocketNotifier* acceptNotifier_ = nullptr;
     int openConnections_ = 0; // server thread only
 };

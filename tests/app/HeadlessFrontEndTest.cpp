@@ -27,7 +27,7 @@ QString startupOutput(const VividuConfig& config, LibraryLoadResult library = Li
     QString written;
     HeadlessFrontEnd frontEnd(&state, true, [&](const QString& text) { written += text; });
     frontEnd.printStartup();
-    waitUntil([] { return false; }, firewalls ? 300 : 0); // the check answers from a pool thread
+    waitUntil([] { return false; }, firewalls ? 300 : 0); // the check answers from a thread of its own
     return written;
 }
 

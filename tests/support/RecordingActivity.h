@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityEvents.h"
+#include "base/ThreadMailbox.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -50,16 +51,15 @@ public:
 
 private:
     void onMain(Event event) {
-        // Posted to an object of its own, so that work still queued when it is gone is dropped.
-        QMetaObject::invokeMethod(
-            &context_, [this, event] { add(event); }, Qt::QueuedConnection);
+        // Posted to a mailbox of its own, so that work still queued when it is gone is dropped.
+        mainThread_.post([this, event] { add(event); });
     }
     void add(Event event) {
         event.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         std::lock_guard guard(lock_);
         events_.push_back(std::move(event));
     }
-    QObject context_; // made on the main thread, like the store it stands in for
     mutable std::mutex lock_;
     std::vector<Event> events_;
+    ThreadMailbox mainThread_; // made on the main thread, like the store it stands in for
 };
