@@ -31,5 +31,5 @@ OV_RUN_PACKAGES=(ffmpeg)
 OV_PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin)
 OV_TEST_PACKAGES=(
     libgtest-dev dbus gnome-keyring libsecret-tools python3 python3-cryptography python3-dbusmock
-    python3-dbus zbar-tools fonts-dejavu-core desktop-file-utils lintian appstream man-db
+    python3-dbus zbar-tools fonts-dejavu-core desktop-file-utils lintian appstream man-db xvfb x11-utils
 )

@@ -14,6 +14,11 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
                                    std::function<void(const QString&)> write, Clock now, QObject* parent)
     : QObject(parent), state_(state), terminal_(outputIsTerminal), write_(std::move(write)), now_(std::move(now)) {
     connect(state_, &AppState::firewallsChanged, this, [this] { write_(firewallText()); });
+    // The server starts late when its port was held: the header again, as it is now.
+    connect(state_, &AppState::serverErrorChanged, this, [this] {
+        const StatusModel model = statusModel(statusInputFrom(*state_, now_(), false));
+        write_(model.header.title.text + QStringLiteral(": ") + model.header.subtitle.text + QLatin1Char('\n'));
+    });
     connect(state_, &AppState::configChanged, this, [this] {
         if (!state_->config().password.isEmpty()) {
             write_(QStringLiteral("The password can be read now: Ready for Orvella to connect\n") + connectionText());
@@ -104,7 +109,7 @@ QString HeadlessFrontEnd::firewallText() {
         return QString();
     }
     firewallNoted_ = true; // once
-    return firewallNote(state_->firewalls()) + QLatin1Char('\n');
+    return firewallNote(state_->firewalls(), state_->port()) + QLatin1Char('\n');
 }
 
 QString HeadlessFrontEnd::connectionText() const {

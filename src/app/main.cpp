@@ -2,6 +2,7 @@
 #include "host/LanAddress.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessFrontEnd.h"
+#include "app/SingleInstance.h"
 #include "app/TerminalPrompt.h"
 #include "base/UserSettings.h"
 #include "config/ConnectionInfo.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -114,6 +116,16 @@ int movePassword(const QString& storeName, SettingsStore& settings) {
     return 0;
 }
 
+QString alreadyRunningText(pid_t pid) {
+    return pid > 0 ? QStringLiteral("Orvella Vividu is already running (process %1).").arg(pid)
+                   : QStringLiteral("Orvella Vividu is already running.");
+}
+
+void warnWithoutLock(const SingleInstance& instance) {
+    std::fprintf(stderr, "orvella-vividu: cannot tell whether another bridge runs (%s); starting anyway\n",
+                 qPrintable(instance.error()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +164,15 @@ int main(int argc, char** argv) {
     if (options.headless || !haveDisplay()) {
         QCoreApplication app(argc, argv);
         describeApplication();
+        SingleInstance instance(SingleInstance::defaultFolder());
+        if (!instance.acquire()) {
+            if (instance.error().isEmpty()) {
+                std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(alreadyRunningText(instance.runningPid())));
+                return 1;
+            }
+            warnWithoutLock(instance);
+        }
+        instance.listen([] { return false; }); // nothing to show: a desktop start is told so
         quitOnTerminationSignals(app);
         AppState::Environment environment = BridgeEnvironment::make(settings);
         if (options.port) {
@@ -170,6 +191,21 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     describeApplication();
+    // Opened again from the menu while it runs: the running bridge shows itself, this start ends.
+    SingleInstance instance(SingleInstance::defaultFolder());
+    if (!instance.acquire()) {
+        if (instance.error().isEmpty()) {
+            if (instance.showRunning(3000)) {
+                return 0;
+            }
+            // Running without a window to show (headless), or not answering.
+            const QString text = alreadyRunningText(instance.runningPid());
+            std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(text));
+            QMessageBox::information(nullptr, QStringLiteral("Orvella Vividu"), text);
+            return 1;
+        }
+        warnWithoutLock(instance);
+    }
     quitOnTerminationSignals(app);
     AppDelegate::Environment environment;
     environment.state = BridgeEnvironment::make(settings);
@@ -182,5 +218,6 @@ int main(int argc, char** argv) {
     environment.libraryLocation = [settings] { return LibrarySource(*settings).location(); };
     AppDelegate delegate(environment);
     delegate.applicationDidFinishLaunching();
+    instance.listen([&delegate] { return delegate.showOnRelaunch(); });
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "base/UserSettings.h"
 #include "host/LanAddress.h"
+#include "host/PortHolder.h"
 #include "config/VividuConfigLoader.h"
 #include "pairing/PairService.h"
 #include "server/VividuServer.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QTimer>
 
 AppState::AppState(Environment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), index_(std::make_shared<LibraryIndex>()),
@@ -108,14 +110,43 @@ void AppState::startServer() {
         VividuServer::Collaborators{config_, index_, std::move(pairService), activity_},
         VividuServer::Options{environment_.port});
     if (const std::optional<QString> failure = server->start()) {
+        if (server->portInUse()) {
+            waitForPort();
+            return;
+        }
         serverError_ = QStringLiteral("Server failed to start: ") + *failure;
         emit serverErrorChanged();
-    } else {
-        server_ = std::move(server);
-        environment_.log(QStringLiteral("OrvellaVividu: server listening on %1").arg(server_->port()));
+        return;
+    }
+    server_ = std::move(server);
+    environment_.log(QStringLiteral("OrvellaVividu: server listening on %1").arg(server_->port()));
+    if (serverError_) {
+        serverError_.reset();
+        emit serverErrorChanged();
     }
 }
 
+void AppState::waitForPort() {
+    // Another program holds the port (often an older bridge still ending during an upgrade): the
+    // server starts as soon as it lets go.
+    QString text = QStringLiteral("Port %1 is in use by another program").arg(environment_.port);
+    if (const std::optional<PortHolder::Holder> holder = PortHolder::find(environment_.port)) {
+        text += holder->name.isEmpty() ? QStringLiteral(" (process %1)").arg(holder->pid)
+                                       : QStringLiteral(", \u201C%1\u201D (process %2)").arg(holder->name).arg(holder->pid);
+    }
+    text += QStringLiteral("; trying again every few seconds");
+    if (serverError_ != text) {
+        serverError_ = text;
+        environment_.log(QStringLiteral("OrvellaVividu: ") + text);
+        emit serverErrorChanged();
+    }
+    if (!portRetry_) {
+        portRetry_ = new QTimer(this);
+        portRetry_->setSingleShot(true);
+        connect(portRetry_, &QTimer::timeout, this, &AppState::startServer);
+    }
+    portRetry_->start(environment_.portRetryMs);
+}
 
 void AppState::checkFirewalls() {
     if (!environment_.detectFirewalls) {

@@ -24,6 +24,7 @@
 
 class PairService;
 class QNetworkAccessManager;
+class QTimer;
 class VividuServer;
 
 // The one object that owns the running bridge. Built on the main thread; its constructor runs the
@@ -45,6 +46,8 @@ public:
         std::function<ActiveFirewalls()> detectFirewalls;
         LibraryService::Environment library;
         uint16_t port = ConnectionInfo::bridgePort;
+        // While another program holds the port, the server tries again this often.
+        int portRetryMs = 3000;
         // Keeps the computer awake during transfers; none: nothing is held.
         std::shared_ptr<SleepAssertionProvider> sleepProvider;
         // Where finished transfers are logged when "syncTelemetry" is on.
@@ -105,6 +108,7 @@ signals:
 
 private:
     void startServer();
+    void waitForPort();
     void checkFirewalls();
     void useCredentials(const VividuConfig& fresh);
 
@@ -115,6 +119,7 @@ private:
     std::optional<QString> serverError_;
     ActiveFirewalls firewalls_;
     std::unique_ptr<VividuServer> server_;
+    QTimer* portRetry_ = nullptr; // while the port is held by another program
     QNetworkAccessManager* network_;
     Announcer* announcer_ = nullptr;
     LibraryService* library_ = nullptr;

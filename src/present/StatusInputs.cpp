@@ -34,6 +34,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     in.password = state.config().password;
     in.passwordError = state.config().passwordError;
     in.baseURL = surroundings.baseURL;
+    in.port = state.port();
     in.now = now;
     in.showQR = showQR;
     if (showQR && !in.password.isEmpty()) {

@@ -33,30 +33,32 @@ QString protectionNoticeText(int64_t drmCount) {
            QStringLiteral(" can't be shared (only their store's apps play them).");
 }
 
-QStringList firewallCommands(const ActiveFirewalls& firewalls) {
+QStringList firewallCommands(const ActiveFirewalls& firewalls, uint16_t port) {
     QStringList commands;
     if (firewalls.ufw) {
-        commands << QStringLiteral("sudo ufw allow 4747/tcp");
+        commands << QStringLiteral("sudo ufw allow %1/tcp").arg(port);
     }
     if (firewalls.firewalld) {
-        commands << QStringLiteral("sudo firewall-cmd --permanent --add-port=4747/tcp")
+        commands << QStringLiteral("sudo firewall-cmd --permanent --add-port=%1/tcp").arg(port)
                  << QStringLiteral("sudo firewall-cmd --reload");
     }
     return commands;
 }
 
-QString firewallNote(const ActiveFirewalls& firewalls) {
+QString firewallNote(const ActiveFirewalls& firewalls, uint16_t port) {
     if (!firewalls.any()) {
-        return QStringLiteral("If a firewall is on, allow incoming connections to TCP port 4747 \u2014 your watch "
-                              "connects over your Wi-Fi.");
+        return QStringLiteral("If a firewall is on, allow incoming connections to TCP port %1 \u2014 your watch "
+                              "connects over your Wi-Fi.")
+            .arg(port);
     }
     const QString names = firewalls.ufw && firewalls.firewalld ? QStringLiteral("ufw and firewalld")
                           : firewalls.ufw                      ? QStringLiteral("ufw")
                                                                : QStringLiteral("firewalld");
-    return QStringLiteral("A firewall (%1) is on and drops the watch's connections until port 4747 is open. "
+    return QStringLiteral("A firewall (%1) is on and drops the watch's connections until port %2 is open. "
                           "Run in a terminal:\n")
-               .arg(names) +
-           firewallCommands(firewalls).join(QLatin1Char('\n'));
+               .arg(names)
+               .arg(port) +
+           firewallCommands(firewalls, port).join(QLatin1Char('\n'));
 }
 
 QString credentialProblemText(const std::optional<QString>& passwordError) {
@@ -94,9 +96,10 @@ StatusModel statusModel(const StatusInput& in) {
     if (ActivityTexts::showsFirewallHint(in.pairApprovedAt, in.lastWatchRequestAt, in.now)) {
         model.firewallHint = text(in.firewalls.any()
                                       ? QStringLiteral("If your watch can't reach this computer: ") +
-                                            firewallNote(in.firewalls)
+                                            firewallNote(in.firewalls, in.port)
                                       : QStringLiteral("If your watch can't reach this computer, check that a "
-                                                       "firewall allows incoming TCP port 4747."),
+                                                       "firewall allows incoming TCP port %1.")
+                                            .arg(in.port),
                                   10.5);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/TransferTracker.h"
+#include "config/ConnectionInfo.h"
 #include "convert/Converter.h"
 #include "host/FirewallCheck.h"
 #include "present/LoginItemStatus.h"
@@ -106,6 +107,7 @@ struct StatusInput {
     QString password;
     std::optional<QString> passwordError;
     QString baseURL;
+    uint16_t port = ConnectionInfo::bridgePort; // the port the server listens on (or will, once it can)
     std::optional<QDateTime> lastWatchRequestAt;
     std::optional<QDateTime> pairApprovedAt;
     ActiveFirewalls firewalls;
@@ -131,10 +133,10 @@ StatusModel statusModel(const StatusInput& input);
 
 // Texts shared with the setup guide.
 QString protectionNoticeText(int64_t drmCount);
-// What opens TCP port 4747 in the active firewalls, one command a line; empty when none is on.
-QStringList firewallCommands(const ActiveFirewalls& firewalls);
-// The firewall note: the exact commands for an active firewall, else the general sentence.
-QString firewallNote(const ActiveFirewalls& firewalls);
+// What opens TCP `port` in the active firewalls, one command a line; empty when none is on.
+QStringList firewallCommands(const ActiveFirewalls& firewalls, uint16_t port);
+// The firewall note for `port`: the exact commands for an active firewall, else the general sentence.
+QString firewallNote(const ActiveFirewalls& firewalls, uint16_t port);
 // What the user is told while there is no password to give a watch: the reason and what to do.
 QString credentialProblemText(const std::optional<QString>& passwordError);
 QString supportLink(const QString& productSiteHost);

@@ -26,7 +26,7 @@ void keepAlive(int fd) {
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count));
 }
 
-int listenOn(uint16_t port, QString* error) {
+int listenOn(uint16_t port, QString* error, int* code) {
     // Dual-stack first, so IPv4 and IPv6 peers on the LAN both reach the bridge.
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd >= 0) {
@@ -46,13 +46,15 @@ int listenOn(uint16_t port, QString* error) {
         const int bindError = errno;
         ::close(fd);
         if (bindError != EAFNOSUPPORT && bindError != EADDRNOTAVAIL) {
+            *code = bindError;
             *error = QString::fromLocal8Bit(std::strerror(bindError));
             return -1;
         }
     }
     fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *code = errno;
+        *error = QString::fromLocal8Bit(std::strerror(*code));
         return -1;
     }
     const int on = 1;
@@ -63,7 +65,8 @@ int listenOn(uint16_t port, QString* error) {
     address.sin_port = htons(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(fd, SOMAXCONN) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *code = errno;
+        *error = QString::fromLocal8Bit(std::strerror(*code));
         ::close(fd);
         return -1;
     }
@@ -120,7 +123,7 @@ void VividuServer::setPassword(const QString& password) {
 
 std::optional<QString> VividuServer::start() {
     QString error;
-    listenFd_ = listenOn(options_.port, &error);
+    listenFd_ = listenOn(options_.port, &error, &listenError_);
     if (listenFd_ < 0) {
         return error;
     }

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QThread>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +52,8 @@ public:
     std::optional<QString> start();
     // The port actually listened on, once started.
     uint16_t port() const { return port_; }
+    // After a failed start: whether another socket holds the port (it may be free later).
+    bool portInUse() const { return listenError_ == EADDRINUSE; }
     // From now on, requests are checked against `password` (the keyring was unlocked).
     void setPassword(const QString& password);
 
@@ -68,6 +71,7 @@ private:
     Options options_;
     int listenFd_ = -1;
     uint16_t port_ = 0;
+    int listenError_ = 0; // errno of a failed start
     QThread thread_;
     QObject* context_ = nullptr; // lives on thread_; parent of every connection
     std::unique_ptr<ThreadMailbox> serverThread_; // work for thread_, once started

@@ -221,6 +221,23 @@ void AppDelegate::setSymbol(const QString& symbol) {
     }
 }
 
+bool AppDelegate::showOnRelaunch() {
+    if (!environment_.state.settings || !environment_.state.settings->readBool(SettingsKeys::setupGuideDismissed)) {
+        setupWindow_->show();
+        return true;
+    }
+    if (!popover_) {
+        return false;
+    }
+    if (!popover_->isVisible()) {
+        togglePopover();
+    } else {
+        popover_->raise();
+        popover_->activateWindow();
+    }
+    return popover_->isVisible();
+}
+
 void AppDelegate::togglePopover() {
     if (!popover_) {
         return;

@@ -41,6 +41,9 @@ public:
 
     void applicationDidFinishLaunching();
     void togglePopover();
+    // Opened again while running: the setup guide while it is unfinished, else the popover (a
+    // window where there is no tray), brought forward. True when a window shows.
+    bool showOnRelaunch();
     // "Choose Library…": asks for a music folder or a library file, remembers it as the setting
     // libraryPath and reads it.
     void chooseLibrary();

@@ -116,7 +116,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     watchText_ = text(this, StyledText{QString(), 11.5});
     watch->addWidget(watchText_);
 
-    firewall_ = text(this, StyledText{firewallNote({}), 11});
+    firewall_ = text(this, StyledText{firewallNote({}, state_->port()), 11});
     firewall_->setMargin(10);
     firewall_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     firewall_->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(Palette::panelStyle(Tone::warning, 8)));
@@ -125,7 +125,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     copyCommands_->setAutoDefault(false);
     copyCommands_->setVisible(false);
     connect(copyCommands_, &QPushButton::clicked, this, [this] {
-        QGuiApplication::clipboard()->setText(firewallCommands(state_->firewalls()).join(QLatin1Char('\n')));
+        QGuiApplication::clipboard()->setText(firewallCommands(state_->firewalls(), state_->port()).join(QLatin1Char('\n')));
     });
     layout->addWidget(copyCommands_, 0, Qt::AlignRight);
 
@@ -157,7 +157,7 @@ void SetupGuideView::refresh() {
                               snapshot->drmCount, productSiteHost_, !state_->config().password.isEmpty(),
                               state_->config().passwordError, snapshot->waitingCount});
     Palette::apply(watchText_, StyledText{model_.watchStep, 11.5, model_.watchStepIsProblem ? Tone::warning : Tone::secondary});
-    Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls()), 11});
+    Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls(), state_->port()), 11});
     copyCommands_->setVisible(state_->firewalls().any());
     Palette::apply(libraryIcon_, StyledText{glyph(model_.icon), 20, model_.iconTone});
     Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});

@@ -4,6 +4,7 @@
 #include "support/EventLoop.h"
 #include "support/LinuxWords.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,7 +61,12 @@ TEST(HeadlessFrontEnd, AnActiveFirewallIsNamedOnceWithItsCommands) {
     const QString out = startupOutput(VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store"},
                                       LibrarySnapshot::empty(), ActiveFirewalls{false, true});
     EXPECT_EQ(out.count("A firewall (firewalld) is on"), 1) << out.toStdString();
-    EXPECT_TRUE(out.contains("sudo firewall-cmd --permanent --add-port=4747/tcp\nsudo firewall-cmd --reload"));
+    // The command opens the port the server took (a free one here), the one the connection line names.
+    const QRegularExpressionMatch command =
+        QRegularExpression("sudo firewall-cmd --permanent --add-port=(\\d+)/tcp\nsudo firewall-cmd --reload").match(out);
+    ASSERT_TRUE(command.hasMatch()) << out.toStdString();
+    EXPECT_NE(command.captured(1), "4747");
+    EXPECT_TRUE(out.contains(QStringLiteral(":%1  \u00B7  ").arg(command.captured(1)))) << out.toStdString();
     const QString quiet = startupOutput(VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store"},
                                         LibrarySnapshot::empty(), ActiveFirewalls{});
     EXPECT_FALSE(quiet.contains("firewall")) << "nothing to say without a firewall";

@@ -20,8 +20,10 @@ def free_port():
 
 def environment(home):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
+    # A runtime folder of its own: one bridge per user runs at a time, and the tests run in parallel.
+    os.makedirs(f"{home}/run", mode=0o700, exist_ok=True)
     env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
-               XDG_STATE_HOME=f"{home}/.local/state",
+               XDG_STATE_HOME=f"{home}/.local/state", XDG_RUNTIME_DIR=f"{home}/run",
                DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/bus", DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent/bus")
     # Tests never reach a host outside this machine: no relay, and an update feed on a closed
     # loopback port.

@@ -7,6 +7,10 @@
 #include "support/TestClient.h"
 
 #include <QStringList>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <map>
@@ -159,17 +163,45 @@ TEST(AppState, LogsWhereThePasswordIsKeptButNeverThePassword) {
     }
 }
 
-TEST(AppState, TakenPortGivesServerErrorAndTheLoadStillRuns) {
-    VividuServer occupant(VividuServer::Collaborators{{}, std::make_shared<LibraryIndex>(), {}, {}}, VividuServer::Options{0});
-    ASSERT_FALSE(occupant.start());
+// Another program holds the port (here this test, through a plain socket): the bridge says who,
+// goes on loading, and serves on that port as soon as it is free, without a restart.
+TEST(AppState, ATakenPortIsWaitedForAndTheLoadStillRuns) {
+    const int occupant = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(occupant, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(occupant, 1), 0);
+    socklen_t length = sizeof(address);
+    getsockname(occupant, reinterpret_cast<sockaddr*>(&address), &length);
+    const uint16_t port = ntohs(address.sin_port);
+
     Fixture f;
-    AppState state(f.environment(occupant.port()));
+    AppState::Environment env = f.environment(port);
+    env.portRetryMs = 100;
+    AppState state(std::move(env));
     EXPECT_EQ(state.server(), nullptr);
-    EXPECT_EQ(state.serverError(), QStringLiteral("Server failed to start: Address already in use"));
+    const QString waiting = QStringLiteral("Port %1 is in use by another program, \u201Ccore_tests\u201D (process %2); "
+                                           "trying again every few seconds")
+                                .arg(port)
+                                .arg(::getpid());
+    EXPECT_EQ(state.serverError(), waiting);
     ASSERT_TRUE(f.loader.waitForCalls(1));
     f.loader.release(1, snapshotNamed("A"));
     ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
     EXPECT_EQ(state.snapshot()->playlists.size(), 1u);
+    waitUntil([] { return false; }, 350); // a few tries, each still refused
+    EXPECT_EQ(state.server(), nullptr);
+
+    int changes = 0;
+    QObject::connect(&state, &AppState::serverErrorChanged, [&] { ++changes; });
+    ::close(occupant);
+    ASSERT_TRUE(waitUntil([&] { return state.server() != nullptr; }, 2000));
+    EXPECT_EQ(state.server()->port(), port);
+    EXPECT_FALSE(state.serverError());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(f.log.count("OrvellaVividu: " + waiting), 1) << "said once, not at every try";
+    EXPECT_TRUE(f.log.contains(QStringLiteral("OrvellaVividu: server listening on %1").arg(port)));
 }
 
 // The keyring was locked at start; once it can be read, the same server takes the watch's token.

@@ -95,24 +95,26 @@ TEST(StatusModel, WithoutAPasswordNothingPromisesAConnection) {
     }
 }
 
-TEST(StatusModel, TheFirewallNoteKnowsTheFirewall) {
+// Every text and command names the port the server listens on, here not the usual one.
+TEST(StatusModel, TheFirewallNoteKnowsTheFirewallAndThePort) {
     const struct {
         ActiveFirewalls firewalls;
         QStringList commands;
         const char* noteStart;
     } cases[] = {
-        {{false, false}, {}, "If a firewall is on, allow incoming connections to TCP port 4747"},
-        {{true, false}, {"sudo ufw allow 4747/tcp"}, "A firewall (ufw) is on"},
+        {{false, false}, {}, "If a firewall is on, allow incoming connections to TCP port 8123"},
+        {{true, false}, {"sudo ufw allow 8123/tcp"}, "A firewall (ufw) is on"},
         {{false, true},
-         {"sudo firewall-cmd --permanent --add-port=4747/tcp", "sudo firewall-cmd --reload"},
+         {"sudo firewall-cmd --permanent --add-port=8123/tcp", "sudo firewall-cmd --reload"},
          "A firewall (firewalld) is on"},
         {{true, true},
-         {"sudo ufw allow 4747/tcp", "sudo firewall-cmd --permanent --add-port=4747/tcp", "sudo firewall-cmd --reload"},
+         {"sudo ufw allow 8123/tcp", "sudo firewall-cmd --permanent --add-port=8123/tcp", "sudo firewall-cmd --reload"},
          "A firewall (ufw and firewalld) is on"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(firewallCommands(c.firewalls), c.commands) << c.noteStart;
-        const QString note = firewallNote(c.firewalls);
+        EXPECT_EQ(firewallCommands(c.firewalls, 8123), c.commands) << c.noteStart;
+        const QString note = firewallNote(c.firewalls, 8123);
+        EXPECT_FALSE(note.contains("4747")) << note.toStdString();
         EXPECT_TRUE(note.startsWith(QString::fromUtf8(c.noteStart))) << note.toStdString();
         for (const QString& command : c.commands) {
             EXPECT_TRUE(note.contains(command)) << note.toStdString();
@@ -120,9 +122,12 @@ TEST(StatusModel, TheFirewallNoteKnowsTheFirewall) {
         // The popover's hint, once a watch was paired and has not come back.
         StatusInput in = base();
         in.firewalls = c.firewalls;
+        in.port = 8123;
         in.pairApprovedAt = in.now.addSecs(-600);
         const StatusModel m = statusModel(in);
         ASSERT_TRUE(m.firewallHint);
+        EXPECT_TRUE(m.firewallHint->text.contains("8123")) << m.firewallHint->text.toStdString();
+        EXPECT_FALSE(m.firewallHint->text.contains("4747")) << m.firewallHint->text.toStdString();
         for (const QString& command : c.commands) {
             EXPECT_TRUE(m.firewallHint->text.contains(command)) << m.firewallHint->text.toStdString();
         }

@@ -51,8 +51,11 @@ TEST(SetupWindow, AFirewallThatIsOnGetsItsCommandAndACopyButton) {
     ASSERT_TRUE(waitUntil([&] { return state.firewalls().ufw; }));
     SetupWindowController controller(&state, env.settings, "kestrand.dev", [] {});
     controller.show();
+    // The server took a free port of its own: the command opens that one.
+    ASSERT_NE(state.port(), 4747);
+    const QString command = QStringLiteral("sudo ufw allow %1/tcp").arg(state.port());
     const QStringList texts = visibleTexts(controller.window());
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.contains("sudo ufw allow 4747/tcp"); }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(command); }));
     QPushButton* copy = nullptr;
     for (QPushButton* button : controller.window()->findChildren<QPushButton*>()) {
         if (button->text() == "Copy") {
@@ -62,7 +65,7 @@ TEST(SetupWindow, AFirewallThatIsOnGetsItsCommandAndACopyButton) {
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->isVisibleTo(controller.window()));
     copy->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "sudo ufw allow 4747/tcp");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
 }
 
 } // namespace

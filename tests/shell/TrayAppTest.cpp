@@ -85,6 +85,26 @@ TEST(TrayApp, PopoverToggles) {
     EXPECT_FALSE(app.popover()->isVisible());
 }
 
+// Opened again while it runs: the guide while it is unfinished (hidden behind other windows, say),
+// then, once it is done, the popover, shown whether it was open or not, and never closed by it.
+TEST(TrayApp, ASecondLaunchShowsTheGuideUntilItIsDoneThenThePopover) {
+    Launch launch;
+    AppDelegate app(launch.environment());
+    app.applicationDidFinishLaunching();
+    app.setupWindow()->window()->hide();
+    app.popover()->hide();
+    EXPECT_TRUE(app.showOnRelaunch());
+    EXPECT_TRUE(app.setupWindow()->window()->isVisible());
+    EXPECT_FALSE(app.popover()->isVisible());
+
+    app.setupWindow()->view()->doneButton()->click();
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_TRUE(app.showOnRelaunch());
+        EXPECT_TRUE(app.popover()->isVisible()) << "launch " << again;
+    }
+    EXPECT_FALSE(app.setupWindow()->window()->isVisible());
+}
+
 TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
     Launch launch;
     // A music folder with two songs and a playlist of them.

@@ -1,0 +1,190 @@
+"""One bridge per user, and a port held by another program, with the real program.
+  one_instance_e2e.py headless BINARY   a second headless bridge says which one runs, and ends
+  one_instance_e2e.py port     BINARY   a held port is waited for, and served once free
+  one_instance_e2e.py desktop  BINARY   under Xvfb, with a session bus and a stand-in tray: a second
+                                        launch shows the running bridge's popover and ends with 0"""
+import os, shutil, socket, subprocess, sys, tempfile, time
+
+import dbus
+import dbusmock
+from dbusmock import DBusTestCase
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from headless_e2e import Output, environment, fail, free_port, guard_outside_hosts, start  # noqa: E402
+
+
+def stop(process):
+    process.terminate()
+    if process.wait(timeout=15) != 0:
+        fail(f"exit code {process.returncode}")
+
+
+def answers_http(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
+            s.sendall(b"GET /rest/ping.view?f=json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            return b"subsonic-response" in s.recv(65536)
+    except OSError:
+        return False
+
+
+def bridges_running(binary, home):
+    """The processes of this binary started with this home folder (other tests run beside)."""
+    count = 0
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink(f"/proc/{entry}/exe") != os.path.realpath(binary):
+                    continue
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if f"HOME={home}".encode() in f.read().split(b"\0"):
+                        count += 1
+            except OSError:
+                pass
+    return count
+
+
+def headless(binary):
+    home = tempfile.mkdtemp()
+    env = environment(home)
+    first, _, output = start(binary, env, free_port(), None)
+    try:
+        output.wait_for("Library:")
+        began = time.time()
+        second = subprocess.run([binary, "--headless", "--port", str(free_port())], env=env, capture_output=True,
+                                text=True, timeout=30)
+        if second.returncode == 0:
+            fail("a second headless bridge exited with 0")
+        if time.time() - began > 5:
+            fail(f"the second bridge took {time.time() - began:.1f} s to give up")
+        said = second.stdout + second.stderr
+        if f"Orvella Vividu is already running (process {first.pid})." not in said:
+            fail("the second bridge did not say which one runs: " + said)
+        if first.poll() is not None:
+            fail("the running bridge ended")
+        # Another user's bridge is not this one: another runtime folder, another bridge.
+        other = environment(tempfile.mkdtemp())
+        third, _, third_output = start(binary, other, free_port(), None)
+        third_output.wait_for("Library:")
+        stop(third)
+    finally:
+        stop(first)
+    print("headless: ok")
+
+
+def port(binary):
+    home = tempfile.mkdtemp()
+    env = environment(home)
+    occupant = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    occupant.bind(("0.0.0.0", 0))
+    occupant.listen(1)
+    held = occupant.getsockname()[1]
+    process, _, output = start(binary, env, held, None)
+    try:
+        output.wait_for(f"Port {held} is in use by another program, \u201cpython3\u201d (process {os.getpid()}); "
+                        "trying again every few seconds")
+        if process.poll() is not None:
+            fail("the bridge ended while the port was held")
+        occupant.close()
+        output.wait_for("Serving your Music library: ", 15)
+        if not answers_http(held):
+            fail("nothing answers on the port once it was free")
+    finally:
+        stop(process)
+    print("port: ok")
+
+
+WATCHER = "org.kde.StatusNotifierWatcher"
+
+
+def viewable_windows(env):
+    """The top-level windows on the display that are mapped and viewable."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
+    ids = [line.split()[0] for line in tree.splitlines() if line.strip().startswith("0x")]
+    viewable = []
+    for window in ids:
+        info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True, text=True).stdout
+        if "Map State: IsViewable" in info:
+            viewable.append(window)
+    return viewable
+
+
+def wait_until(condition, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
+
+
+def desktop(binary):
+    home = tempfile.mkdtemp()
+    env = environment(home)
+    with open(f"{home}/.config/orvella-vividu/settings.ini", "a") as f:
+        f.write("setupGuideDismissed=true\n")  # the guide was finished: the popover is what shows
+    guard_outside_hosts(env)
+    helpers = []
+    try:
+        # A display of its own.
+        read_end, write_end = os.pipe()
+        helpers.append(read_end)
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        helpers.append(xvfb)
+        os.close(write_end)
+        # The pipe stays open while Xvfb runs: it may write to it again, and dies if it cannot.
+        display = os.read(read_end, 16).decode().split()[0]
+        env["DISPLAY"] = f":{display}"
+        # A session bus of its own, with a stand-in tray: a StatusNotifierWatcher with a host.
+        DBusTestCase.start_session_bus()
+        env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        tray = DBusTestCase.spawn_server(WATCHER, "/StatusNotifierWatcher", WATCHER, stdout=subprocess.DEVNULL)
+        helpers.append(tray)
+        mock = dbus.Interface(DBusTestCase.get_dbus(False).get_object(WATCHER, "/StatusNotifierWatcher"),
+                              dbusmock.MOCK_IFACE)
+        mock.AddProperty(WATCHER, "IsStatusNotifierHostRegistered", True)
+        mock.AddProperty(WATCHER, "ProtocolVersion", dbus.Int32(0))
+        mock.AddProperty(WATCHER, "RegisteredStatusNotifierItems", dbus.Array([], signature="s"))
+        mock.AddMethod(WATCHER, "RegisterStatusNotifierItem", "s", "", "")
+
+        first = subprocess.Popen([binary, "--port", str(free_port())], env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT)
+        helpers.append(first)
+        printed = Output(first.stdout.fileno())
+        if not wait_until(lambda: any(call[1] == "RegisterStatusNotifierItem" for call in mock.GetCalls()), 20):
+            fail(f"the bridge never put its icon in the stand-in tray (calls: {mock.GetCalls()}, exit: {first.poll()}); it printed:\n" + printed.text)
+        time.sleep(1)
+        if viewable_windows(env):
+            fail("a window shows before the second launch; the test cannot tell one appear")
+
+        began = time.time()
+        second = subprocess.run([binary], env=env, capture_output=True, text=True, timeout=30)
+        if second.returncode != 0:
+            fail(f"the second launch exited with {second.returncode}: {second.stdout}{second.stderr}")
+        if time.time() - began > 3:
+            fail(f"the second launch took {time.time() - began:.1f} s")
+        if first.poll() is not None:
+            fail("the running bridge ended; it printed:\n" + printed.text)
+        if bridges_running(binary, home) != 1:
+            fail(f"{bridges_running(binary, home)} bridges run after the second launch")
+        if not wait_until(lambda: viewable_windows(env), 5):
+            fail("no window of the running bridge appeared; it printed:\n" + printed.text)
+        stop(first)
+    finally:
+        for helper in reversed(helpers):
+            if isinstance(helper, int):
+                os.close(helper)
+            elif helper.poll() is None:
+                helper.terminate()
+                try:
+                    helper.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    helper.kill()
+        if DBusTestCase.session_bus_pid:
+            DBusTestCase.stop_dbus(DBusTestCase.session_bus_pid)
+        shutil.rmtree(home, ignore_errors=True)
+    print("desktop: ok")
+
+
+{"headless": headless, "port": port, "desktop": desktop}[sys.argv[1]](sys.argv[2])
