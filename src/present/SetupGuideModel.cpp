@@ -24,6 +24,11 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
         // A notice about the password (where it is kept now, or that it was made anew) comes first.
         model.watchStep = *in.passwordError + QLatin1Char('\n') + model.watchStep;
     }
+    if (in.serverError) {
+        // Nothing reaches the watch while the server does not run: that comes before all else.
+        model.watchStepIsProblem = true;
+        model.watchStep = *in.serverError + QLatin1Char('\n') + model.watchStep;
+    }
     const bool notice = in.drmCount >= 1;
     auto addNotice = [&] {
         if (notice) {

@@ -28,6 +28,7 @@ struct SetupGuideInput {
     bool havePassword = true;
     std::optional<QString> passwordError = std::nullopt;
     int64_t waitingCount = 0; // songs waiting for conversion, part of excludedCount
+    std::optional<QString> serverError = std::nullopt; // why the server does not serve (yet)
 };
 
 SetupGuideModel setupGuideModel(const SetupGuideInput& input);

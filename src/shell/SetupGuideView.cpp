@@ -155,7 +155,7 @@ void SetupGuideView::refresh() {
     model_ = setupGuideModel({state_->libraryError(), state_->libraryLoading(),
                               static_cast<int64_t>(snapshot->playlists.size()), snapshot->excludedCount,
                               snapshot->drmCount, productSiteHost_, !state_->config().password.isEmpty(),
-                              state_->config().passwordError, snapshot->waitingCount});
+                              state_->config().passwordError, snapshot->waitingCount, state_->serverError()});
     Palette::apply(watchText_, StyledText{model_.watchStep, 11.5, model_.watchStepIsProblem ? Tone::warning : Tone::secondary});
     Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls(), state_->port()), 11});
     copyCommands_->setVisible(state_->firewalls().any());

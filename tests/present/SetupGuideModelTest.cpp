@@ -47,6 +47,12 @@ TEST(SetupGuideModel, LibraryStep) {
     const SetupGuideModel noPassword = setupGuideModel({{}, false, 3, 0, 0, {}, false, QString("locked")});
     EXPECT_TRUE(noPassword.watchStepIsProblem);
     EXPECT_EQ(noPassword.watchStep, credentialProblemText(QString("locked")));
+    // A server that does not serve yet (its port held) is the first thing the watch step says.
+    SetupGuideInput portHeld{{}, false, 3, 0, 0, {}};
+    portHeld.serverError = "Port 4747 is in use by another program; trying again every few seconds";
+    const SetupGuideModel held = setupGuideModel(portHeld);
+    EXPECT_TRUE(held.watchStepIsProblem);
+    EXPECT_EQ(held.watchStep, *portHeld.serverError + "\nOpen Orvella and tap Connect to Mac.");
     EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).icon, "checkmark.circle.fill");
     EXPECT_EQ(setupGuideModel({{}, true, 0, 0, 0, {}}).icon, "hourglass");
     EXPECT_EQ(setupGuideModel({QString("e"), false, 0, 0, 0, {}}).icon, "exclamationmark.triangle.fill");
