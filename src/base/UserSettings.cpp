@@ -15,8 +15,13 @@ QString productSiteHost(const SettingsStore& settings) {
 }
 
 QString updateFeedURL(const SettingsStore& settings) {
+#ifdef OV_UPDATE_CHECK
     return settings.readText(SettingsKeys::updateFeedURL)
         .value_or(QStringLiteral("https://%1/orvella/linux/update.json").arg(productSiteHost(settings)));
+#else
+    // A distribution's package manager brings new versions: no feed unless one is set.
+    return settings.readText(SettingsKeys::updateFeedURL).value_or(QString());
+#endif
 }
 
 QString relayHost(const SettingsStore& settings) {
@@ -50,6 +55,17 @@ int64_t convertCacheLimitBytes(const SettingsStore& settings) {
     const qsizetype power = unit.isEmpty() ? 0 : QStringLiteral("BKMGT").indexOf(unit.front());
     const double bytes = match.captured(1).toDouble() * std::pow(1000.0, static_cast<double>(power));
     return bytes >= 9.0e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(bytes);
+}
+
+AlbumPlaylists albumPlaylists(const SettingsStore& settings) {
+    const QString value = settings.readText(SettingsKeys::albumPlaylists).value_or(QString()).trimmed().toLower();
+    if (value == QLatin1String("always")) {
+        return AlbumPlaylists::always;
+    }
+    if (value == QLatin1String("never")) {
+        return AlbumPlaylists::never;
+    }
+    return AlbumPlaylists::automatic;
 }
 
 } // namespace UserSettings

@@ -17,7 +17,8 @@ inline constexpr int64_t defaultCacheLimitBytes = 20'000'000'000;
 
 // "productSiteHost": where the help pages and updates live.
 QString productSiteHost(const SettingsStore& settings);
-// "updateFeedURL": https://<productSiteHost>/orvella/linux/update.json unless set.
+// "updateFeedURL": https://<productSiteHost>/orvella/linux/update.json unless set; empty (no update
+// check) unless set in a build for a distribution package.
 QString updateFeedURL(const SettingsStore& settings);
 // "relayHost" and "relayCAFile" (empty: the system's authorities).
 QString relayHost(const SettingsStore& settings);
@@ -30,5 +31,10 @@ bool watchLibrary(const SettingsStore& settings);
 int convertBitrateKbps(const SettingsStore& settings);
 // "convertCacheLimit": bytes, or a number with KB, MB, GB or TB (decimal).
 int64_t convertCacheLimitBytes(const SettingsStore& settings);
+
+// "albumPlaylists": whether a music folder's albums are offered as playlists. auto (the default):
+// when the folder holds no playlist file; always; never.
+enum class AlbumPlaylists { automatic, always, never };
+AlbumPlaylists albumPlaylists(const SettingsStore& settings);
 
 } // namespace UserSettings

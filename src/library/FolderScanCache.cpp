@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char magic[] = "OrvellaVividu folder scan 2\n";
+constexpr char magic[] = "OrvellaVividu folder scan 3\n";
 
 void putNumber(QByteArray& out, uint64_t value) { out.append(reinterpret_cast<const char*>(&value), sizeof(value)); }
 
@@ -58,7 +58,7 @@ private:
     size_t left_;
 };
 
-enum Flag : uint64_t { drm = 1, needsConversion = 2, hasArtist = 4, hasAlbum = 8, song = 16 };
+enum Flag : uint64_t { drm = 1, needsConversion = 2, hasArtist = 4, hasAlbum = 8, song = 16, hasAlbumArtist = 32 };
 
 } // namespace
 
@@ -81,13 +81,17 @@ QByteArray FolderScanCache::serialize(const QString& folder, const Map& facts) {
         const auto flag = [](bool on, Flag which) { return on ? static_cast<uint64_t>(which) : uint64_t{0}; };
         putNumber(out, flag(item.drmProtected, drm) | flag(item.needsConversion, needsConversion) |
                            flag(item.artistName.has_value(), hasArtist) | flag(item.albumTitle.has_value(), hasAlbum) |
-                           flag(item.mediaKind == MediaItem::kindSong, song));
+                           flag(item.mediaKind == MediaItem::kindSong, song) |
+                           flag(item.albumArtistName.has_value(), hasAlbumArtist));
         putNumber(out, item.persistentID);
         putNumber(out, static_cast<uint64_t>(item.totalTimeMs));
         putNumber(out, item.fileSize);
         putText(out, item.title);
         putText(out, item.artistName.value_or(std::string()));
         putText(out, item.albumTitle.value_or(std::string()));
+        putText(out, item.albumArtistName.value_or(std::string()));
+        putNumber(out, static_cast<uint64_t>(static_cast<uint32_t>(item.discNumber)) << 32 |
+                           static_cast<uint32_t>(item.trackNumber));
     }
     return out;
 }
@@ -101,13 +105,13 @@ std::shared_ptr<const FolderScanCache::Map> FolderScanCache::parse(const QByteAr
     }
     auto facts = std::make_shared<Map>();
     for (uint64_t i = 0; i < count; ++i) {
-        std::string path, artist, album;
-        uint64_t size = 0, modified = 0, flags = 0, duration = 0, fileSize = 0;
+        std::string path, artist, album, albumArtist;
+        uint64_t size = 0, modified = 0, flags = 0, duration = 0, fileSize = 0, numbers = 0;
         auto shared = std::make_shared<Facts>();
         Facts& fact = *shared;
         if (!in.text(&path) || !in.number(&size) || !in.number(&modified) || !in.number(&flags) ||
             !in.number(&fact.item.persistentID) || !in.number(&duration) || !in.number(&fileSize) || !in.text(&fact.item.title) || !in.text(&artist) ||
-            !in.text(&album)) {
+            !in.text(&album) || !in.text(&albumArtist) || !in.number(&numbers)) {
             return nullptr;
         }
         fact.size = static_cast<int64_t>(size);
@@ -123,6 +127,11 @@ std::shared_ptr<const FolderScanCache::Map> FolderScanCache::parse(const QByteAr
         if (flags & hasAlbum) {
             fact.item.albumTitle = std::move(album);
         }
+        if (flags & hasAlbumArtist) {
+            fact.item.albumArtistName = std::move(albumArtist);
+        }
+        fact.item.discNumber = static_cast<int>(numbers >> 32);
+        fact.item.trackNumber = static_cast<int>(numbers & 0xffffffffu);
         if (!facts->empty() && !(facts->back().first < path)) {
             return nullptr; // out of order: not what serialize wrote
         }

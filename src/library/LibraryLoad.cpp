@@ -85,7 +85,8 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options, const
         reading.superseded = request.superseded;
         return loadLibraryFile(path, reading, options);
     }
-    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, options.scanCache.get(), options.progress.get(), request);
+    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, options.scanCache.get(), options.progress.get(), request,
+                                                                                  source.albumPlaylists());
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
     }

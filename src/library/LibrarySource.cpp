@@ -33,7 +33,7 @@ std::variant<MusicLibrary, LibraryLoadError> LibrarySource::open() const {
         return LibraryLoadError{path + missingReason(path)};
     }
     if (info.isDir()) {
-        return MusicFolderReader::read(path);
+        return MusicFolderReader::read(path, nullptr, nullptr, LoadRequest(), albumPlaylists());
     }
     LibraryXmlReader::Options options;
     options.musicFolderOverride = musicFolderOverride();
@@ -57,3 +57,5 @@ QString LibrarySource::missingReason(const QString& path) {
 QString LibrarySource::musicFolderOverride() const {
     return settings_.readText(SettingsKeys::libraryMusicFolder).value_or(QString());
 }
+
+UserSettings::AlbumPlaylists LibrarySource::albumPlaylists() const { return UserSettings::albumPlaylists(settings_); }

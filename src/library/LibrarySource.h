@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/SettingsStore.h"
+#include "base/UserSettings.h"
 #include "library/LibraryLoadResult.h"
 #include "library/MusicLibrary.h"
 
@@ -19,6 +20,8 @@ public:
     // The setting "libraryMusicFolder": where an exported library file's media now are; empty
     // when unset.
     QString musicFolderOverride() const;
+    // The setting "albumPlaylists", for a music folder.
+    UserSettings::AlbumPlaylists albumPlaylists() const;
     // Why nothing is at `path`, as the end of the library error: ": no such file or folder", or
     // which part of it is a file where a folder is needed.
     static QString missingReason(const QString& path);

@@ -1,5 +1,6 @@
 #include "library/MusicFolderReader.h"
 
+#include "library/AlbumPlaylists.h"
 #include "library/FolderScanCache.h"
 #include "library/FolderVisits.h"
 #include "library/M3uReader.h"
@@ -18,6 +19,7 @@
 #include <taglib/tfilestream.h>
 #include <taglib/mp4properties.h>
 #include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
 
 namespace {
 
@@ -150,6 +152,20 @@ MediaItem readTags(const std::string& path, const FoundFile& file) {
         if (!album.empty()) {
             item.albumTitle = album;
         }
+        item.trackNumber = static_cast<int>(tag->track());
+    }
+    if (!ref.isNull() && ref.file()) {
+        // The album artist and the disc live outside the basic tag ("1/2" for the disc).
+        const TagLib::PropertyMap properties = ref.file()->properties();
+        if (const auto found = properties.find("ALBUMARTIST"); found != properties.end() && !found->second.isEmpty()) {
+            const std::string albumArtist = found->second.front().stripWhiteSpace().to8Bit(true);
+            if (!albumArtist.empty()) {
+                item.albumArtistName = albumArtist;
+            }
+        }
+        if (const auto found = properties.find("DISCNUMBER"); found != properties.end() && !found->second.isEmpty()) {
+            item.discNumber = std::max(0, found->second.front().split("/").front().toInt());
+        }
     }
     if (!ref.isNull() && ref.audioProperties()) {
         item.totalTimeMs = ref.audioProperties()->lengthInMilliseconds();
@@ -196,7 +212,8 @@ bool MusicFolderReader::isAudioName(const std::string& name) {
 
 std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, FolderScanCache* cache,
                                                                      std::atomic<int64_t>* progress,
-                                                                     const LoadRequest& request) {
+                                                                     const LoadRequest& request,
+                                                                     UserSettings::AlbumPlaylists albums) {
     const QFileInfo root(folder);
     if (!root.exists()) {
         return LibraryLoadError{folder + QStringLiteral(": no such folder")};
@@ -292,6 +309,12 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
             playlist.items.push_back(persistentID(relative));
         }
         library.allPlaylists.push_back(std::move(playlist));
+    }
+    // A folder of albums with no playlist file would give the watch nothing: its albums instead.
+    if (albums == UserSettings::AlbumPlaylists::always ||
+        (albums == UserSettings::AlbumPlaylists::automatic && playlists.empty())) {
+        std::vector<MediaPlaylist> byAlbum = AlbumPlaylists::make(library.allMediaItems);
+        std::move(byAlbum.begin(), byAlbum.end(), std::back_inserter(library.allPlaylists));
     }
     return library;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/UserSettings.h"
 #include "library/LibraryLoadResult.h"
 #include "library/LoadRequest.h"
 #include "library/MusicLibrary.h"
@@ -11,7 +12,8 @@
 class FolderScanCache;
 
 // Reads a folder of audio files as a music library: every audio file below it is a song, with
-// title, artist, album and duration from its tags, and every .m3u/.m3u8 file is a playlist.
+// title, artist, album and duration from its tags, and every .m3u/.m3u8 file is a playlist; its
+// albums are playlists too, as `albums` says (by default when it holds no playlist file).
 // Identifiers are hashes of paths relative to the folder, so they survive restarts and rescans.
 class MusicFolderReader {
 public:
@@ -23,7 +25,9 @@ public:
     // stops at the next folder or file and publishes nothing.
     static std::variant<MusicLibrary, LibraryLoadError> read(const QString& folder, FolderScanCache* cache = nullptr,
                                                              std::atomic<int64_t>* progress = nullptr,
-                                                             const LoadRequest& request = LoadRequest());
+                                                             const LoadRequest& request = LoadRequest(),
+                                                             UserSettings::AlbumPlaylists albums =
+                                                                 UserSettings::AlbumPlaylists::automatic);
 
     // The stable identifier of a path relative to the music folder.
     static uint64_t persistentID(const QString& relativePath);

@@ -19,6 +19,10 @@ struct MediaItem {
     std::string title;
     std::optional<std::string> artistName; // absent: no artist, or an artist without a name
     std::optional<std::string> albumTitle;
+    // Of a music folder's files, for their albums as playlists: from the tags, 0 or empty when none.
+    std::optional<std::string> albumArtistName;
+    int discNumber = 0;
+    int trackNumber = 0;
     int64_t totalTimeMs = 0;
     uint64_t fileSize = 0;
     // The container is one the watch plays but its codec is not (an MP4 file holding FLAC or

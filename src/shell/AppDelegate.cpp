@@ -5,6 +5,9 @@
 #include "shell/SetupWindowController.h"
 #include "shell/StatusView.h"
 #include "shell/TrayIcons.h"
+#include "present/StatusInputs.h"
+#include "present/StatusModel.h"
+#include "present/StatusSource.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -12,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +37,7 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
 AppDelegate::~AppDelegate() {
     delete popover_;
     delete statusItem_;
+    delete trayMenu_;
     // The update check uses the state's network access manager: it goes before the state.
     delete updater_;
     updater_ = nullptr;
@@ -76,8 +81,11 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->presentUpdate(result);
         }
     };
-    updater_ = new UpdateChecker(updates, state_->network(), this);
-    updater_->start();
+    // No feed (a distribution's package, or the setting emptied): no update check and no menu item.
+    if (updates.feed.isValid() && !updates.feed.isEmpty()) {
+        updater_ = new UpdateChecker(updates, state_->network(), this);
+        updater_->start();
+    }
 
     StatusView::Commands commands;
     commands.loginStatus = [self] { return self ? self->loginItem_->status() : LoginItemStatus::notRegistered; };
@@ -111,17 +119,23 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->setupWindow_->show();
         }
     };
-    commands.checkForUpdates = [self] {
-        if (self) {
-            self->updater_->checkForUpdates();
-        }
-    };
+    if (updater_) {
+        commands.checkForUpdates = [self] {
+            if (self && self->updater_) {
+                self->updater_->checkForUpdates();
+            }
+        };
+    }
     commands.showAbout = [self] {
         if (self) {
             AboutPanel::show(self->environment_.productSiteHost);
         }
     };
-    commands.quit = [] { QApplication::quit(); };
+    commands.quit = [self] {
+        if (self) {
+            self->quit();
+        }
+    };
     commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     statusView_ = new StatusView(state_.get(), commands, environment_.productSiteHost, systemNow, popover_);
     popover_->layout()->addWidget(statusView_);
@@ -150,7 +164,25 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::createStatusItem() {
     statusItem_ = new QSystemTrayIcon;
     setSymbol(TrayIcons::statusSymbolName(0));
-    statusItem_->setToolTip(QStringLiteral("Orvella Vividu"));
+    // Some panels show only an item's menu, never its popover: the commands that matter are there too.
+    trayMenu_ = new QMenu;
+    QPointer<AppDelegate> self(this);
+    trayMenu_->addAction(QStringLiteral("Open"), this, [this] { showOnRelaunch(); });
+    trayMenu_->addAction(QStringLiteral("Show QR Code"), this, [this] {
+        statusView_->setShowQR(true);
+        if (!popover_->isVisible()) {
+            togglePopover();
+        }
+    });
+    trayMenu_->addAction(QStringLiteral("Refresh Library"), this, [this] { state_->reloadLibrary(); });
+    trayMenu_->addAction(QStringLiteral("Choose Library\u2026"), this, [this] { chooseLibrary(); });
+    trayMenu_->addSeparator();
+    trayMenu_->addAction(QStringLiteral("Quit"), this, [this] { quit(); });
+    statusItem_->setContextMenu(trayMenu_);
+    // The tooltip follows the state.
+    auto* source = new StatusSource(state_.get(), this);
+    connect(source, &StatusSource::changed, this, [this] { statusItem_->setToolTip(trayToolTip()); });
+    statusItem_->setToolTip(trayToolTip());
     connect(statusItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
             togglePopover();
@@ -161,7 +193,9 @@ void AppDelegate::createStatusItem() {
         return;
     }
     // No tray (yet): the popover opens as a small window, and the tray is looked for again for a
-    // while, since a panel may start after the application.
+    // while, since a panel may start after the application. Closed, the window goes to the taskbar
+    // (nothing else would bring it back); Quit ends the bridge.
+    popover_->installEventFilter(this);
     popover_->setWindowFlags(Qt::Window);
     popover_->setWindowTitle(QStringLiteral("Orvella Vividu"));
     popover_->show();
@@ -217,8 +251,51 @@ void AppDelegate::setSymbol(const QString& symbol) {
     ++iconUpdates_;
     if (statusItem_) {
         statusItem_->setIcon(TrayIcons::icon(symbol));
-        statusItem_->setToolTip(QStringLiteral("Orvella Vividu"));
     }
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == popover_ && event->type() == QEvent::Close && popover_->windowType() != Qt::Popup) {
+        event->ignore();
+        popover_->showMinimized();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool AppDelegate::quit() {
+    if (state_ && state_->activity() && state_->activity()->inFlightCount() > 0) {
+        const bool quitAnyway = environment_.confirmQuitDuringTransfer
+                                    ? environment_.confirmQuitDuringTransfer()
+                                    : QMessageBox::question(popover_, QStringLiteral("Quit Orvella Vividu"),
+                                                            QStringLiteral("A song is being sent to your watch. Quit anyway?"),
+                                                            QMessageBox::Yes | QMessageBox::Cancel,
+                                                            QMessageBox::Cancel) == QMessageBox::Yes;
+        if (!quitAnyway) {
+            return false;
+        }
+    }
+    if (environment_.quitApplication) {
+        environment_.quitApplication();
+    } else {
+        QApplication::quit();
+    }
+    return true;
+}
+
+QString AppDelegate::trayToolTip() const {
+    const StatusModel model = statusModel(statusInputFrom(*state_, QDateTime::currentDateTime(), false));
+    const QString dot = QStringLiteral(" \u00B7 ");
+    if (state_->serverError() || state_->config().password.isEmpty()) {
+        return QStringLiteral("Orvella Vividu") + dot + model.header.subtitle.text;
+    }
+    if (const std::optional<double> fraction = state_->activity()->activeFraction(); fraction && state_->activity()->inFlightCount() > 0) {
+        return QStringLiteral("Orvella Vividu") + dot +
+               QStringLiteral("Syncing to watch %1%").arg(static_cast<int>(*fraction * 100));
+    }
+    const int64_t playlists = static_cast<int64_t>(state_->snapshot()->playlists.size());
+    return QStringLiteral("Orvella Vividu") + dot + QStringLiteral("Ready") + dot +
+           QString::number(playlists) + plural(playlists, QStringLiteral(" playlist"), QStringLiteral(" playlists"));
 }
 
 bool AppDelegate::showOnRelaunch() {

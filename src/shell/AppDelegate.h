@@ -13,6 +13,7 @@
 #include <optional>
 
 class ApprovalDialog;
+class QMenu;
 class QSystemTrayIcon;
 class SetupWindowController;
 class StatusView;
@@ -34,6 +35,10 @@ public:
         // Asks for a music folder or a library file; nothing when the person cancels. None: the
         // desktop's file chooser.
         std::function<std::optional<QString>()> askLibraryPath;
+        // Asks whether to quit while a song is being sent to the watch. None: a dialog.
+        std::function<bool()> confirmQuitDuringTransfer;
+        // Ends the application. None: QApplication::quit.
+        std::function<void()> quitApplication;
     };
 
     explicit AppDelegate(Environment environment, QObject* parent = nullptr);
@@ -41,6 +46,10 @@ public:
 
     void applicationDidFinishLaunching();
     void togglePopover();
+    // Quit: asks first while a song is being sent to the watch. True when the application ends.
+    bool quit();
+    // The tray icon's tooltip: the state in a few words ("Ready · 3 playlists").
+    QString trayToolTip() const;
     // Opened again while running: the setup guide while it is unfinished, else the popover (a
     // window where there is no tray), brought forward. True when a window shows.
     bool showOnRelaunch();
@@ -65,6 +74,7 @@ private:
     void setSymbol(const QString& symbol);
     void placePopover();
     void presentUpdate(const UpdateChecker::Result& result);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Environment environment_;
     std::shared_ptr<ApprovalDialog> approvalDialog_;
@@ -75,6 +85,7 @@ private:
     QPointer<QWidget> popover_;
     StatusView* statusView_ = nullptr;
     QSystemTrayIcon* statusItem_ = nullptr;
+    QMenu* trayMenu_ = nullptr; // the icon's menu: some panels show only that
     QTimer trayWait_;
     QElapsedTimer trayWaitStarted_;
     QString lastMappedSymbol_;

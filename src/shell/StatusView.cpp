@@ -341,6 +341,9 @@ void StatusView::buildCommands(QVBoxLayout* layout) {
                                               &commands_.showAbout};
     for (int i = 0; i < 5; ++i) {
         const std::function<void()>* action = actions[i];
+        if (action == &commands_.checkForUpdates && !*action) {
+            continue; // no update check in this build or with these settings
+        }
         menu->addAction(model_.moreItems[i], this, [action] {
             if (*action) {
                 (*action)();

@@ -73,7 +73,7 @@ TEST(FolderScanCache, CorruptOrForeignFilesAreIgnoredAndReplaced) {
     const QByteArray good = FolderScanCache::serialize(root, facts);
     ASSERT_TRUE(FolderScanCache::parse(good, root));
     // The first entry's path length: right after the header, the folder and the count.
-    const qsizetype lengthAt = QByteArray("OrvellaVividu folder scan 2\n").size() + 8 + root.toUtf8().size() + 8;
+    const qsizetype lengthAt = QByteArray("OrvellaVividu folder scan 3\n").size() + 8 + root.toUtf8().size() + 8;
     const std::pair<const char*, QByteArray> broken[] = {
         {"empty", QByteArray()},
         {"truncated", good.left(good.size() - 3)},

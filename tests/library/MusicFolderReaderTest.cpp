@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +64,66 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
     const SnapshotRef second = SnapshotBuilder::build(std::get<MusicLibrary>(again));
     EXPECT_EQ(second->playlists[0].id, favourites.id);
     EXPECT_TRUE(second->findTrack(introID));
+}
+
+// A folder of albums and no playlist file: its albums are the playlists, "Album — Artist", songs in
+// disc and track order whatever their file names; songs without an album tag go by their folder.
+// With a playlist file, only that one, unless the setting asks for albums always; never: none.
+TEST(MusicFolderReader, AlbumsArePlaylistsWhenTheFolderHoldsNoPlaylistFile) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Music");
+    writeWav(root + "/Band/Live/b.wav", 300, "Encore", "Band", "Live", nullptr, 1, 2);
+    writeWav(root + "/Band/Live/c.wav", 300, "Second", "Band", "Live", nullptr, 2, 1);
+    writeWav(root + "/Band/Live/a.wav", 300, "First", "Band", "Live", nullptr, 1, 1);
+    // A compilation: one album artist over several artists.
+    writeWav(root + "/Hits/1.wav", 300, "One", "Singer A", "Hits", "Various Artists", 1);
+    writeWav(root + "/Hits/2.wav", 300, "Two", "Singer B", "Hits", "Various Artists", 2);
+    // The same album title by another artist is another album.
+    writeWav(root + "/Other/Live/x.wav", 300, "Other", "Other Band", "Live", nullptr, 1);
+    writeWav(root + "/Untagged Demos/demo 2.wav", 300);
+    writeWav(root + "/Untagged Demos/demo 1.wav", 300);
+
+    const auto titles = [](const MusicLibrary& library, const MediaPlaylist& playlist) {
+        QStringList names;
+        for (uint64_t id : playlist.items) {
+            for (const MediaItem& item : library.allMediaItems) {
+                if (item.persistentID == id) {
+                    names << QString::fromStdString(item.title.empty() ? *item.location : item.title).section('/', -1);
+                }
+            }
+        }
+        return names;
+    };
+    const auto read = [&](UserSettings::AlbumPlaylists mode) {
+        auto result = MusicFolderReader::read(root, nullptr, nullptr, LoadRequest(), mode);
+        EXPECT_TRUE(std::holds_alternative<MusicLibrary>(result));
+        return std::get<MusicLibrary>(result);
+    };
+    const MusicLibrary albums = read(UserSettings::AlbumPlaylists::automatic);
+    std::map<QString, QStringList> byName;
+    for (const MediaPlaylist& playlist : albums.allPlaylists) {
+        byName[QString::fromStdString(playlist.name)] = titles(albums, playlist);
+    }
+    const std::map<QString, QStringList> expected{
+        {QString::fromUtf8("Live — Band"), {"First", "Second", "Encore"}},
+        {QString::fromUtf8("Hits — Various Artists"), {"One", "Two"}},
+        {QString::fromUtf8("Live — Other Band"), {"Other"}},
+        {"Untagged Demos", {"demo 1.wav", "demo 2.wav"}},
+    };
+    EXPECT_EQ(byName, expected);
+    // The same identifiers on every read, so the watch keeps what it downloaded.
+    const MusicLibrary again = read(UserSettings::AlbumPlaylists::automatic);
+    ASSERT_EQ(again.allPlaylists.size(), albums.allPlaylists.size());
+    for (size_t i = 0; i < albums.allPlaylists.size(); ++i) {
+        EXPECT_EQ(again.allPlaylists[i].persistentID, albums.allPlaylists[i].persistentID);
+    }
+    EXPECT_TRUE(read(UserSettings::AlbumPlaylists::never).allPlaylists.empty());
+
+    writeText(root + "/Mix.m3u", "Band/Live/a.wav\nHits/2.wav\n");
+    const MusicLibrary listed = read(UserSettings::AlbumPlaylists::automatic);
+    ASSERT_EQ(listed.allPlaylists.size(), 1u);
+    EXPECT_EQ(listed.allPlaylists[0].name, "Mix");
+    EXPECT_EQ(read(UserSettings::AlbumPlaylists::always).allPlaylists.size(), 5u);
 }
 
 TEST(MusicFolderReader, LinksAreFollowedOnceButNeverUpToAFolderThatHoldsIt) {

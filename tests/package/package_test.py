@@ -68,6 +68,9 @@ usage = run(program, "--help")
 if usage.returncode != 0:
     fail(f"--help: {usage.returncode} {usage.stderr!r}")
 options = sorted(set(re.findall(r"^\s+(--[a-z-]+)", usage.stdout, re.M)))
+# apt brings new versions of a packaged bridge: it carries no update feed of its own.
+if b"orvella/linux/update.json" in open(program, "rb").read():
+    fail("the packaged program looks for updates itself")
 
 # The man page renders, and names every option the program has.
 page = run("man", "-l", f"{share}/man/man1/orvella-vividu.1.gz", env=dict(os.environ, MANWIDTH="100"))

@@ -71,7 +71,93 @@ TEST(TrayApp, IconFollowsTransfersAndDropsRepeatedSymbols) {
     activity->transferFinished(b, true); // 0
     ASSERT_TRUE(waitUntil([&] { return app.currentSymbol() == "applewatch.radiowaves.left.and.right"; }));
     EXPECT_EQ(app.iconUpdates(), initial + 2);
-    EXPECT_EQ(app.statusItem()->toolTip(), "Orvella Vividu");
+    EXPECT_EQ(app.statusItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Ready \u00B7 0 playlists"));
+}
+
+// The icon's menu holds what matters for panels that show only that; its tooltip says the state.
+TEST(TrayApp, TheIconHasAMenuAndATooltipThatSaysTheState) {
+    Launch launch;
+    AppDelegate::Environment env = launch.environment();
+    env.state.loadConfig = [] { return VividuConfig{QString(), QString("locked"), {}}; };
+    AppDelegate app(env);
+    app.applicationDidFinishLaunching();
+    ASSERT_TRUE(app.statusItem()->contextMenu());
+    QStringList titles;
+    for (QAction* action : app.statusItem()->contextMenu()->actions()) {
+        if (!action->isSeparator()) {
+            titles << action->text();
+        }
+    }
+    EXPECT_EQ(titles, QStringList({"Open", "Show QR Code", "Refresh Library", QString::fromUtf8("Choose Library\u2026"), "Quit"}));
+    EXPECT_EQ(app.statusItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Not ready: no password for the watch"));
+}
+
+// A build or settings without an update feed (a distribution's package) look for no update and
+// offer no "Check for Updates…".
+TEST(TrayApp, WithoutAnUpdateFeedThereIsNoUpdateCheck) {
+    const auto moreItems = [](AppDelegate& app) {
+        QStringList titles;
+        for (QToolButton* button : app.statusView()->findChildren<QToolButton*>()) {
+            if (button->text() == "More" && button->menu()) {
+                for (QAction* action : button->menu()->actions()) {
+                    titles << action->text();
+                }
+            }
+        }
+        return titles;
+    };
+    Launch launch;
+    AppDelegate withFeed(launch.environment());
+    withFeed.applicationDidFinishLaunching();
+    EXPECT_TRUE(withFeed.updaterController());
+    EXPECT_TRUE(moreItems(withFeed).contains(QString::fromUtf8("Check for Updates\u2026")));
+
+    Launch packaged;
+    AppDelegate::Environment env = packaged.environment();
+    env.updates.feed = QUrl();
+    AppDelegate app(env);
+    app.applicationDidFinishLaunching();
+    EXPECT_FALSE(app.updaterController());
+    EXPECT_EQ(moreItems(app), QStringList({QString::fromUtf8("Choose Library\u2026"), "Show Library Folder", "Setup Guide",
+                                            "About Orvella Vividu"}));
+}
+
+// Quit asks first while a song is being sent; declined, the bridge goes on.
+TEST(TrayApp, QuitDuringATransferAsksFirst) {
+    Launch launch;
+    AppDelegate::Environment env = launch.environment();
+    int asked = 0, quits = 0;
+    bool answer = false;
+    env.confirmQuitDuringTransfer = [&] { return ++asked, answer; };
+    env.quitApplication = [&] { ++quits; };
+    AppDelegate app(env);
+    app.applicationDidFinishLaunching();
+    EXPECT_TRUE(app.quit());
+    EXPECT_EQ(asked, 0) << "nothing in flight: no question";
+    const QUuid id = QUuid::createUuid();
+    app.state()->activity()->transferStarted({id, "A", {}, 10, "ip", {}});
+    ASSERT_TRUE(waitUntil([&] { return app.state()->activity()->inFlightCount() == 1; }));
+    EXPECT_FALSE(app.quit());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(quits, 1);
+    answer = true;
+    EXPECT_TRUE(app.quit());
+    EXPECT_EQ(quits, 2);
+}
+
+// Without a tray the popover is a window; closing it sends it to the taskbar, not away for good.
+TEST(TrayApp, WithoutATrayClosingThePopoverWindowMinimizesIt) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        GTEST_SKIP() << "a tray is there";
+    }
+    Launch launch;
+    launch.settings->writeBool(SettingsKeys::setupGuideDismissed, true);
+    AppDelegate app(launch.environment());
+    app.applicationDidFinishLaunching();
+    ASSERT_TRUE(app.popover()->isVisible());
+    EXPECT_FALSE(app.popover()->close());
+    EXPECT_TRUE(app.popover()->isVisible());
+    EXPECT_TRUE(app.popover()->isMinimized());
 }
 
 TEST(TrayApp, PopoverToggles) {

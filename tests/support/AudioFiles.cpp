@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <string>
 #include <taglib/id3v2tag.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/wavfile.h>
 
 // A real WAV file of silence, `milliseconds` long, with ID3 tags when any are given.
-void writeWav(const QString& path, int milliseconds, const char* title, const char* artist, const char* album) {
+void writeWav(const QString& path, int milliseconds, const char* title, const char* artist, const char* album,
+              const char* albumArtist, int track, int disc) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const uint32_t rate = 8000;
     const uint32_t dataBytes = rate * static_cast<uint32_t>(milliseconds) / 1000;
@@ -26,11 +29,18 @@ void writeWav(const QString& path, int milliseconds, const char* title, const ch
     file.open(QIODevice::WriteOnly);
     file.write(wav);
     file.close();
-    if (title || artist || album) {
+    if (title || artist || album || albumArtist || track || disc) {
         TagLib::RIFF::WAV::File tagged(QFile::encodeName(path).constData());
         if (title) tagged.ID3v2Tag()->setTitle(TagLib::String(title, TagLib::String::UTF8));
         if (artist) tagged.ID3v2Tag()->setArtist(TagLib::String(artist, TagLib::String::UTF8));
         if (album) tagged.ID3v2Tag()->setAlbum(TagLib::String(album, TagLib::String::UTF8));
+        if (track) tagged.ID3v2Tag()->setTrack(static_cast<unsigned>(track));
+        if (albumArtist || disc) {
+            TagLib::PropertyMap properties = tagged.ID3v2Tag()->properties();
+            if (albumArtist) properties.replace("ALBUMARTIST", TagLib::String(albumArtist, TagLib::String::UTF8));
+            if (disc) properties.replace("DISCNUMBER", TagLib::String(std::to_string(disc)));
+            tagged.ID3v2Tag()->setProperties(properties);
+        }
         tagged.save();
     }
 }

@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-// A real WAV file of silence, `milliseconds` long, with ID3 tags when any are given.
+// A real WAV file of silence, `milliseconds` long, with ID3 tags when any are given (track and
+// disc numbers when not 0).
 void writeWav(const QString& path, int milliseconds, const char* title = nullptr, const char* artist = nullptr,
-              const char* album = nullptr);
+              const char* album = nullptr, const char* albumArtist = nullptr, int track = 0, int disc = 0);
 
 // A file with `content`, its folders made as needed.
 void writeText(const QString& path, const QByteArray& content);
