@@ -52,6 +52,16 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
         if (in.waitingCount >= 1) {
             model.lines << QStringLiteral("No playlists ready yet: ") + QString::number(in.waitingCount) +
                                QStringLiteral(" waiting for conversion. They appear as their songs are converted.");
+        } else if (in.libraryIsFolder && !in.libraryLocation.isEmpty() && in.songCount == 0 && in.excludedCount == 0) {
+            // Where it looked, and what to do: put music there, or choose where it is.
+            model.lines << QStringLiteral("No music found in %1. Put your music files there, or choose where they are.")
+                               .arg(in.libraryLocation);
+        } else if (in.libraryIsFolder && !in.libraryLocation.isEmpty() && in.songCount > 0 && c < 1) {
+            model.lines << QString::number(in.songCount) +
+                               plural(in.songCount, QStringLiteral(" song"), QStringLiteral(" songs")) +
+                               QStringLiteral(" found in %1, but no playlist files. Add .m3u playlists there, or set "
+                                              "albumPlaylists to auto to offer its albums.")
+                                   .arg(in.libraryLocation);
         } else if (c < 1) {
             model.lines << QStringLiteral("No playlists ready. ") + advice;
         } else {

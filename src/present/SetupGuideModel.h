@@ -29,6 +29,9 @@ struct SetupGuideInput {
     std::optional<QString> passwordError = std::nullopt;
     int64_t waitingCount = 0; // songs waiting for conversion, part of excludedCount
     std::optional<QString> serverError = std::nullopt; // why the server does not serve (yet)
+    QString libraryLocation = QString(); // as shown ("~/Music"); empty: unknown
+    bool libraryIsFolder = false;
+    int64_t songCount = 0; // songs the watch can play, in playlists or not
 };
 
 SetupGuideModel setupGuideModel(const SetupGuideInput& input);

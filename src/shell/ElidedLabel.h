@@ -16,6 +16,8 @@ public:
     // What the tooltip shows now: the whole text when it is cut, else nothing. Worked out when the
     // tooltip is asked for, so it always follows the text.
     QString toolTipText() const;
+    // Where the "…" goes: at the end (the default), or in the middle for a path.
+    void setElideMode(Qt::TextElideMode mode) { mode_ = mode; }
     // `text` as a tooltip that Qt shows character for character, even when it looks like markup.
     static QString plainToolTip(const QString& text);
 
@@ -24,4 +26,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::TextElideMode mode_ = Qt::ElideRight;
 };

@@ -24,7 +24,9 @@ QColor color(Tone tone) {
 
 QFont font(const StyledText& text) {
     QFont font = text.monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
-    font.setPointSizeF(text.points);
+    // The sizes are for a 10-point desktop font: a user who chose larger text gets larger text here too.
+    const double desktopPoints = QApplication::font().pointSizeF();
+    font.setPointSizeF(text.points * (desktopPoints > 0 ? desktopPoints / 10.0 : 1.0));
     font.setWeight(text.semibold ? QFont::DemiBold : QFont::Normal);
     return font;
 }

@@ -3,10 +3,14 @@
 #include "present/StatusSource.h"
 
 #include "core/AppState.h"
+#include "shell/ElidedLabel.h"
 #include "shell/Palette.h"
 
 #include <QHBoxLayout>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -53,6 +57,18 @@ QVBoxLayout* step(QVBoxLayout* into, QWidget* parent, QLabel* stepIcon, const QS
     return texts;
 }
 
+// A path under the home folder as people write it: "~/Music".
+QString displayedPath(const QString& path) {
+    const QString home = QDir::homePath();
+    if (path == home) {
+        return QStringLiteral("~");
+    }
+    if (path.startsWith(home + QLatin1Char('/'))) {
+        return QStringLiteral("~") + path.mid(home.size());
+    }
+    return path;
+}
+
 } // namespace
 
 SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent)
@@ -73,6 +89,13 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
 
     libraryIcon_ = icon(this, QStringLiteral("hourglass"), Tone::accent);
     QVBoxLayout* library = step(layout, this, libraryIcon_, QStringLiteral("Music library access"));
+    // The library in use, always, with the way to choose another one.
+    auto* where = new QHBoxLayout;
+    where->setSpacing(8);
+    libraryPath_ = new ElidedLabel(this);
+    libraryPath_->setElideMode(Qt::ElideMiddle);
+    where->addWidget(libraryPath_, 1);
+    library->addLayout(where);
     libraryLines_ = text(this, StyledText{{}, 11.5});
     library->addWidget(libraryLines_);
     // The link under the notice, as in the popover: a wrapped text beside a link is given the
@@ -95,7 +118,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
     checkAgain_ = new QPushButton(QStringLiteral("Check again"), buttons_);
-    chooseLibraryButton_ = new QPushButton(QStringLiteral("Choose Library\u2026"), buttons_);
+    chooseLibraryButton_ = new QPushButton(QStringLiteral("Choose\u2026"), buttons_);
     for (QPushButton* button : {checkAgain_, chooseLibraryButton_}) {
         button->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
         button->setAutoDefault(false);
@@ -152,18 +175,22 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
 
 void SetupGuideView::refresh() {
     const SnapshotRef snapshot = state_->snapshot();
+    const QString location = commands_.libraryLocation ? commands_.libraryLocation() : QString();
     model_ = setupGuideModel({state_->libraryError(), state_->libraryLoading(),
                               static_cast<int64_t>(snapshot->playlists.size()), snapshot->excludedCount,
                               snapshot->drmCount, productSiteHost_, !state_->config().password.isEmpty(),
-                              state_->config().passwordError, snapshot->waitingCount, state_->serverError()});
+                              state_->config().passwordError, snapshot->waitingCount, state_->serverError(),
+                              displayedPath(location), QFileInfo(location).isDir(), snapshot->servableTrackCount});
     Palette::apply(watchText_, StyledText{model_.watchStep, 11.5, model_.watchStepIsProblem ? Tone::warning : Tone::secondary});
     Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls(), state_->port()), 11});
     copyCommands_->setVisible(state_->firewalls().any());
     Palette::apply(libraryIcon_, StyledText{glyph(model_.icon), 20, model_.iconTone});
     Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});
-    buttons_->setVisible(model_.checkAgain || model_.chooseLibrary);
+    libraryPath_->setVisible(!location.isEmpty());
+    Palette::apply(libraryPath_, StyledText{QStringLiteral("Library: ") + displayedPath(location), 11.5});
+    buttons_->setVisible(true); // Choose… is always there
     checkAgain_->setVisible(model_.checkAgain);
-    chooseLibraryButton_->setVisible(model_.chooseLibrary);
+    chooseLibraryButton_->setVisible(true);
     noticeText_->setVisible(model_.protectionNotice.has_value());
     whyLink_->setVisible(model_.protectionNotice.has_value());
     if (model_.protectionNotice) {
@@ -171,5 +198,11 @@ void SetupGuideView::refresh() {
         whyLink_->setFont(Palette::font(StyledText{{}, 11, Tone::accent}));
         whyLink_->setText(QStringLiteral("<a href=\"%1\">Why?</a>").arg(model_.whyLink.toHtmlEscaped()));
     }
-    adjustSize();
+    fitToContent();
+}
+
+void SetupGuideView::fitToContent() {
+    layout()->activate();
+    const int height = hasHeightForWidth() ? heightForWidth(width()) : -1;
+    setFixedHeight(height > 0 ? height : sizeHint().height());
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class AppState;
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -19,6 +20,8 @@ public:
         std::function<void()> done;
         std::function<void()> chooseLibrary;
         std::function<void(const QUrl&)> openLink;
+        // The file or folder the library is read from.
+        std::function<QString()> libraryLocation;
     };
 
     SetupGuideView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent = nullptr);
@@ -30,12 +33,17 @@ public slots:
     void refresh();
 
 private:
+    // Wrapped texts need more height the narrower they are: the view takes the height its width
+    // needs, so that the window around it never cuts off the buttons at the bottom.
+    void fitToContent();
+
     AppState* state_;
     Commands commands_;
     QString productSiteHost_;
     SetupGuideModel model_;
     QLabel* libraryIcon_ = nullptr;
     QLabel* libraryLines_ = nullptr;
+    ElidedLabel* libraryPath_ = nullptr; // the library in use, elided in the middle
     QLabel* watchText_ = nullptr;
     QLabel* firewall_ = nullptr;
     QPushButton* copyCommands_ = nullptr;

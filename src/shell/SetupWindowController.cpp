@@ -1,3 +1,4 @@
+#include "library/LibrarySource.h"
 #include "shell/SetupWindowController.h"
 
 #include "shell/SetupGuideView.h"
@@ -36,6 +37,7 @@ void SetupWindowController::show() {
         }
     };
     commands.chooseLibrary = chooseLibrary_;
+    commands.libraryLocation = [settings = settings_] { return settings ? LibrarySource(*settings).location() : QString(); };
     commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     // Titled and closable only: it can be neither resized nor minimised.

@@ -47,6 +47,17 @@ TEST(SetupGuideModel, LibraryStep) {
     const SetupGuideModel noPassword = setupGuideModel({{}, false, 3, 0, 0, {}, false, QString("locked")});
     EXPECT_TRUE(noPassword.watchStepIsProblem);
     EXPECT_EQ(noPassword.watchStep, credentialProblemText(QString("locked")));
+    // With no playlist, the step says where it looked and what it found there.
+    SetupGuideInput empty{{}, false, 0, 0, 0, {}};
+    empty.libraryLocation = "~/Music";
+    empty.libraryIsFolder = true;
+    EXPECT_EQ(setupGuideModel(empty).lines,
+              QStringList{"No music found in ~/Music. Put your music files there, or choose where they are."});
+    SetupGuideInput songsOnly = empty;
+    songsOnly.songCount = 12;
+    EXPECT_EQ(setupGuideModel(songsOnly).lines,
+              QStringList{"12 songs found in ~/Music, but no playlist files. Add .m3u playlists there, or set "
+                          "albumPlaylists to auto to offer its albums."});
     // A server that does not serve yet (its port held) is the first thing the watch step says.
     SetupGuideInput portHeld{{}, false, 3, 0, 0, {}};
     portHeld.serverError = "Port 4747 is in use by another program; trying again every few seconds";

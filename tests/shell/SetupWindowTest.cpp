@@ -3,6 +3,7 @@
 #include "shell/WidgetFixtures.h"
 #include "support/EventLoop.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -21,7 +22,7 @@ TEST(SetupWindow, SameWindowComesBackAndClosingDismisses) {
     EXPECT_EQ(controller.view()->model().state, SetupGuideModel::State::attention);
     const QStringList texts = visibleTexts(window);
     EXPECT_TRUE(texts.contains("Check again"));
-    EXPECT_TRUE(texts.contains(QString::fromUtf8("Choose Library\u2026")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Choose\u2026")));
     EXPECT_TRUE(controller.view()->doneButton()->isDefault());
 
     window->close(); // the close button
@@ -66,6 +67,65 @@ TEST(SetupWindow, AFirewallThatIsOnGetsItsCommandAndACopyButton) {
     EXPECT_TRUE(copy->isVisibleTo(controller.window()));
     copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
+}
+
+// Every state of the guide fits its window, at the desktop's font size and at one and a half
+// times it: no button lies outside the window, Done least of all.
+TEST(SetupWindow, EveryButtonLiesInsideTheWindowInEveryStateAndFontSize) {
+    struct State {
+        const char* name;
+        LibraryLoadResult library;
+        VividuConfig config;
+        std::optional<ActiveFirewalls> firewalls;
+    };
+    const State states[] = {
+        {"ready, with protected songs", snapshotWith(3, 2), VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, {}},
+        {"no playlists", snapshotWith(0, 0), VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, {}},
+        {"an error", LibraryLoadError{QString("/srv/a/rather/long/path/to/somebody's/music/collection: permission denied")},
+         VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, {}},
+        {"no password and firewalls", snapshotWith(0, 1),
+         VividuConfig{QString(), QString("The desktop keyring is unavailable: the keyring that holds the password is locked"), {}},
+         ActiveFirewalls{true, true}},
+    };
+    const QFont desktop = QApplication::font();
+    for (double scale : {1.0, 1.5}) {
+        QFont font = desktop;
+        font.setPointSizeF(desktop.pointSizeF() * scale);
+        QApplication::setFont(font);
+        for (const State& state : states) {
+            QTemporaryDir dir;
+            AppState::Environment env;
+            env.settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
+            env.settings->writeText(SettingsKeys::libraryPath, dir.path());
+            env.log = [](const QString&) {};
+            env.port = 0;
+            env.loadConfig = [config = state.config] { return config; };
+            env.library.load = [library = state.library](const LoadRequest&) { return library; };
+            if (state.firewalls) {
+                env.detectFirewalls = [found = *state.firewalls] { return found; };
+            }
+            AppState app(env);
+            SetupWindowController controller(&app, env.settings, "kestrand.dev", [] {});
+            controller.show();
+            waitUntil([&] { return !app.libraryLoading() && (!state.firewalls || app.firewalls().any()); });
+            waitUntil([] { return false; }, 50); // the layout settles
+            QWidget* window = controller.window();
+            int buttons = 0;
+            for (QPushButton* button : window->findChildren<QPushButton*>()) {
+                if (!button->isVisibleTo(window)) {
+                    continue;
+                }
+                ++buttons;
+                const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(window->rect().contains(area))
+                    << state.name << " at " << scale << "x: " << button->text().toStdString() << " at ("
+                    << area.x() << "," << area.y() << " " << area.width() << "x" << area.height() << ") in a "
+                    << window->width() << "x" << window->height() << " window";
+            }
+            EXPECT_GE(buttons, 2) << state.name; // Choose… and Done at least
+        }
+    }
+    QApplication::setFont(desktop);
 }
 
 } // namespace
