@@ -22,7 +22,7 @@ class ActivityEvents {
 public:
     virtual ~ActivityEvents() = default;
     virtual void noteWatchRequest() = 0;
-    virtual void notePairApproved() = 0;
+    virtual void notePairApproved(const QString& watchName) = 0;
     virtual void transferStarted(const TransferStart& transfer) = 0;
     virtual void transferProgressed(const QUuid& id, int64_t bytesSent) = 0;
     virtual void transferFinished(const QUuid& id, bool completed) = 0;

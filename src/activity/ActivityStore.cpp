@@ -68,9 +68,10 @@ void ActivityStore::noteWatchRequest() {
     });
 }
 
-void ActivityStore::notePairApproved() {
-    onMain([this] {
+void ActivityStore::notePairApproved(const QString& watchName) {
+    onMain([this, watchName] {
         pairApprovedAt_ = environment_.now();
+        pairedWatchName_ = watchName;
         emit pairApprovedAtChanged();
     });
 }

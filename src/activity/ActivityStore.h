@@ -45,7 +45,7 @@ public:
     ~ActivityStore() override;
 
     void noteWatchRequest() override;
-    void notePairApproved() override;
+    void notePairApproved(const QString& watchName) override;
     void transferStarted(const TransferStart& transfer) override;
     void transferProgressed(const QUuid& id, int64_t bytesSent) override;
     void transferFinished(const QUuid& id, bool completed) override;
@@ -59,6 +59,8 @@ public:
     int64_t sessionBytes() const { return sessionBytes_; }
     const std::optional<QDateTime>& lastWatchRequestAt() const { return lastWatchRequestAt_; }
     const std::optional<QDateTime>& pairApprovedAt() const { return pairApprovedAt_; }
+    // The name of the watch paired last, as it gave it.
+    const QString& pairedWatchName() const { return pairedWatchName_; }
 
     // Fraction of the active transfer sent, 0 to 1; none without one or without a size.
     std::optional<double> activeFraction() const;
@@ -112,6 +114,7 @@ private:
     int64_t sessionBytes_ = 0;
     std::optional<QDateTime> lastWatchRequestAt_;
     std::optional<QDateTime> pairApprovedAt_;
+    QString pairedWatchName_;
     TransferTracker tracker_;
     std::shared_ptr<IdleSleepGuard> sleepGuard_;
     std::optional<QDateTime> lastWatchRequestWriteAt_;

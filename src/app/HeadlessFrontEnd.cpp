@@ -56,7 +56,11 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
         }
     });
     connect(activity, &ActivityStore::pairApprovedAtChanged, this,
-            [this] { write_(QStringLiteral("A watch was paired.\n")); });
+            [this] {
+                const QString name = state_->activity()->pairedWatchName();
+                write_(name.isEmpty() ? QStringLiteral("A watch was paired.\n")
+                                      : QStringLiteral("Paired with \u201C%1\u201D.\n").arg(name));
+            });
 }
 
 QString HeadlessFrontEnd::addressesLine(const std::vector<LanAddress::InterfaceAddress>& candidates,

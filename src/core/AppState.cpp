@@ -99,9 +99,9 @@ void AppState::startServer() {
     auto pairService = std::make_shared<PairService>(config_, std::move(pairing));
     pairService_ = pairService;
     std::weak_ptr<ActivityStore> store = activity_;
-    pairService->onApproved = [store] {
+    pairService->onApproved = [store](const QString& watchName) {
         if (auto activityStore = store.lock()) {
-            activityStore->notePairApproved();
+            activityStore->notePairApproved(watchName);
         }
     };
 

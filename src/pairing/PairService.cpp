@@ -163,6 +163,7 @@ void PairService::presentApproval(const QString& name, const QString& pub) {
 
 void PairService::answered(const QString& pub, bool allowed) {
     bool approved = false;
+    QString approvedName;
     {
         std::lock_guard guard(lock_);
         const auto found = requests_.find(pub);
@@ -180,6 +181,7 @@ void PairService::answered(const QString& pub, bool allowed) {
             } else if (allowed) {
                 if (std::optional<QByteArray> reply =
                         PairReply::makeApprovedReply(pub, pending.code, config_.password, *url)) {
+                    approvedName = pending.name;
                     found.value() = Approved{*reply};
                     approved = true;
                 } else {
@@ -188,13 +190,17 @@ void PairService::answered(const QString& pub, bool allowed) {
             } else {
                 found.value() = Denied{pending.created, false};
             }
+        } else {
+            // Answered too late: the watch gave up, or asked again meanwhile. Never silently.
+            environment_.log(QStringLiteral("OrvellaVividu: a pairing request expired before it was answered; "
+                                            "the watch can ask again"));
         }
     }
     if (approved) {
         std::weak_ptr<PairService> weak = weak_from_this();
-        mainThread_.post([weak] {
+        mainThread_.post([weak, approvedName] {
             if (auto service = weak.lock(); service && service->onApproved) {
-                service->onApproved();
+                service->onApproved(approvedName);
             }
         });
     }

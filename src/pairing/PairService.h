@@ -53,7 +53,7 @@ public:
     PairService(VividuConfig config, Environment environment);
 
     // Called on the main thread after an approval was stored.
-    std::function<void()> onApproved;
+    std::function<void(const QString& watchName)> onApproved;
 
     RequestReply requestPairing(const QString& name, const QString& pub, const QString& code,
                                 const QString& arrivedOn = QString()) override;

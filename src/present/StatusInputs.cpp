@@ -43,6 +43,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     if (const ActivityStore* activity = state.activity()) {
         in.lastWatchRequestAt = activity->lastWatchRequestAt();
         in.pairApprovedAt = activity->pairApprovedAt();
+        in.pairedWatchName = activity->pairedWatchName();
         in.firewalls = state.firewalls();
         in.active = activity->active();
         in.inFlightCount = activity->inFlightCount();

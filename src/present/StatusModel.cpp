@@ -92,7 +92,13 @@ StatusModel statusModel(const StatusInput& in) {
     }
 
     // 2. Watch contact
-    model.lastWatchRequest = text(ActivityTexts::lastWatchRequestText(in.lastWatchRequestAt, in.now), 10.5);
+    if (in.pairApprovedAt && !in.pairedWatchName.isEmpty() &&
+        (!in.lastWatchRequestAt || *in.lastWatchRequestAt < *in.pairApprovedAt)) {
+        // Just paired: confirmed until the watch's first request.
+        model.lastWatchRequest = text(QStringLiteral("Paired with \u201C%1\u201D").arg(in.pairedWatchName), 10.5);
+    } else {
+        model.lastWatchRequest = text(ActivityTexts::lastWatchRequestText(in.lastWatchRequestAt, in.now), 10.5);
+    }
     if (ActivityTexts::showsFirewallHint(in.pairApprovedAt, in.lastWatchRequestAt, in.now)) {
         model.firewallHint = text(in.firewalls.any()
                                       ? QStringLiteral("If your watch can't reach this computer: ") +

@@ -110,6 +110,7 @@ struct StatusInput {
     uint16_t port = ConnectionInfo::bridgePort; // the port the server listens on (or will, once it can)
     std::optional<QDateTime> lastWatchRequestAt;
     std::optional<QDateTime> pairApprovedAt;
+    QString pairedWatchName; // of the watch paired last
     ActiveFirewalls firewalls;
     QDateTime now;
     bool showQR = false;

@@ -188,7 +188,7 @@ TEST(ActivityStore, TelemetryOnlyWhileSwitchedOn) {
 
 TEST(ActivityStore, PairApprovalIsStamped) {
     Store s;
-    s.store->notePairApproved();
+    s.store->notePairApproved("Test Watch");
     s.settle();
     EXPECT_EQ(s.store->pairApprovedAt(), s.time.now);
 }

@@ -141,7 +141,7 @@ def pair(binary, tool, watch):
         out, _ = watcher.communicate(timeout=60)
         if watcher.returncode != 0 or "watch: paired and authenticated" not in out:
             fail("watch: " + out)
-        output.wait_for("A watch was paired.")
+        output.wait_for("Paired with \u201cTest Watch\u201d.")
     finally:
         os.kill(pid, signal.SIGTERM)
         _, status = os.waitpid(pid, 0)

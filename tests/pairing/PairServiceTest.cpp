@@ -17,15 +17,16 @@ struct Registry {
     std::shared_ptr<ScriptedPrompt> prompt = std::make_shared<ScriptedPrompt>();
     std::shared_ptr<PairService> service;
     int approvals = 0;
+    QStringList log;
 
     Registry() {
         PairService::Environment env;
         env.now = [this] { return now; };
         env.baseURL = [](const QString&) { return QStringLiteral("http://10.0.0.5:4747"); };
         env.prompt = prompt;
-        env.log = [](const QString&) {};
+        env.log = [this](const QString& line) { log << line; };
         service = std::make_shared<PairService>(VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, env);
-        service->onApproved = [this] { ++approvals; };
+        service->onApproved = [this](const QString&) { ++approvals; };
     }
     int request(const QString& pub, const QString& code = "ABCD2345", const QString& name = "Wrist") {
         const auto reply = service->requestPairing(name, pub, code);
@@ -146,9 +147,12 @@ TEST(PairService, PendingRequestsExpireAfterFiveMinutes) {
     EXPECT_EQ(r.status(pub), "200 {\"status\":\"pending\"}");
     r.now = r.now.addSecs(1);
     EXPECT_EQ(r.status(pub), "404 {\"error\":\"unknown\"}");
-    // The user answers a question whose request expired meanwhile: nothing is stored.
+    // The user answers a question whose request expired meanwhile: nothing is stored, and the log
+    // says why the Allow did nothing.
     r.prompt->answerLast(true);
     EXPECT_EQ(r.status(pub), "404 {\"error\":\"unknown\"}");
+    EXPECT_TRUE(r.log.contains("OrvellaVividu: a pairing request expired before it was answered; the watch can ask again"))
+        << r.log.join('\n').toStdString();
     EXPECT_EQ(r.request(pub), 202);
     EXPECT_EQ(r.prompt->questions.size(), 3u);
 }

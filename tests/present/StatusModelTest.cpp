@@ -1,3 +1,4 @@
+#include "present/ActivityTexts.h"
 #include "present/StatusModel.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,18 @@ TEST(StatusModel, StartAtLogin) {
     EXPECT_TRUE(login.checked);
     EXPECT_FALSE(login.approvalRow);
     EXPECT_EQ(login.error->text, "Start at login failed: read-only");
+}
+
+// After Allow, the popover confirms the pairing until the watch's first request.
+TEST(StatusModel, APairingIsConfirmedUntilTheWatchsFirstRequest) {
+    StatusInput in = base();
+    in.pairApprovedAt = in.now.addSecs(-20);
+    in.pairedWatchName = "My Watch";
+    in.lastWatchRequestAt = in.now.addSecs(-3600);
+    EXPECT_EQ(statusModel(in).lastWatchRequest.text, QString::fromUtf8("Paired with \u201CMy Watch\u201D"));
+    in.lastWatchRequestAt = in.now.addSecs(-5);
+    EXPECT_EQ(statusModel(in).lastWatchRequest.text,
+              ActivityTexts::lastWatchRequestText(in.lastWatchRequestAt, in.now));
 }
 
 } // namespace

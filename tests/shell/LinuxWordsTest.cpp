@@ -43,7 +43,7 @@ TEST(LinuxWords, NoMacPlacesInAnyStateOfThePopoverOrTheGuide) {
     };
     for (const State& s : states) {
         App app(s.library, s.config);
-        app.state->activity()->notePairApproved(); // and no watch since: the firewall hint shows later
+        app.state->activity()->notePairApproved("Test Watch"); // and no watch since: the firewall hint shows later
         ASSERT_TRUE(waitUntil([&] { return app.state->activity()->pairApprovedAt().has_value(); }));
         StatusView::Commands commands;
         commands.loginStatus = [login = s.login] { return login; };

@@ -22,7 +22,7 @@ public:
     };
 
     void noteWatchRequest() override { onMain({Event::Request}); }
-    void notePairApproved() override { onMain({Event::PairApproved}); }
+    void notePairApproved(const QString&) override { onMain({Event::PairApproved}); }
     void transferStarted(const TransferStart& transfer) override {
         Event event{Event::Started, transfer.id};
         event.bytes = transfer.bytesTotal;
