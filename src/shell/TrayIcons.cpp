@@ -12,6 +12,9 @@ QString statusSymbolName(qint64 inFlightCount) {
 
 namespace {
 
+// A wristwatch that fills its square, so that it reads as one at 16 to 24 pixels: the strap from
+// edge to edge, a wide case, and a face with two hands; while transferring, the face turns blue
+// with a white down arrow. Drawn on a 64-unit grid.
 QPixmap draw(const QString& symbol, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -19,44 +22,42 @@ QPixmap draw(const QString& symbol, int size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 64.0, size / 64.0);
     const QColor ink(0x3a, 0x3a, 0x3c);
-    if (symbol == transferringSymbol) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 122, 255));
-        p.drawEllipse(QRectF(4, 4, 56, 56));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRoundedRect(QRectF(19, 0, 26, 64), 5, 5);  // the strap, top to bottom
+    p.drawRoundedRect(QRectF(8, 10, 48, 44), 12, 12); // the case
+    p.drawRoundedRect(QRectF(55, 26, 6, 12), 2, 2);   // the crown
+    const bool transferring = symbol == transferringSymbol;
+    p.setBrush(transferring ? QColor(0, 122, 255) : QColor(0xf2, 0xf2, 0xf7));
+    p.drawRoundedRect(QRectF(14, 16, 36, 32), 8, 8);  // the face
+    if (transferring) {
         QPainterPath arrow;
-        arrow.moveTo(32, 46);
-        arrow.lineTo(18, 30);
-        arrow.lineTo(27, 30);
-        arrow.lineTo(27, 16);
-        arrow.lineTo(37, 16);
-        arrow.lineTo(37, 30);
-        arrow.lineTo(46, 30);
+        arrow.moveTo(32, 44);
+        arrow.lineTo(21, 32);
+        arrow.lineTo(28, 32);
+        arrow.lineTo(28, 20);
+        arrow.lineTo(36, 20);
+        arrow.lineTo(36, 32);
+        arrow.lineTo(43, 32);
         arrow.closeSubpath();
         p.setBrush(Qt::white);
         p.drawPath(arrow);
-        return pixmap;
+    } else {
+        QPen hand(ink, 5, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(hand);
+        p.drawLine(QPointF(32, 32), QPointF(32, 21)); // the minute hand
+        p.drawLine(QPointF(32, 32), QPointF(40, 36)); // the hour hand
     }
-    // A watch: strap, case, and radio waves on both sides.
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawRoundedRect(QRectF(24, 4, 16, 10), 3, 3);
-    p.drawRoundedRect(QRectF(24, 50, 16, 10), 3, 3);
-    p.drawRoundedRect(QRectF(18, 12, 28, 40), 8, 8);
-    p.setBrush(QColor(0xf2, 0xf2, 0xf7));
-    p.drawRoundedRect(QRectF(22, 16, 20, 32), 5, 5);
-    QPen wave(ink, 4, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(wave);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(4, 20, 16, 24), 110 * 16, 140 * 16);
-    p.drawArc(QRectF(44, 20, 16, 24), -70 * 16, 140 * 16);
     return pixmap;
 }
 
 } // namespace
 
+QImage image(const QString& symbol, int size) { return draw(symbol, size).toImage(); }
+
 QIcon icon(const QString& symbol) {
     QIcon result;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
+    for (int size : {16, 20, 22, 24, 32, 48, 64}) {
         result.addPixmap(draw(symbol, size));
     }
     return result;

@@ -236,4 +236,31 @@ TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
     EXPECT_EQ(app.statusView()->model().library.line->text, QString::fromUtf8("1 playlists \u00B7 2 songs"));
 }
 
+// At the sizes panels use, the icon is a watch that fills its square (not a small pill in the
+// middle of it), and the two looks differ.
+TEST(TrayIcons, TheWatchFillsItsSquareAtPanelSizes) {
+    for (int size : {16, 22, 24}) {
+        QImage looks[2];
+        int index = 0;
+        for (const QString& symbol : {TrayIcons::idleSymbol, TrayIcons::transferringSymbol}) {
+            const QImage image = TrayIcons::image(symbol, size);
+            int top = size, bottom = -1, left = size, right = -1, opaque = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    if (qAlpha(image.pixel(x, y)) > 128) {
+                        top = std::min(top, y), bottom = std::max(bottom, y);
+                        left = std::min(left, x), right = std::max(right, x);
+                        ++opaque;
+                    }
+                }
+            }
+            EXPECT_GE(bottom - top + 1, size * 9 / 10) << symbol.toStdString() << " at " << size;
+            EXPECT_GE(right - left + 1, size * 8 / 10) << symbol.toStdString() << " at " << size;
+            EXPECT_GE(opaque, size * size / 2) << symbol.toStdString() << " at " << size;
+            looks[index++] = image;
+        }
+        EXPECT_NE(looks[0], looks[1]) << size;
+    }
+}
+
 } // namespace
