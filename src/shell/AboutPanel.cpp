@@ -1,5 +1,7 @@
 #include "shell/AboutPanel.h"
 
+#include "shell/TrayIcons.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -13,7 +15,7 @@ QString credits(const QString& productSiteHost) {
         .arg(site.toHtmlEscaped(), privacy.toHtmlEscaped());
 }
 
-void show(const QString& productSiteHost, QWidget* parent) {
+QMessageBox* show(const QString& productSiteHost, QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QStringLiteral("About Orvella Vividu"));
@@ -22,9 +24,12 @@ void show(const QString& productSiteHost, QWidget* parent) {
     box->setInformativeText(credits(productSiteHost));
     box->setTextInteractionFlags(Qt::TextBrowserInteraction);
     box->setStandardButtons(QMessageBox::Ok);
+    // The installed icon where the desktop finds it, else the tray's watch.
+    box->setIconPixmap(QIcon::fromTheme(QStringLiteral("orvella-vividu"), TrayIcons::icon(TrayIcons::idleSymbol)).pixmap(64, 64));
     box->show();
     box->raise();
     box->activateWindow();
+    return box;
 }
 
 } // namespace AboutPanel

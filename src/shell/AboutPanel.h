@@ -2,13 +2,16 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
-// The About panel: the name and three credit lines, the first two links to the product site.
+// The About panel: the application's icon, its name and three credit lines, the first two links to
+// the product site.
 namespace AboutPanel {
 
 // The credits as rich text, built anew on every call.
 QString credits(const QString& productSiteHost);
-void show(const QString& productSiteHost, QWidget* parent = nullptr);
+// Shows the panel (it deletes itself when closed) and returns it.
+QMessageBox* show(const QString& productSiteHost, QWidget* parent = nullptr);
 
 } // namespace AboutPanel

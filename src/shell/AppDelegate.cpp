@@ -105,14 +105,25 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->chooseLibrary();
         }
     };
-    commands.showLibraryFolder = [location = environment_.libraryLocation] {
+    commands.showLibraryFolder = [self, location = environment_.libraryLocation, open = environment_.openFolder] {
         // The library where it lives, in the file manager, so its files and permissions can be seen to.
         if (!location) {
             return;
         }
         const QFileInfo library(location());
-        QDesktopServices::openUrl(QUrl::fromLocalFile(library.isDir() ? library.absoluteFilePath()
-                                                                     : library.absolutePath()));
+        const QString folder = library.isDir() ? library.absoluteFilePath() : library.absolutePath();
+        const QUrl url = QUrl::fromLocalFile(folder);
+        if (open ? open(url) : QDesktopServices::openUrl(url)) {
+            return;
+        }
+        // No file manager: at least the path, to copy.
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Show Library Folder"),
+                                    QStringLiteral("No file manager opened the library folder. It is:"),
+                                    QMessageBox::Ok, self ? self->popover_.data() : nullptr);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setInformativeText(folder);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->show();
     };
     commands.showSetupGuide = [self] {
         if (self) {

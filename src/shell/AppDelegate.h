@@ -37,6 +37,8 @@ public:
         std::function<std::optional<QString>()> askLibraryPath;
         // Asks whether to quit while a song is being sent to the watch. None: a dialog.
         std::function<bool()> confirmQuitDuringTransfer;
+        // Opens a folder in the file manager; false when nothing opened it. None: the desktop's.
+        std::function<bool(const QUrl&)> openFolder;
         // Ends the application. None: QApplication::quit.
         std::function<void()> quitApplication;
     };

@@ -50,6 +50,11 @@ if missing:
 unpacked = tempfile.mkdtemp()
 subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
 share = f"{unpacked}/usr/share"
+# The README users get: how to start it and where things are, not the developers' build steps or
+# pictures the package does not ship.
+readme = open(f"{share}/doc/orvella-vividu/README.md").read()
+if "./scripts" in readme or "docs/screenshots" in readme or "systemctl --user enable" not in readme:
+    fail("the packaged README is not the one for users")
 for command in (["appstreamcli", "validate", "--no-net", f"{share}/metainfo/dev.kestrand.OrvellaVividu.metainfo.xml"],
                 ["desktop-file-validate", f"{share}/applications/dev.kestrand.OrvellaVividu.desktop"]):
     result = run(*command)

@@ -1,4 +1,5 @@
 #include "library/LibraryLoad.h"
+#include "shell/AboutPanel.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoginItem.h"
 #include "shell/SetupGuideView.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QSystemTrayIcon>
@@ -261,6 +263,37 @@ TEST(TrayIcons, TheWatchFillsItsSquareAtPanelSizes) {
         }
         EXPECT_NE(looks[0], looks[1]) << size;
     }
+}
+
+// Show Library Folder with no file manager says so, with the path to copy; About shows the icon.
+TEST(TrayApp, ShowLibraryFolderWithoutAFileManagerGivesThePath) {
+    Launch launch;
+    AppDelegate::Environment env = launch.environment();
+    env.libraryLocation = [&] { return launch.dir.path(); };
+    env.openFolder = [](const QUrl&) { return false; };
+    AppDelegate app(env);
+    app.applicationDidFinishLaunching();
+    QAction* show = nullptr;
+    for (QToolButton* button : app.statusView()->findChildren<QToolButton*>()) {
+        for (QAction* action : button->menu() ? button->menu()->actions() : QList<QAction*>()) {
+            if (action->text() == "Show Library Folder") {
+                show = action;
+            }
+        }
+    }
+    ASSERT_TRUE(show);
+    show->trigger();
+    QMessageBox* told = nullptr;
+    for (QMessageBox* box : app.popover()->findChildren<QMessageBox*>()) {
+        told = box->isVisible() ? box : told;
+    }
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->informativeText(), launch.dir.path());
+    told->close();
+
+    QMessageBox* about = AboutPanel::show("kestrand.dev");
+    EXPECT_FALSE(about->iconPixmap().isNull());
+    about->close();
 }
 
 } // namespace
