@@ -118,6 +118,27 @@ def wait_until(condition, seconds):
     return condition()
 
 
+def check_tray_item(mock):
+    """What a panel reads from the bridge's item over D-Bus: a tooltip with the state, and a menu
+    with the commands that matter (some panels show only that)."""
+    service = next(str(call[2][0]) for call in mock.GetCalls() if call[1] == "RegisterStatusNotifierItem")
+    bus = DBusTestCase.get_dbus(False)
+    if service.startswith("/"):
+        raise AssertionError(service)
+    item = bus.get_object(service, "/StatusNotifierItem")
+    properties = dbus.Interface(item, "org.freedesktop.DBus.Properties")
+    tooltip = properties.Get("org.kde.StatusNotifierItem", "ToolTip")
+    said = " ".join(str(part) for part in (tooltip[2], tooltip[3]))
+    if "Ready" not in said and "Not ready" not in said:
+        fail(f"the tray item's tooltip gives no state: {said!r}")
+    menu_path = properties.Get("org.kde.StatusNotifierItem", "Menu")
+    layout = dbus.Interface(bus.get_object(service, menu_path), "com.canonical.dbusmenu").GetLayout(0, -1, [])
+    labels = [str(child[1].get("label", "")) for child in layout[1][2]]
+    for wanted in ("Open", "Show QR Code", "Refresh Library", "Choose Library\u2026", "Quit"):
+        if wanted not in [label.replace("&", "") for label in labels]:
+            fail(f"the tray item's menu lacks {wanted!r}: {labels}")
+
+
 def desktop(binary):
     home = tempfile.mkdtemp()
     env = environment(home)
@@ -155,6 +176,7 @@ def desktop(binary):
         if not wait_until(lambda: any(call[1] == "RegisterStatusNotifierItem" for call in mock.GetCalls()), 20):
             fail(f"the bridge never put its icon in the stand-in tray (calls: {mock.GetCalls()}, exit: {first.poll()}); it printed:\n" + printed.text)
         time.sleep(1)
+        check_tray_item(mock)
         if viewable_windows(env):
             fail("a window shows before the second launch; the test cannot tell one appear")
 
