@@ -97,6 +97,9 @@ pid_t SingleInstance::runningPid() const {
 }
 
 void SingleInstance::listen(std::function<bool()> show) {
+    if (lockFd_ < 0) {
+        return; // without the lock (an unsafe folder), nothing is answered in the bridge's name
+    }
     const QString name = folder_ + QStringLiteral("/socket");
     QLocalServer::removeServer(name); // a socket left by a bridge that ended: the lock is ours now
     server_ = new QLocalServer(this);

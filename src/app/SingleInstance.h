@@ -28,8 +28,8 @@ public:
     // The process holding the lock, as it wrote it there; 0 when unknown.
     pid_t runningPid() const;
 
-    // The running bridge: answers later starts. `show` brings a window forward and says whether
-    // it could (a headless bridge has none).
+    // The running bridge, once it holds the lock: answers later starts. `show` brings a window
+    // forward and says whether it could (a headless bridge has none).
     void listen(std::function<bool()> show);
     // A later start: asks the running bridge to show itself; true when it did within `timeoutMs`.
     bool showRunning(int timeoutMs) const;

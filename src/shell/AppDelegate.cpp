@@ -177,7 +177,6 @@ void AppDelegate::createStatusItem() {
     setSymbol(TrayIcons::statusSymbolName(0));
     // Some panels show only an item's menu, never its popover: the commands that matter are there too.
     trayMenu_ = new QMenu;
-    QPointer<AppDelegate> self(this);
     trayMenu_->addAction(QStringLiteral("Open"), this, [this] { showOnRelaunch(); });
     trayMenu_->addAction(QStringLiteral("Show QR Code"), this, [this] {
         statusView_->setShowQR(true);
