@@ -1,6 +1,7 @@
 #include "library/AlbumPlaylists.h"
 
-#include <QCryptographicHash>
+#include "library/MusicFolderReader.h"
+
 #include <QString>
 #include <algorithm>
 #include <map>
@@ -23,15 +24,6 @@ std::string folderOf(const std::string& location) {
 std::string nameOfFolder(const std::string& folder) {
     const size_t slash = folder.rfind('/');
     return slash == std::string::npos ? folder : folder.substr(slash + 1);
-}
-
-uint64_t idFor(const std::string& key) {
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString("album:" + key), QCryptographicHash::Sha256);
-    uint64_t id = 0;
-    for (int i = 0; i < 8; ++i) {
-        id = (id << 8) | static_cast<unsigned char>(digest[i]);
-    }
-    return id;
 }
 
 } // namespace
@@ -75,7 +67,7 @@ std::vector<MediaPlaylist> AlbumPlaylists::make(const std::vector<MediaItem>& it
                    std::tie(b->discNumber, b->trackNumber, *b->location);
         });
         MediaPlaylist playlist;
-        playlist.persistentID = idFor(key);
+        playlist.persistentID = MusicFolderReader::persistentID(QStringLiteral("album:") + QString::fromStdString(key));
         playlist.name = album.title;
         if (album.artist && album.sharedArtist && !album.artist->empty()) {
             playlist.name += " \u2014 " + *album.artist;
