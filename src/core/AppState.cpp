@@ -7,9 +7,7 @@
 #include "pairing/PairService.h"
 #include "server/VividuServer.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QPointer>
 #include <QTimer>
 
 AppState::AppState(Environment environment, QObject* parent)

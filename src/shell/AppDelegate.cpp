@@ -294,9 +294,11 @@ bool AppDelegate::quit() {
 }
 
 QString AppDelegate::trayToolTip() const {
-    const StatusModel model = statusModel(statusInputFrom(*state_, QDateTime::currentDateTime(), false));
     const QString dot = QStringLiteral(" \u00B7 ");
     if (state_->serverError() || state_->config().password.isEmpty()) {
+        // The popover's header says why it is not ready; the whole model only then, not at every
+        // progress report of a transfer.
+        const StatusModel model = statusModel(statusInputFrom(*state_, QDateTime::currentDateTime(), false));
         return QStringLiteral("Orvella Vividu") + dot + model.header.subtitle.text;
     }
     if (const std::optional<double> fraction = state_->activity()->activeFraction(); fraction && state_->activity()->inFlightCount() > 0) {
