@@ -88,6 +88,7 @@ void LibraryService::applyLoadResult(int64_t generation, const LibraryLoadResult
         log_(QStringLiteral("OrvellaVividu: library load finished (%1 playlists)").arg(snapshot->playlists.size()));
         logRespelled(*snapshot);
         logLinksLeftOut(*snapshot);
+        logLoadNotes(*snapshot);
     }
     loaded_ = true;
     if (progressTimer_) {
@@ -141,6 +142,14 @@ void LibraryService::logRespelled(const LibrarySnapshot& snapshot) {
     if (line != respelledLogged_) {
         respelledLogged_ = line;
         log_(line);
+    }
+}
+
+void LibraryService::logLoadNotes(const LibrarySnapshot& snapshot) {
+    for (const std::string& note : snapshot.loadNotes) {
+        if (notesLogged_.insert(note).second) {
+            log_(QStringLiteral("OrvellaVividu: ") + QString::fromStdString(note));
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QTimer;
 
@@ -79,6 +80,8 @@ private:
     // Names the links of a music folder left out because they lead to a folder that holds it, once
     // for as long as the same ones are left out.
     void logLinksLeftOut(const LibrarySnapshot& snapshot);
+    // Each of the load's notes once, not again at every reload.
+    void logLoadNotes(const LibrarySnapshot& snapshot);
     void setSnapshot(SnapshotRef snapshot);
     void setError(std::optional<QString> error);
     void setLoading(bool loading);
@@ -103,6 +106,7 @@ private:
     int64_t generation_ = 0;
     QString respelledLogged_;
     QString linksLogged_;
+    std::set<std::string> notesLogged_;
     std::shared_ptr<std::atomic<bool>> running_; // the newest load's "superseded" flag
     // Last, in this order: loads still running are told to stop and waited for, then what they
     // handed over and was not taken is dropped.

@@ -95,6 +95,7 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options, const
     MusicLibrary& read = std::get<MusicLibrary>(library);
     builder.addItems(std::move(read.allMediaItems));
     builder.setLinksLeftOut(read.linksLeftOut);
+    builder.setNotes(std::move(read.notes));
     return builder.finish(read.allPlaylists);
 }
 

@@ -64,6 +64,9 @@ struct LibrarySnapshot {
     // Links in a music folder left out because they lead to a folder that holds it, as (the link's
     // path in the folder, where it leads).
     std::vector<std::pair<std::string, std::string>> linksLeftOut;
+    // What the reader left out and the user may want to know (playlists that could not be
+    // evaluated, entries that are not files), one line each, for the log.
+    std::vector<std::string> loadNotes;
     // Songs of the playlists whose converted copy is not ready yet (counted in `excludedCount`
     // too), songs that could not be converted (likewise), and what is to be converted.
     int64_t waitingCount = 0;

@@ -1,12 +1,13 @@
 #include "library/M3uReader.h"
 
-#include <QDir>
+#include "library/PlaylistEntry.h"
+
+#include <QList>
 #include <QStringDecoder>
-#include <QUrl>
 
 namespace M3uReader {
 
-std::vector<QString> entries(const QByteArray& content, const QString& playlistFolder) {
+PlaylistFile read(const QByteArray& content, const QString& playlistFolder) {
     QByteArray bytes = content;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3); // byte-order mark
@@ -16,29 +17,25 @@ std::vector<QString> entries(const QByteArray& content, const QString& playlistF
     if (utf8.hasError()) {
         text = QString::fromLatin1(bytes);
     }
-    std::vector<QString> result;
+    PlaylistFile result;
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
+        if (line.startsWith(QLatin1String("#PLAYLIST:"))) {
+            const QString title = line.mid(10).trimmed().toString();
+            if (!title.isEmpty()) {
+                result.title = title;
+            }
+            continue;
+        }
         if (line.isEmpty() || line.startsWith(u'#')) {
             continue;
         }
-        QString path;
-        if (line.startsWith(QLatin1String("file:"))) {
-            const QUrl url(line.toString());
-            if (!url.isLocalFile()) {
-                continue;
-            }
-            path = url.toLocalFile();
-        } else if (line.contains(QLatin1String("://"))) {
-            continue; // a stream, not a file
-        } else {
-            path = line.toString();
-            path.replace(u'\\', u'/'); // playlists written on Windows
+        bool otherScheme = false;
+        QString path = PlaylistEntry::toPath(line, playlistFolder, PlaylistEntry::Form::path, &otherScheme);
+        if (!path.isEmpty()) {
+            result.entries.push_back(std::move(path));
         }
-        if (QDir::isRelativePath(path)) {
-            path = playlistFolder + QLatin1Char('/') + path;
-        }
-        result.push_back(QDir::cleanPath(path));
+        result.otherSchemes += otherScheme ? 1 : 0;
     }
     return result;
 }

@@ -3,7 +3,7 @@
 #include "library/AlbumPlaylists.h"
 #include "library/FolderScanCache.h"
 #include "library/FolderVisits.h"
-#include "library/M3uReader.h"
+#include "library/PlaylistFile.h"
 #include "library/ParallelFor.h"
 #include "library/TrackRules.h"
 
@@ -202,7 +202,7 @@ uint64_t MusicFolderReader::persistentID(const QString& relativePath) {
     return id;
 }
 
-bool MusicFolderReader::isPlaylistName(const std::string& name) { return hasSuffix(name, {"m3u", "m3u8"}); }
+bool MusicFolderReader::isPlaylistName(const std::string& name) { return PlaylistFile::isPlaylistName(name); }
 
 bool MusicFolderReader::isAudioName(const std::string& name) {
     return hasSuffix(name, {"mp3", "m4a", "aac", "m4b", "wav", "aif", "aiff", "caf", "alac", "m4p", "flac", "ogg",
@@ -299,14 +299,22 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
         }
         MediaPlaylist playlist;
         playlist.persistentID = persistentID(QStringLiteral("playlist:") + relativePath);
-        playlist.name = QFileInfo(absolutePath).completeBaseName().toStdString();
         const QString playlistFolder = QFileInfo(absolutePath).absolutePath();
-        for (const QString& entry : M3uReader::entries(content.read(16 * 1024 * 1024), playlistFolder)) {
+        const PlaylistFile read = PlaylistFile::parse(relativePath, content.read(16 * 1024 * 1024), playlistFolder);
+        playlist.name = read.title.value_or(QFileInfo(absolutePath).completeBaseName()).toStdString();
+        for (const QString& entry : read.entries) {
             const QString relative = base.relativeFilePath(entry);
             if (relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative)) {
                 continue; // outside the music folder: not a track of this library
             }
             playlist.items.push_back(persistentID(relative));
+        }
+        if (read.otherSchemes > 0) {
+            library.notes.push_back(QStringLiteral("playlist \"%1\": %2 entries that are not files (streams, web "
+                                                   "addresses) left out")
+                                        .arg(relativePath)
+                                        .arg(read.otherSchemes)
+                                        .toStdString());
         }
         library.allPlaylists.push_back(std::move(playlist));
     }

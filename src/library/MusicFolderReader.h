@@ -12,7 +12,7 @@
 class FolderScanCache;
 
 // Reads a folder of audio files as a music library: every audio file below it is a song, with
-// title, artist, album and duration from its tags, and every .m3u/.m3u8 file is a playlist; its
+// title, artist, album and duration from its tags, and every playlist file (M3U, XSPF, PLS) is a playlist; its
 // albums are playlists too, as `albums` says (by default when it holds no playlist file).
 // Identifiers are hashes of paths relative to the folder, so they survive restarts and rescans.
 class MusicFolderReader {
@@ -33,6 +33,6 @@ public:
     static uint64_t persistentID(const QString& relativePath);
     // Whether a file name looks like audio (the servable kinds and the common others).
     static bool isAudioName(const std::string& name);
-    // Whether a file name is an M3U playlist (.m3u, .m3u8).
+    // Whether a file name is a playlist file (.m3u, .m3u8, .xspf, .pls).
     static bool isPlaylistName(const std::string& name);
 };

@@ -49,4 +49,6 @@ struct MusicLibrary {
     // Of a music folder: links left out because they lead to a folder that holds it, as (the
     // link's path in the folder, where it leads).
     std::vector<std::pair<std::string, std::string>> linksLeftOut;
+    // What the reader left out and the user may want to know, one line each, for the log.
+    std::vector<std::string> notes;
 };

@@ -34,6 +34,7 @@ public:
     void setLinksLeftOut(std::vector<std::pair<std::string, std::string>> links) {
         snapshot_->linksLeftOut = std::move(links);
     }
+    void setNotes(std::vector<std::string> notes) { snapshot_->loadNotes = std::move(notes); }
 
 private:
     void planConversions(std::vector<std::vector<const std::string*>> waitingByPlaylist);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <map>
 #include <unistd.h>
@@ -27,6 +28,13 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
                   "/loose.WAV\n../missing.wav\n/outside/elsewhere.wav\n../Artist/Album/01 Intro.wav\n");
     writeText(root + "/Lists/Only missing.m3u", "gone.wav\n");
     writeText(root + "/Lists/Broken.m3u8", QByteArray("\xff\xfe\x00\x01 garbage\n", 12));
+    // XSPF and PLS beside M3U: named by their title where they have one.
+    writeText(root + "/Lists/sunday.xspf",
+              "<?xml version=\"1.0\"?><playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><title>Sunday</title>"
+              "<trackList><track><location>../loose.WAV</location></track><track><location>http://radio/x</location>"
+              "</track><track><location>file://" + QUrl::toPercentEncoding(root, "/") +
+                  "/Artist/Album/01%20Intro.wav</location></track></trackList></playlist>");
+    writeText(root + "/Lists/Evening.pls", "[playlist]\nFile1=../Artist/Album/01 Intro.wav\nFile2=nothing.wav\n");
 
     auto read = MusicFolderReader::read(root);
     ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
@@ -51,8 +59,17 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
     EXPECT_EQ(untagged->artist, std::nullopt);
     EXPECT_EQ(untagged->durationSeconds, 2);
 
-    ASSERT_EQ(snapshot->playlists.size(), 1u);
-    const VividuPlaylist& favourites = snapshot->playlists[0];
+    ASSERT_EQ(snapshot->playlists.size(), 3u);
+    EXPECT_EQ(snapshot->playlists[0].name, "Evening");
+    EXPECT_EQ(snapshot->playlists[0].tracks, (std::vector<TrackRef>{intro}));
+    EXPECT_EQ(snapshot->playlists[2].name, "Sunday");
+    ASSERT_EQ(snapshot->playlists[2].tracks.size(), 2u);
+    EXPECT_EQ(snapshot->playlists[2].tracks[0]->title, "Loose");
+    EXPECT_EQ(snapshot->playlists[2].tracks[1], intro);
+    EXPECT_EQ(std::get<MusicLibrary>(read).notes,
+              (std::vector<std::string>{"playlist \"Lists/sunday.xspf\": 1 entries that are not files (streams, web "
+                                        "addresses) left out"}));
+    const VividuPlaylist& favourites = snapshot->playlists[1];
     EXPECT_EQ(favourites.name, "Favourites");
     ASSERT_EQ(favourites.tracks.size(), 3u);
     EXPECT_EQ(favourites.tracks[0], intro);
@@ -62,7 +79,7 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
     // Identifiers survive a rescan.
     auto again = MusicFolderReader::read(root);
     const SnapshotRef second = SnapshotBuilder::build(std::get<MusicLibrary>(again));
-    EXPECT_EQ(second->playlists[0].id, favourites.id);
+    EXPECT_EQ(second->playlists[1].id, favourites.id);
     EXPECT_TRUE(second->findTrack(introID));
 }
 
