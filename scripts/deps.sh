@@ -22,7 +22,7 @@ ov_install_packages() {
 
 OV_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libssl-dev libxml2-dev libtag1-dev libsecret-1-dev libqrencode-dev
+    qt6-base-dev libssl-dev libxml2-dev libtag1-dev libsecret-1-dev libqrencode-dev libsqlite3-dev
 )
 # What the running bridge calls: ffmpeg converts songs the watch cannot play.
 OV_RUN_PACKAGES=(ffmpeg)
