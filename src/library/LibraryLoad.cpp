@@ -1,7 +1,10 @@
 #include "library/LibraryLoad.h"
 
+#include "library/LibraryKind.h"
 #include "library/LibraryXmlReader.h"
 #include "library/MusicFolderReader.h"
+#include "library/PlayerDatabaseReader.h"
+#include "library/RhythmboxReader.h"
 #include "library/SnapshotBuilder.h"
 
 #include <QFileInfo>
@@ -66,7 +69,34 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
     }
+    builder.setSourceName(LibraryKind::displayName(path).toStdString());
     return builder.finish(std::get<MusicLibrary>(library).allPlaylists);
+}
+
+// A music player's library: read whole (it is small beside its songs), then built with a look at
+// each song's file, for players keep songs anywhere and remember songs long gone.
+LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind, const LibraryLoad::Options& load,
+                                    const LoadRequest& request) {
+    std::variant<MusicLibrary, LibraryLoadError> read;
+    if (kind == LibraryKind::rhythmbox) {
+        RhythmboxReader::Options options;
+        options.superseded = request.superseded;
+        read = RhythmboxReader::read(path, options);
+    } else {
+        read = PlayerDatabaseReader::read(path);
+    }
+    if (auto* failure = std::get_if<LibraryLoadError>(&read)) {
+        return *failure;
+    }
+    MusicLibrary& library = std::get<MusicLibrary>(read);
+    if (load.progress) {
+        load.progress->fetch_add(static_cast<int64_t>(library.allMediaItems.size()), std::memory_order_release);
+    }
+    SnapshotBuilder builder(TrackRules::fileExists, load.converted);
+    builder.addItems(std::move(library.allMediaItems));
+    builder.setNotes(std::move(library.notes));
+    builder.setSourceName(LibraryKind::playerName(kind).toStdString());
+    return builder.finish(library.allPlaylists);
 }
 
 } // namespace
@@ -78,6 +108,10 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options, const
     const QFileInfo info(path);
     if (!info.exists()) {
         return LibraryLoadError{path + LibrarySource::missingReason(path)};
+    }
+    const LibraryKind::Kind kind = LibraryKind::of(path);
+    if (LibraryKind::isPlayer(kind)) {
+        return loadPlayerLibrary(path, kind, options, request);
     }
     if (!info.isDir()) {
         LibraryXmlReader::Options reading;
@@ -96,6 +130,7 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options, const
     builder.addItems(std::move(read.allMediaItems));
     builder.setLinksLeftOut(read.linksLeftOut);
     builder.setNotes(std::move(read.notes));
+    builder.setSourceName(LibraryKind::displayName(path).toStdString());
     return builder.finish(read.allPlaylists);
 }
 

@@ -54,6 +54,9 @@ struct LibrarySnapshot {
     std::vector<VividuPlaylist> playlists;
     TracksByID trackByID; // every servable track once, found by its id
     int64_t servableTrackCount = 0;
+    int64_t songsInNoPlaylist = 0; // servable, but in no playlist offered: the watch cannot reach them
+    // Where the library was read from, as the user knows it: "Rhythmbox", "~/Music", ...
+    std::string sourceName;
     int64_t excludedCount = 0;
     int64_t drmCount = 0;
     // Songs whose file exists only under another spelling of the path the library gives (Unicode

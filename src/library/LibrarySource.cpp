@@ -1,13 +1,18 @@
 #include "library/LibrarySource.h"
 
+#include "library/LibraryKind.h"
 #include "library/LibraryXmlReader.h"
 #include "library/MusicFolderReader.h"
+#include "library/PlayerDatabaseReader.h"
+#include "library/PlayerLibraries.h"
+#include "library/RhythmboxReader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-LibrarySource::LibrarySource(SettingsStore& settings) : settings_(settings) {}
+LibrarySource::LibrarySource(SettingsStore& settings, bool playersWhenUnset)
+    : settings_(settings), playersWhenUnset_(playersWhenUnset) {}
 
 QString LibrarySource::location() const {
     if (const std::optional<QString> configured = settings_.readText(SettingsKeys::libraryPath);
@@ -22,18 +27,26 @@ QString LibrarySource::location() const {
             return path;
         }
     }
+    if (playersWhenUnset_) {
+        if (const std::vector<PlayerLibraries::Found> players = PlayerLibraries::present(); !players.empty()) {
+            return players.front().path;
+        }
+    }
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     return music.isEmpty() ? home + QStringLiteral("/Music") : music;
 }
 
-std::variant<MusicLibrary, LibraryLoadError> LibrarySource::open() const {
-    const QString path = location();
+std::variant<MusicLibrary, LibraryLoadError> LibrarySource::open(const QString& path) const {
     const QFileInfo info(path);
     if (!info.exists()) {
         return LibraryLoadError{path + missingReason(path)};
     }
-    if (info.isDir()) {
-        return MusicFolderReader::read(path, nullptr, nullptr, LoadRequest(), albumPlaylists());
+    switch (LibraryKind::of(path)) {
+    case LibraryKind::musicFolder: return MusicFolderReader::read(path, nullptr, nullptr, LoadRequest(), albumPlaylists());
+    case LibraryKind::rhythmbox: return RhythmboxReader::read(path, {});
+    case LibraryKind::strawberry:
+    case LibraryKind::clementine: return PlayerDatabaseReader::read(path);
+    case LibraryKind::libraryFile: break;
     }
     LibraryXmlReader::Options options;
     options.musicFolderOverride = musicFolderOverride();

@@ -8,12 +8,14 @@
 #include <QString>
 #include <variant>
 
-// Where the user's library is: the setting "libraryPath" (a file is an exported library file, a
-// folder is a music folder); when unset, an exported library file in the usual Music/iTunes
-// folders under the home folder, else the user's music folder.
+// Where the user's library is: the setting "libraryPath" (a music folder, an exported library
+// file, Rhythmbox's playlists.xml, or Strawberry's or Clementine's database); when unset, an
+// exported library file in the usual Music/iTunes folders under the home folder, else (when
+// `playersWhenUnset`, as headless, where no one can be asked) the first music player's library
+// found in the user's folders, else the user's music folder.
 class LibrarySource {
 public:
-    explicit LibrarySource(SettingsStore& settings);
+    explicit LibrarySource(SettingsStore& settings, bool playersWhenUnset = false);
 
     // The path the next load reads.
     QString location() const;
@@ -25,9 +27,12 @@ public:
     // Why nothing is at `path`, as the end of the library error: ": no such file or folder", or
     // which part of it is a file where a folder is needed.
     static QString missingReason(const QString& path);
-    // Reads the library, without building a snapshot (see LibraryLoad for the load itself).
-    std::variant<MusicLibrary, LibraryLoadError> open() const;
+    // Reads the library at `path` (a location), without building a snapshot (see LibraryLoad for
+    // the load itself).
+    std::variant<MusicLibrary, LibraryLoadError> open(const QString& path) const;
+    std::variant<MusicLibrary, LibraryLoadError> open() const { return open(location()); }
 
 private:
     SettingsStore& settings_;
+    bool playersWhenUnset_ = false;
 };

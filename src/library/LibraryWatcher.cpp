@@ -2,6 +2,7 @@
 
 #include "host/InotifyWatches.h"
 #include "library/FolderVisits.h"
+#include "library/LibraryKind.h"
 #include "library/MusicFolderReader.h"
 
 #include <QDir>
@@ -62,6 +63,8 @@ struct LibraryWatcher::Session {
     Mode mode = Mode::starting;
     std::string root;     // tree: the music folder; file: the folder that holds the file
     std::string fileName; // file: its name
+    std::vector<std::string> companions; // file: files beside it that are part of the library
+    bool database = false; // file: a player's database, written in place and kept open
     int awaitWd = -1;     // awaiting: the watch on the nearest folder that exists,
     std::string awaitName; // and the name that, appearing there, leads on to the location
     std::unordered_map<int, std::string> folders; // watch descriptor -> folder
@@ -215,6 +218,11 @@ void LibraryWatcher::startSessionOn(Session& session) {
             session.mode = folder ? Session::Mode::tree : Session::Mode::file;
             session.root = folder ? location : parentOf(location);
             session.fileName = folder ? std::string() : nameOf(location);
+            if (!folder) {
+                const LibraryKind::Kind kind = LibraryKind::of(QFile::decodeName(QByteArray::fromStdString(location)));
+                session.companions = LibraryKind::companions(kind, session.fileName);
+                session.database = kind == LibraryKind::strawberry || kind == LibraryKind::clementine;
+            }
         }
         if (folder) {
             walkTree(session, location);
@@ -393,7 +401,16 @@ void LibraryWatcher::readEvents() {
                 relevant = relevant || tree;
                 continue;
             }
-            const bool matters = file ? name == session->fileName
+            const bool companion = file && std::find(session->companions.begin(), session->companions.end(), name) !=
+                                                   session->companions.end();
+            if (file && (companion || name == session->fileName) &&
+                (session->database || LibraryKind::writtenInPlace(name))) {
+                // A player's database is consistent at every commit, and the player keeps it
+                // open: a write counts at once, not when the file is closed.
+                relevant = relevant || (mask & (IN_MODIFY | IN_CREATE | IN_MOVED_TO | IN_DELETE)) != 0;
+                continue;
+            }
+            const bool matters = file ? name == session->fileName || companion
                                       : name[0] != '.' && (MusicFolderReader::isAudioName(name) ||
                                                            MusicFolderReader::isPlaylistName(name));
             if (matters) {

@@ -273,6 +273,14 @@ SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists)
     }
     planConversions(std::move(waitingByPlaylist));
     snapshot_->servableTrackCount = static_cast<int64_t>(snapshot_->trackByID.size());
+    // Songs the watch could play but no offered playlist holds: the watch never sees them.
+    std::unordered_set<const VividuTrack*> inPlaylists;
+    for (const VividuPlaylist& playlist : snapshot_->playlists) {
+        for (const TrackRef& track : playlist.tracks) {
+            inPlaylists.insert(track.get());
+        }
+    }
+    snapshot_->songsInNoPlaylist = snapshot_->servableTrackCount - static_cast<int64_t>(inPlaylists.size());
     snapshot_->excludedCount = excluded_;
     snapshot_->drmCount = drm_;
     return std::move(snapshot_);

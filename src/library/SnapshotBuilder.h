@@ -35,6 +35,7 @@ public:
         snapshot_->linksLeftOut = std::move(links);
     }
     void setNotes(std::vector<std::string> notes) { snapshot_->loadNotes = std::move(notes); }
+    void setSourceName(std::string name) { snapshot_->sourceName = std::move(name); }
 
 private:
     void planConversions(std::vector<std::vector<const std::string*>> waitingByPlaylist);

@@ -116,6 +116,38 @@ TEST_F(Watching, ALibraryFileReplacedByARenameIsSeen) {
     EXPECT_EQ(changesWithin(600), 1);
 }
 
+// A player saves its library beside the file the bridge was given: Rhythmbox renames a new
+// rhythmdb.xml into place; a database's player keeps it open and writes it, or its write-ahead
+// log, in place, which counts at once.
+TEST_F(Watching, APlayersLibraryFollowsThePlayersSaves) {
+    const QString playlists = dir.filePath("rhythmbox/playlists.xml");
+    writeText(playlists, "<?xml version=\"1.0\"?>\n<rhythmdb-playlists/>\n");
+    writeText(dir.filePath("rhythmbox/rhythmdb.xml"), "<rhythmdb/>");
+    start(playlists);
+    writeText(dir.filePath("rhythmbox/rhythmdb.xml.tmp"), "<rhythmdb version=\"2.0\"/>");
+    EXPECT_EQ(changesWithin(400), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("rhythmbox/rhythmdb.xml.tmp")).constData(),
+                       QFile::encodeName(dir.filePath("rhythmbox/rhythmdb.xml")).constData()), 0);
+    EXPECT_EQ(changesWithin(600), 1);
+
+    const QString database = dir.filePath("strawberry/strawberry.db");
+    QByteArray header("SQLite format 3\0", 16);
+    writeText(database, header + QByteArray(4080, '\0'));
+    start(database);
+    // Written in place by a process that keeps it open, as the player does.
+    for (const QString& path : {database + "-wal", database}) {
+        SCOPED_TRACE(path.toStdString());
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "page", 4), 4);
+        EXPECT_EQ(changesWithin(600), 1);
+        ::close(fd);
+    }
+    writeText(dir.filePath("strawberry/strawberry.db-journal"), "a save's rollback journal");
+    writeText(dir.filePath("strawberry/other.db-wal"), "another database");
+    EXPECT_EQ(changesWithin(400), 0);
+}
+
 TEST_F(Watching, AtItsShareOfTheWatchesTheRestIsCheckedPeriodically) {
     const QString root = dir.filePath("Music");
     for (const char* folder : {"A", "B", "C", "D/E"}) {
