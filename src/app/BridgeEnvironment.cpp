@@ -8,10 +8,11 @@
 #include "config/VividuConfigLoader.h"
 #include "library/LibraryLoad.h"
 #include "library/LibrarySource.h"
+#include "library/PlayerLibraries.h"
 
 namespace BridgeEnvironment {
 
-AppState::Environment make(std::shared_ptr<SettingsStore> settings) {
+AppState::Environment make(std::shared_ptr<SettingsStore> settings, bool headless) {
     AppState::Environment environment;
     environment.settings = settings;
     environment.loadConfig = [settings] { return VividuConfigLoader::load(PasswordHomes::openDefault(), *settings); };
@@ -25,10 +26,24 @@ AppState::Environment make(std::shared_ptr<SettingsStore> settings) {
     LibraryLoad::Options loading{ConvertedCache(environment.library.convertedCacheFolder),
                                  std::make_shared<FolderScanCache>(FolderScanCache::defaultPath()),
                                  environment.library.progress};
-    environment.library.load = [settings, loading](const LoadRequest& request) {
-        return LibraryLoad::run(LibrarySource(*settings), loading, request);
+    environment.library.load = [settings, loading, headless](const LoadRequest& request) {
+        return LibraryLoad::run(LibrarySource(*settings, headless), loading, request);
     };
-    environment.library.location = [settings] { return LibrarySource(*settings).location(); };
+    environment.library.location = [settings, headless] { return LibrarySource(*settings, headless).location(); };
+    // With no library chosen, the players' libraries the user could choose (not the one in use).
+    environment.library.discover = [settings, headless] {
+        std::vector<PlayerLibraries::Found> found;
+        if (!settings->readText(SettingsKeys::libraryPath).value_or(QString()).isEmpty()) {
+            return found;
+        }
+        const QString inUse = LibrarySource(*settings, headless).location();
+        for (PlayerLibraries::Found& library : PlayerLibraries::survey()) {
+            if (library.path != inUse) {
+                found.push_back(std::move(library));
+            }
+        }
+        return found;
+    };
     environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
     environment.syncLogPath = SyncLog::defaultPath();
     environment.announcer.relayHost = UserSettings::relayHost(*settings);

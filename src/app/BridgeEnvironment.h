@@ -8,6 +8,8 @@
 // application and the headless service.
 namespace BridgeEnvironment {
 
-AppState::Environment make(std::shared_ptr<SettingsStore> settings);
+// `headless`: with no library set, the first music player's library found is used (no one is
+// there to choose); on a desktop the guide offers what it found.
+AppState::Environment make(std::shared_ptr<SettingsStore> settings, bool headless = false);
 
 } // namespace BridgeEnvironment

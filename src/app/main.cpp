@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         }
         instance.listen([] { return false; }); // nothing to show: a desktop start is told so
         quitOnTerminationSignals(app);
-        AppState::Environment environment = BridgeEnvironment::make(settings);
+        AppState::Environment environment = BridgeEnvironment::make(settings, true);
         if (options.port) {
             environment.port = *options.port;
         }

@@ -84,6 +84,8 @@ public:
     Converter* converter() const { return library_->converter(); }
 
     SnapshotRef snapshot() const { return library_->snapshot(); }
+    // Music players' libraries found that the user could use instead (see LibraryService).
+    const std::vector<PlayerLibraries::Found>& foundLibraries() const { return library_->foundLibraries(); }
     std::optional<QString> libraryError() const { return library_->error(); }
     std::optional<QString> serverError() const { return serverError_; }
     bool libraryLoading() const { return library_->loading(); }

@@ -60,18 +60,26 @@ void LibraryService::reload() {
     running_ = std::make_shared<std::atomic<bool>>(false);
     LoadRequest request{running_, watcher_ ? watcher_->unfinishedFiles() : nullptr};
 
-    loads_.run([this, load = environment_.load, generation, request] {
+    loads_.run([this, load = environment_.load, discover = environment_.discover, generation, request] {
         LibraryLoadResult result =
             load ? load(request) : LibraryLoadResult(LibraryLoadError{QStringLiteral("no library source")});
+        std::vector<PlayerLibraries::Found> found;
+        if (discover && !request.stopped()) {
+            found = discover();
+        }
         // The service waits for its loads before its mailbox goes.
-        mainThread_.post([this, generation, result = std::move(result)] { applyLoadResult(generation, result); });
+        mainThread_.post([this, generation, result = std::move(result), found = std::move(found)]() mutable {
+            applyLoadResult(generation, result, std::move(found));
+        });
     });
 }
 
-void LibraryService::applyLoadResult(int64_t generation, const LibraryLoadResult& result) {
+void LibraryService::applyLoadResult(int64_t generation, const LibraryLoadResult& result,
+                                     std::vector<PlayerLibraries::Found> found) {
     if (generation != generation_) {
         return; // a newer load has started since; only its outcome counts
     }
+    found_ = std::move(found); // told with the snapshot's change below
     if (const auto* failure = std::get_if<LibraryLoadError>(&result)) {
         setSnapshot(LibrarySnapshot::empty());
         setError(QStringLiteral("Could not read your music library. Check the path in brackets, or choose another "

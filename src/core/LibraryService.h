@@ -10,6 +10,7 @@
 #include "library/LibraryLoadResult.h"
 #include "library/LoadRequest.h"
 #include "library/LibraryWatcher.h"
+#include "library/PlayerLibraries.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -45,6 +46,9 @@ public:
         LibraryWatcher::Options watcher;
         // Counts up as `load` reads songs; none: no progress is shown.
         std::shared_ptr<std::atomic<int64_t>> progress;
+        // Runs after each load, on its thread: the music players' libraries the user could choose
+        // instead of the one in use (none: nothing is looked for).
+        std::function<std::vector<PlayerLibraries::Found>()> discover;
     };
 
     // `activity`: transfers to the watch hold conversions while they run; may be null.
@@ -56,6 +60,8 @@ public:
     void reload();
 
     SnapshotRef snapshot() const { return snapshot_; }
+    // What the last load's look around found (see Environment::discover).
+    const std::vector<PlayerLibraries::Found>& foundLibraries() const { return found_; }
     std::optional<QString> error() const { return error_; }
     bool loading() const { return loading_; }
     // Songs read so far by the first load, or by a later one that has run for a second; else 0.
@@ -73,7 +79,8 @@ signals:
     void progressChanged();
 
 private:
-    void applyLoadResult(int64_t generation, const LibraryLoadResult& result);
+    void applyLoadResult(int64_t generation, const LibraryLoadResult& result,
+                         std::vector<PlayerLibraries::Found> found = {});
     // Names the first songs found under another spelling of their path, once for as long as the
     // same songs are found so.
     void logRespelled(const LibrarySnapshot& snapshot);
@@ -106,6 +113,7 @@ private:
     int64_t generation_ = 0;
     QString respelledLogged_;
     QString linksLogged_;
+    std::vector<PlayerLibraries::Found> found_;
     std::set<std::string> notesLogged_;
     std::shared_ptr<std::atomic<bool>> running_; // the newest load's "superseded" flag
     // Last, in this order: loads still running are told to stop and waited for, then what they

@@ -3,6 +3,7 @@
 #include "library/LibraryKind.h"
 #include "library/LibraryXmlReader.h"
 #include "library/MusicFolderReader.h"
+#include "library/ParallelFor.h"
 #include "library/PlayerDatabaseReader.h"
 #include "library/RhythmboxReader.h"
 #include "library/SnapshotBuilder.h"
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -89,6 +91,15 @@ LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind,
         return *failure;
     }
     MusicLibrary& library = std::get<MusicLibrary>(read);
+    // A player records a file's size when it scans it; a file retagged since has another. The
+    // watch is told the size it will receive: the file's own, now.
+    parallelFor(library.allMediaItems.size(), [&](size_t i) {
+        MediaItem& item = library.allMediaItems[i];
+        struct stat info {};
+        if (item.location && ::stat(item.location->c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            item.fileSize = static_cast<uint64_t>(info.st_size);
+        }
+    });
     if (load.progress) {
         load.progress->fetch_add(static_cast<int64_t>(library.allMediaItems.size()), std::memory_order_release);
     }

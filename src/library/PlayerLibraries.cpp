@@ -3,9 +3,12 @@
 #include "library/PlayerDatabaseReader.h"
 #include "library/RhythmboxReader.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <map>
+#include <mutex>
 
 std::vector<PlayerLibraries::Found> PlayerLibraries::present() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -24,21 +27,56 @@ std::vector<PlayerLibraries::Found> PlayerLibraries::present() {
     return found;
 }
 
+namespace {
+
+// What a file was when it was last counted: counted again only when it changed.
+struct Counted {
+    QDateTime modified;
+    qint64 size = -1;
+    QDateTime companionModified; // rhythmdb.xml, or the write-ahead log
+    PlayerLibraries::Found found;
+    bool usable = false;
+};
+
+std::mutex countedLock;
+std::map<QString, Counted> counted;
+
+} // namespace
+
 std::vector<PlayerLibraries::Found> PlayerLibraries::survey() {
     std::vector<Found> found;
     for (Found candidate : present()) {
+        const QFileInfo file(candidate.path);
+        const QFileInfo companion(candidate.kind == LibraryKind::rhythmbox
+                                      ? file.absolutePath() + QStringLiteral("/rhythmdb.xml")
+                                      : candidate.path + QStringLiteral("-wal"));
+        {
+            std::lock_guard guard(countedLock);
+            const auto known = counted.find(candidate.path);
+            if (known != counted.end() && known->second.modified == file.lastModified() &&
+                known->second.size == file.size() && known->second.companionModified == companion.lastModified()) {
+                if (known->second.usable) {
+                    found.push_back(known->second.found);
+                }
+                continue;
+            }
+        }
         std::variant<MusicLibrary, LibraryLoadError> read =
             candidate.kind == LibraryKind::rhythmbox ? RhythmboxReader::read(candidate.path, {})
                                                      : PlayerDatabaseReader::read(candidate.path);
         const auto* library = std::get_if<MusicLibrary>(&read);
-        if (!library) {
-            continue;
+        if (library) {
+            for (const MediaPlaylist& playlist : library->allPlaylists) {
+                candidate.playlists += playlist.items.empty() ? 0 : 1;
+            }
+            candidate.songs = static_cast<int64_t>(library->allMediaItems.size());
         }
-        for (const MediaPlaylist& playlist : library->allPlaylists) {
-            candidate.playlists += playlist.items.empty() ? 0 : 1;
+        const bool usable = library && candidate.playlists > 0;
+        {
+            std::lock_guard guard(countedLock);
+            counted[candidate.path] = {file.lastModified(), file.size(), companion.lastModified(), candidate, usable};
         }
-        candidate.songs = static_cast<int64_t>(library->allMediaItems.size());
-        if (candidate.playlists > 0) {
+        if (usable) {
             found.push_back(candidate);
         }
     }

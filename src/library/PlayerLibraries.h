@@ -20,7 +20,8 @@ struct PlayerLibraries {
     // The ones whose files are there, without reading them.
     static std::vector<Found> present();
     // The ones that hold at least one playlist with songs, read and counted (this reads each
-    // library whole: not on the main thread).
+    // library whole: not on the main thread; a library unchanged since it was last counted is not
+    // read again). Any thread.
     static std::vector<Found> survey();
     // "Rhythmbox — 12 playlists, 3,400 songs".
     static QString describe(const Found& found);

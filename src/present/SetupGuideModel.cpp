@@ -37,10 +37,22 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
         }
     };
 
+    // Nothing for the watch where it looked, but a player's library with playlists: offer that.
+    auto offerFound = [&] {
+        if (!in.found.empty()) {
+            const SetupGuideInput::Found& first = in.found.front();
+            model.lines << QStringLiteral("%1 found: use its %2?")
+                               .arg(first.player, groupedCount(first.playlists) +
+                                                      plural(first.playlists, QStringLiteral(" playlist"),
+                                                             QStringLiteral(" playlists")));
+            model.useLibrary = std::pair(QStringLiteral("Use ") + first.player, first.path);
+        }
+    };
     if (model.state == SetupGuideModel::State::reading) {
         model.lines << QStringLiteral("Reading your Music library…");
     } else if (in.libraryError) {
         model.lines << *in.libraryError;
+        offerFound();
         model.checkAgain = true;
         model.chooseLibrary = true;
     } else if (p > 0) {
@@ -69,6 +81,7 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
                                plural(c, QStringLiteral(" song"), QStringLiteral(" songs")) +
                                QStringLiteral(" couldn't be found or aren't supported. ") + advice;
         }
+        offerFound();
         addNotice();
         model.checkAgain = true;
     }

@@ -11,6 +11,9 @@ struct SetupGuideModel {
     QStringList lines;
     bool checkAgain = false;          // the "Check again" button
     bool chooseLibrary = false; // the "Choose Library…" button
+    // A music player's library found in the user's folders, offered when the one in use gives
+    // the watch nothing: the button's text ("Use Rhythmbox") and the path it sets.
+    std::optional<std::pair<QString, QString>> useLibrary;
     std::optional<QString> protectionNotice;
     QString whyLink;
     // The watch step: what to do on the watch, or why it cannot connect yet.
@@ -32,6 +35,14 @@ struct SetupGuideInput {
     QString libraryLocation = QString(); // as shown ("~/Music"); empty: unknown
     bool libraryIsFolder = false;
     int64_t songCount = 0; // songs the watch can play, in playlists or not
+    // Music players' libraries found (the first is offered): the player's name, its path and
+    // how many playlists it has.
+    struct Found {
+        QString player;
+        QString path;
+        int64_t playlists = 0;
+    };
+    std::vector<Found> found = {};
 };
 
 SetupGuideModel setupGuideModel(const SetupGuideInput& input);

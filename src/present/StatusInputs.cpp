@@ -24,6 +24,8 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     const SnapshotRef snapshot = state.snapshot();
     in.playlistCount = static_cast<int64_t>(snapshot->playlists.size());
     in.servableTrackCount = snapshot->servableTrackCount;
+    in.songsInNoPlaylist = snapshot->songsInNoPlaylist;
+    in.libraryName = QString::fromStdString(snapshot->sourceName);
     in.excludedCount = snapshot->excludedCount;
     in.drmCount = snapshot->drmCount;
     in.respelledCount = snapshot->respelledCount;

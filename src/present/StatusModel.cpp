@@ -154,6 +154,7 @@ StatusModel statusModel(const StatusInput& in) {
             // The words stay plural whatever the numbers.
             QString summary = decimal(p) + QStringLiteral(" playlists \u00B7 ") + decimal(in.servableTrackCount) +
                               QStringLiteral(" songs");
+
             if (in.respelledCount >= 1) {
                 summary += QStringLiteral(", ") + decimal(in.respelledCount) +
                            QStringLiteral(" found under another spelling of their path");
@@ -163,6 +164,14 @@ StatusModel statusModel(const StatusInput& in) {
             }
             if (c >= 1) {
                 summary += QStringLiteral(" \u00B7 ") + decimal(c) + QStringLiteral(" missing or unsupported");
+            }
+            // The watch sees songs only through playlists: say how many it cannot reach, and
+            // where they all come from.
+            if (in.songsInNoPlaylist >= 1) {
+                summary += QStringLiteral(" \u00B7 ") + decimal(in.songsInNoPlaylist) + QStringLiteral(" in no playlist");
+            }
+            if (!in.libraryName.isEmpty()) {
+                summary += QStringLiteral(" \u00B7 from ") + in.libraryName;
             }
             model.library.line = text(summary, 11.5);
         }

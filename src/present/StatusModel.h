@@ -98,6 +98,8 @@ struct StatusInput {
     bool libraryLoading = false;
     int64_t playlistCount = 0;
     int64_t servableTrackCount = 0;
+    int64_t songsInNoPlaylist = 0; // of those, in no playlist offered
+    QString libraryName;           // where the library is read from, as the user knows it
     int64_t excludedCount = 0;
     int64_t drmCount = 0;
     int64_t respelledCount = 0; // songs found under another spelling of their path

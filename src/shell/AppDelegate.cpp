@@ -226,7 +226,7 @@ void AppDelegate::createStatusItem() {
 
 void AppDelegate::chooseLibrary() {
     const std::optional<QString> chosen =
-        environment_.askLibraryPath ? environment_.askLibraryPath() : askForLibraryPath(popover_);
+        environment_.askLibraryPath ? environment_.askLibraryPath() : askForLibraryPath(popover_, state_->foundLibraries());
     if (!chosen || chosen->isEmpty()) {
         return;
     }
@@ -234,17 +234,30 @@ void AppDelegate::chooseLibrary() {
     state_->reloadLibrary();
 }
 
-std::optional<QString> AppDelegate::askForLibraryPath(QWidget* parent) {
+std::optional<QString> AppDelegate::askForLibraryPath(QWidget* parent,
+                                                      const std::vector<PlayerLibraries::Found>& found) {
     // A music folder and a library file need different choosers: ask which first. Qt uses the
-    // desktop's own file chooser (the XDG portal) where the desktop provides one.
+    // desktop's own file chooser (the XDG portal) where the desktop provides one. A music
+    // player's library found in the user's folders is one click.
     QMessageBox kind(QMessageBox::Question, QStringLiteral("Choose Library"),
-                     QStringLiteral("Is your library a folder of music files, or a library file exported from "
-                                    "Music or iTunes?"),
+                     found.empty() ? QStringLiteral("Is your library a folder of music files, or a library file "
+                                                    "exported from Music or iTunes?")
+                                   : QStringLiteral("Use a music player's library, a folder of music files, or a "
+                                                    "library file exported from Music or iTunes?"),
                      QMessageBox::NoButton, parent);
+    std::vector<std::pair<QAbstractButton*, QString>> players;
+    for (const PlayerLibraries::Found& library : found) {
+        players.emplace_back(kind.addButton(PlayerLibraries::describe(library), QMessageBox::AcceptRole), library.path);
+    }
     QPushButton* folder = kind.addButton(QStringLiteral("Music Folder\u2026"), QMessageBox::AcceptRole);
     QPushButton* file = kind.addButton(QStringLiteral("Library File\u2026"), QMessageBox::AcceptRole);
     kind.addButton(QMessageBox::Cancel);
     kind.exec();
+    for (const auto& [button, path] : players) {
+        if (kind.clickedButton() == button) {
+            return path;
+        }
+    }
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     QString chosen;
     if (kind.clickedButton() == folder) {

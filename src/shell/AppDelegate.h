@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "library/PlayerLibraries.h"
 #include "shell/LoginItem.h"
 #include "shell/UpdateChecker.h"
 
@@ -71,7 +72,8 @@ public:
     int iconUpdates() const { return iconUpdates_; }
 
 private:
-    static std::optional<QString> askForLibraryPath(QWidget* parent);
+    // Offers the music players' libraries `found` first, then a music folder or a library file.
+    static std::optional<QString> askForLibraryPath(QWidget* parent, const std::vector<PlayerLibraries::Found>& found);
     void createStatusItem();
     void setSymbol(const QString& symbol);
     void placePopover();

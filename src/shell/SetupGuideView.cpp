@@ -1,5 +1,7 @@
 #include "shell/SetupGuideView.h"
 
+#include "library/PlayerLibraries.h"
+
 #include "present/StatusSource.h"
 
 #include "core/AppState.h"
@@ -119,7 +121,8 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     buttons->setSpacing(10);
     checkAgain_ = new QPushButton(QStringLiteral("Check again"), buttons_);
     chooseLibraryButton_ = new QPushButton(QStringLiteral("Choose\u2026"), buttons_);
-    for (QPushButton* button : {checkAgain_, chooseLibraryButton_}) {
+    useLibraryButton_ = new QPushButton(buttons_);
+    for (QPushButton* button : {useLibraryButton_, checkAgain_, chooseLibraryButton_}) {
         button->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
         button->setAutoDefault(false);
     }
@@ -129,6 +132,12 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
             commands_.chooseLibrary();
         }
     });
+    connect(useLibraryButton_, &QPushButton::clicked, this, [this] {
+        if (model_.useLibrary && commands_.useLibrary) {
+            commands_.useLibrary(model_.useLibrary->second);
+        }
+    });
+    buttons->addWidget(useLibraryButton_);
     buttons->addWidget(checkAgain_);
     buttons->addWidget(chooseLibraryButton_);
     buttons->addStretch(1);
@@ -173,6 +182,14 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     refresh();
 }
 
+std::vector<SetupGuideInput::Found> SetupGuideView::foundInput() const {
+    std::vector<SetupGuideInput::Found> found;
+    for (const PlayerLibraries::Found& library : state_->foundLibraries()) {
+        found.push_back({LibraryKind::playerName(library.kind), library.path, library.playlists});
+    }
+    return found;
+}
+
 void SetupGuideView::refresh() {
     const SnapshotRef snapshot = state_->snapshot();
     const QString location = commands_.libraryLocation ? commands_.libraryLocation() : QString();
@@ -180,16 +197,26 @@ void SetupGuideView::refresh() {
                               static_cast<int64_t>(snapshot->playlists.size()), snapshot->excludedCount,
                               snapshot->drmCount, productSiteHost_, !state_->config().password.isEmpty(),
                               state_->config().passwordError, snapshot->waitingCount, state_->serverError(),
-                              displayedPath(location), QFileInfo(location).isDir(), snapshot->servableTrackCount});
+                              displayedPath(location), QFileInfo(location).isDir(), snapshot->servableTrackCount,
+                              foundInput()});
     Palette::apply(watchText_, StyledText{model_.watchStep, 11.5, model_.watchStepIsProblem ? Tone::warning : Tone::secondary});
     Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls(), state_->port()), 11});
     copyCommands_->setVisible(state_->firewalls().any());
     Palette::apply(libraryIcon_, StyledText{glyph(model_.icon), 20, model_.iconTone});
     Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});
     libraryPath_->setVisible(!location.isEmpty());
-    Palette::apply(libraryPath_, StyledText{QStringLiteral("Library: ") + displayedPath(location), 11.5});
+    const QString player = LibraryKind::playerName(LibraryKind::of(location));
+    Palette::apply(libraryPath_, StyledText{QStringLiteral("Library: ") +
+                                                (player.isEmpty() ? QString() : player + QStringLiteral(" \u2014 ")) +
+                                                displayedPath(location),
+                                            11.5});
     buttons_->setVisible(true); // Choose… is always there
     checkAgain_->setVisible(model_.checkAgain);
+    useLibraryButton_->setVisible(model_.useLibrary.has_value());
+    if (model_.useLibrary) {
+        useLibraryButton_->setText(model_.useLibrary->first);
+        useLibraryButton_->setToolTip(model_.useLibrary->second);
+    }
     chooseLibraryButton_->setVisible(true);
     noticeText_->setVisible(model_.protectionNotice.has_value());
     whyLink_->setVisible(model_.protectionNotice.has_value());

@@ -22,6 +22,8 @@ public:
         std::function<void(const QUrl&)> openLink;
         // The file or folder the library is read from.
         std::function<QString()> libraryLocation;
+        // Makes `path` (a player's library the guide found) the library, and reads it.
+        std::function<void(const QString& path)> useLibrary;
     };
 
     SetupGuideView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent = nullptr);
@@ -36,6 +38,7 @@ private:
     // Wrapped texts need more height the narrower they are: the view takes the height its width
     // needs, so that the window around it never cuts off the buttons at the bottom.
     void fitToContent();
+    std::vector<SetupGuideInput::Found> foundInput() const;
 
     AppState* state_;
     Commands commands_;
@@ -50,6 +53,7 @@ private:
     QWidget* buttons_ = nullptr;
     QPushButton* checkAgain_ = nullptr;
     QPushButton* chooseLibraryButton_ = nullptr;
+    QPushButton* useLibraryButton_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QLabel* whyLink_ = nullptr;
     QPushButton* done_ = nullptr;

@@ -2,6 +2,7 @@
 #include "shell/SetupWindowController.h"
 
 #include "shell/SetupGuideView.h"
+#include "core/AppState.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -37,6 +38,12 @@ void SetupWindowController::show() {
         }
     };
     commands.chooseLibrary = chooseLibrary_;
+    commands.useLibrary = [self](const QString& path) {
+        if (self && self->settings_) {
+            self->settings_->writeText(SettingsKeys::libraryPath, path);
+            self->state_->reloadLibrary();
+        }
+    };
     commands.libraryLocation = [settings = settings_] { return settings ? LibrarySource(*settings).location() : QString(); };
     commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
