@@ -39,7 +39,11 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
 
     // Nothing for the watch where it looked, but a player's library with playlists: offer that.
     auto offerFound = [&] {
-        if (!in.found.empty()) {
+        if (in.found.empty()) {
+            model.lines << QStringLiteral("Orvella Vividu reads music folders (with M3U, XSPF or PLS playlists), "
+                                          "library files exported from Music or iTunes, and the libraries of "
+                                          "Rhythmbox, Strawberry and Clementine.");
+        } else {
             const SetupGuideInput::Found& first = in.found.front();
             model.lines << QStringLiteral("%1 found: use its %2?")
                                .arg(first.player, groupedCount(first.playlists) +
@@ -81,7 +85,9 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
                                plural(c, QStringLiteral(" song"), QStringLiteral(" songs")) +
                                QStringLiteral(" couldn't be found or aren't supported. ") + advice;
         }
-        offerFound();
+        if (in.waitingCount < 1) {
+            offerFound();
+        }
         addNotice();
         model.checkAgain = true;
     }

@@ -42,6 +42,7 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
     EXPECT_EQ(snapshot->servableTrackCount, 3);
     EXPECT_EQ(snapshot->drmCount, 1);
     EXPECT_EQ(snapshot->excludedCount, 2); // the protected file and the FLAC file
+    EXPECT_EQ(snapshot->songsInNoPlaylist, 1); // the untagged one
 
     const std::string introID =
         TrackRules::identifier(MusicFolderReader::persistentID("Artist/Album/01 Intro.wav"));

@@ -34,7 +34,13 @@ TEST(SetupGuideModel, LibraryStep) {
         SetupGuideInput in{c.error, c.loading, c.playlists, c.excluded, c.drm, "kestrand.dev"};
         const SetupGuideModel m = setupGuideModel(in);
         EXPECT_EQ(m.state, c.state) << c.name;
-        EXPECT_EQ(m.lines, QStringList({QString::fromUtf8(c.line)})) << c.name;
+        ASSERT_FALSE(m.lines.isEmpty()) << c.name;
+        EXPECT_EQ(m.lines.first(), QString::fromUtf8(c.line)) << c.name;
+        // Where nothing is ready, the step says what the bridge can read.
+        EXPECT_EQ(m.lines.size(), m.state == SetupGuideModel::State::attention ? 2 : 1) << c.name;
+        if (m.state == SetupGuideModel::State::attention) {
+            EXPECT_TRUE(m.lines.last().contains("Rhythmbox, Strawberry and Clementine")) << c.name;
+        }
         EXPECT_EQ(m.checkAgain, c.checkAgain) << c.name;
         EXPECT_EQ(m.chooseLibrary, c.privacy) << c.name;
         EXPECT_EQ(m.protectionNotice.value_or(QString()), QString::fromUtf8(c.notice)) << c.name;
@@ -51,13 +57,29 @@ TEST(SetupGuideModel, LibraryStep) {
     SetupGuideInput empty{{}, false, 0, 0, 0, {}};
     empty.libraryLocation = "~/Music";
     empty.libraryIsFolder = true;
-    EXPECT_EQ(setupGuideModel(empty).lines,
-              QStringList{"No music found in ~/Music. Put your music files there, or choose where they are."});
+    EXPECT_EQ(setupGuideModel(empty).lines.first(),
+              "No music found in ~/Music. Put your music files there, or choose where they are.");
     SetupGuideInput songsOnly = empty;
     songsOnly.songCount = 12;
-    EXPECT_EQ(setupGuideModel(songsOnly).lines,
-              QStringList{"12 songs found in ~/Music, but no playlist files. Add .m3u playlists there, or set "
-                          "albumPlaylists to auto to offer its albums."});
+    EXPECT_EQ(setupGuideModel(songsOnly).lines.first(),
+              "12 songs found in ~/Music, but no playlist files. Add .m3u playlists there, or set "
+              "albumPlaylists to auto to offer its albums.");
+    // A music player's library found elsewhere is offered when the one in use gives the watch nothing.
+    SetupGuideInput withRhythmbox = empty;
+    withRhythmbox.found = {{"Rhythmbox", "/home/u/.local/share/rhythmbox/playlists.xml", 8},
+                           {"Strawberry", "/s.db", 1}};
+    const SetupGuideModel offered = setupGuideModel(withRhythmbox);
+    EXPECT_EQ(offered.lines, QStringList({"No music found in ~/Music. Put your music files there, or choose where they are.",
+                                          "Rhythmbox found: use its 8 playlists?"}));
+    ASSERT_TRUE(offered.useLibrary);
+    EXPECT_EQ(offered.useLibrary->first, "Use Rhythmbox");
+    EXPECT_EQ(offered.useLibrary->second, "/home/u/.local/share/rhythmbox/playlists.xml");
+    SetupGuideInput missing{QString("Could not read your music library. (~/Music: no such file or folder)"), false, 0, 0, 0, {}};
+    missing.found = {{"Strawberry", "/s.db", 1}};
+    EXPECT_EQ(setupGuideModel(missing).lines.last(), "Strawberry found: use its 1 playlist?");
+    SetupGuideInput ready{{}, false, 3, 0, 0, {}};
+    ready.found = withRhythmbox.found;
+    EXPECT_FALSE(setupGuideModel(ready).useLibrary); // nothing is offered over playlists that are ready
     // A server that does not serve yet (its port held) is the first thing the watch step says.
     SetupGuideInput portHeld{{}, false, 3, 0, 0, {}};
     portHeld.serverError = "Port 4747 is in use by another program; trying again every few seconds";

@@ -147,6 +147,8 @@ struct LibraryCase {
     int64_t respelled = 0;
     int64_t waiting = 0;
     int64_t progress = 0;
+    int64_t inNoPlaylist = 0;
+    const char* source = "";
 };
 
 TEST(StatusModel, LibrarySection) {
@@ -172,6 +174,9 @@ TEST(StatusModel, LibrarySection) {
         {"some wait for conversion", false, {}, 2, 30, 45, 0,
          "2 playlists \u00B7 30 songs \u00B7 40 waiting for conversion \u00B7 5 missing or unsupported", Tone::secondary,
          false, "", 0, 40},
+        {"named, with songs the watch cannot reach", false, {}, 8, 3400, 1, 0,
+         "8 playlists \u00B7 3400 songs \u00B7 1 missing or unsupported \u00B7 120 in no playlist \u00B7 from Rhythmbox",
+         Tone::secondary, false, "", 0, 0, 0, 120, "Rhythmbox"},
         {"error", false, QString("Could not read the Music library. (x)"), 12, 840, 5, 5,
          "Could not read the Music library. (x)", Tone::warning, false, ""},
     };
@@ -186,6 +191,8 @@ TEST(StatusModel, LibrarySection) {
         in.respelledCount = c.respelled;
         in.waitingCount = c.waiting;
         in.libraryProgress = c.progress;
+        in.songsInNoPlaylist = c.inNoPlaylist;
+        in.libraryName = QString::fromUtf8(c.source);
         const StatusModel::Library library = statusModel(in).library;
         ASSERT_TRUE(library.line) << c.name;
         EXPECT_EQ(library.line->text, QString::fromUtf8(c.line)) << c.name;

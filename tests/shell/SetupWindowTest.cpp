@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +78,7 @@ TEST(SetupWindow, EveryButtonLiesInsideTheWindowInEveryStateAndFontSize) {
         LibraryLoadResult library;
         VividuConfig config;
         std::optional<ActiveFirewalls> firewalls;
+        std::vector<PlayerLibraries::Found> found = {};
     };
     const State states[] = {
         {"ready, with protected songs", snapshotWith(3, 2), VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, {}},
@@ -86,6 +88,8 @@ TEST(SetupWindow, EveryButtonLiesInsideTheWindowInEveryStateAndFontSize) {
         {"no password and firewalls", snapshotWith(0, 1),
          VividuConfig{QString(), QString("The desktop keyring is unavailable: the keyring that holds the password is locked"), {}},
          ActiveFirewalls{true, true}},
+        {"a player's library found", snapshotWith(0, 0), VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, {},
+         {{LibraryKind::strawberry, "/home/somebody/.local/share/strawberry/strawberry/strawberry.db", 12, 3400}}},
     };
     const QFont desktop = QApplication::font();
     for (double scale : {1.0, 1.5}) {
@@ -101,6 +105,9 @@ TEST(SetupWindow, EveryButtonLiesInsideTheWindowInEveryStateAndFontSize) {
             env.port = 0;
             env.loadConfig = [config = state.config] { return config; };
             env.library.load = [library = state.library](const LoadRequest&) { return library; };
+            if (!state.found.empty()) {
+                env.library.discover = [found = state.found] { return found; };
+            }
             if (state.firewalls) {
                 env.detectFirewalls = [found = *state.firewalls] { return found; };
             }
@@ -126,6 +133,39 @@ TEST(SetupWindow, EveryButtonLiesInsideTheWindowInEveryStateAndFontSize) {
         }
     }
     QApplication::setFont(desktop);
+}
+
+// A player's library found in the user's folders is one click from being the library.
+TEST(SetupWindow, AFoundPlayersLibraryIsOneClickAway) {
+    QTemporaryDir dir;
+    AppState::Environment env;
+    env.settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
+    env.log = [](const QString&) {};
+    env.port = 0;
+    env.loadConfig = [] { return VividuConfig{"k7m2xq9vtp", std::nullopt, {}}; };
+    std::atomic<int> loads{0}; // counted on the loads' thread
+    env.library.load = [&loads](const LoadRequest&) { return ++loads, LibraryLoadResult(snapshotWith(0, 0)); };
+    env.library.discover = [] {
+        return std::vector<PlayerLibraries::Found>{{LibraryKind::rhythmbox, "/r/playlists.xml", 8, 120}};
+    };
+    AppState state(env);
+    SetupWindowController controller(&state, env.settings, "kestrand.dev", [] {});
+    controller.show();
+    ASSERT_TRUE(waitUntil([&] { return controller.view()->model().useLibrary.has_value(); }));
+    const QStringList texts = visibleTexts(controller.window());
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const QString& t) { return t.contains("Rhythmbox found: use its 8 playlists?"); }));
+    QPushButton* use = nullptr;
+    for (QPushButton* button : controller.window()->findChildren<QPushButton*>()) {
+        if (button->text() == "Use Rhythmbox" && button->isVisibleTo(controller.window())) {
+            use = button;
+        }
+    }
+    ASSERT_TRUE(use);
+    const int before = loads.load();
+    use->click();
+    EXPECT_EQ(env.settings->readText(SettingsKeys::libraryPath), QString("/r/playlists.xml"));
+    EXPECT_TRUE(waitUntil([&] { return loads > before; }));
 }
 
 } // namespace

@@ -235,7 +235,8 @@ TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
     EXPECT_FALSE(app.state()->libraryError());
     app.statusView()->refresh();
     ASSERT_TRUE(app.statusView()->model().library.line);
-    EXPECT_EQ(app.statusView()->model().library.line->text, QString::fromUtf8("1 playlists \u00B7 2 songs"));
+    // The line names the library it read.
+    EXPECT_EQ(app.statusView()->model().library.line->text, QString::fromUtf8("1 playlists \u00B7 2 songs \u00B7 from ") + music);
 }
 
 // At the sizes panels use, the icon is a watch that fills its square (not a small pill in the
