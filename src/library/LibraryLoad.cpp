@@ -14,6 +14,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 
@@ -92,18 +93,30 @@ LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind,
     }
     MusicLibrary& library = std::get<MusicLibrary>(read);
     // A player records a file's size when it scans it; a file retagged since has another. The
-    // watch is told the size it will receive: the file's own, now.
+    // watch is told the size it will receive: the file's own, now. What this look finds is not
+    // looked up again when the snapshot is built.
+    std::vector<char> found(library.allMediaItems.size(), 0);
     parallelFor(library.allMediaItems.size(), [&](size_t i) {
         MediaItem& item = library.allMediaItems[i];
         struct stat info {};
         if (item.location && ::stat(item.location->c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             item.fileSize = static_cast<uint64_t>(info.st_size);
+            found[i] = 1;
         }
     });
+    auto present = std::make_shared<std::unordered_set<std::string>>();
+    present->reserve(library.allMediaItems.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (found[i]) {
+            present->insert(*library.allMediaItems[i].location);
+        }
+    }
     if (load.progress) {
         load.progress->fetch_add(static_cast<int64_t>(library.allMediaItems.size()), std::memory_order_release);
     }
-    SnapshotBuilder builder(TrackRules::fileExists, load.converted);
+    SnapshotBuilder builder(
+        [present](const std::string& file) { return present->count(file) != 0 || TrackRules::fileExists(file); },
+        load.converted);
     builder.addItems(std::move(library.allMediaItems));
     builder.setNotes(std::move(library.notes));
     builder.setSourceName(LibraryKind::playerName(kind).toStdString());

@@ -193,8 +193,9 @@ uint64_t MusicFolderReader::persistentID(const QString& relativePath) {
     const QByteArray bytes = relativePath.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha256(),
-               nullptr);
+    // Fetched once: a fetch per digest costs more than the digest of a path.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, sha256, nullptr);
     uint64_t id = 0;
     for (int i = 0; i < 8; ++i) {
         id = (id << 8) | digest[i];

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QUrl>
+#include <optional>
 
 namespace {
 
@@ -21,6 +22,63 @@ bool hasScheme(QStringView text) {
     return true;
 }
 
+// "file:///a%20b" or "file://localhost/a%20b" as a path, decoded, without QUrl's full parse (a
+// player's library holds tens of thousands); nothing when it has anything else (a host, a query).
+int hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    if (c >= u'a' && c <= u'f') {
+        return c - u'a' + 10;
+    }
+    if (c >= u'A' && c <= u'F') {
+        return c - u'A' + 10;
+    }
+    return -1;
+}
+
+std::optional<QString> plainFileUri(QStringView entry) {
+    QStringView rest;
+    if (entry.startsWith(QLatin1String("file:///"))) {
+        rest = entry.mid(7);
+    } else if (entry.startsWith(QLatin1String("file://localhost/"))) {
+        rest = entry.mid(16);
+    } else {
+        return std::nullopt;
+    }
+    if (!rest.contains(u'%')) {
+        return rest.contains(u'?') || rest.contains(u'#') ? std::nullopt : std::optional(rest.toString());
+    }
+    // Percent-escapes are bytes of UTF-8; anything else is taken as it is written.
+    QByteArray bytes;
+    bytes.reserve(rest.size());
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const char16_t c = rest[i].unicode();
+        if (c == u'?' || c == u'#') {
+            return std::nullopt;
+        }
+        if (c == u'%') {
+            const int high = i + 1 < rest.size() ? hexValue(rest[i + 1].unicode()) : -1;
+            const int low = high >= 0 && i + 2 < rest.size() ? hexValue(rest[i + 2].unicode()) : -1;
+            if (low < 0) {
+                return std::nullopt; // not an escape: the full parse decides
+            }
+            bytes.append(static_cast<char>(high * 16 + low));
+            i += 2;
+        } else if (c < 0x80) {
+            bytes.append(static_cast<char>(c));
+        } else {
+            qsizetype end = i;
+            while (end < rest.size() && rest[end].unicode() >= 0x80) {
+                ++end;
+            }
+            bytes.append(rest.mid(i, end - i).toUtf8());
+            i = end - 1;
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+
 } // namespace
 
 QString PlaylistEntry::toPath(QStringView entry, const QString& playlistFolder, Form form, bool* otherScheme) {
@@ -32,7 +90,9 @@ QString PlaylistEntry::toPath(QStringView entry, const QString& playlistFolder, 
         return {};
     }
     QString path;
-    if (hasScheme(entry)) {
+    if (std::optional<QString> plain = plainFileUri(entry)) {
+        path = std::move(*plain);
+    } else if (hasScheme(entry)) {
         const QUrl url(entry.toString());
         if (!url.isLocalFile() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))) {
             if (otherScheme) {

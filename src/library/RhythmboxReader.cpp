@@ -8,6 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <libxml/parser.h>
+#include <mutex>
+#include <unistd.h>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -23,64 +31,173 @@ bool superseded(const RhythmboxReader::Options& options) {
     return options.superseded && options.superseded->load(std::memory_order_relaxed);
 }
 
-// The songs of rhythmdb.xml, in the file's order.
-std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path, const RhythmboxReader::Options& options) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return LibraryLoadError{path + QStringLiteral(": ") + file.errorString()};
-    }
+// What the SAX parse of rhythmdb.xml keeps between events: the song being read and its field.
+struct SongParser {
     std::vector<Song> songs;
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("rhythmdb")) {
-        return LibraryLoadError{path + QStringLiteral(": not a Rhythmbox database")};
+    int depth = 0;       // 1: <rhythmdb>, 2: <entry>, 3: a field
+    bool inSong = false; // within an <entry type="song">
+    bool sawRoot = false;
+    Song song;
+    std::string field;
+    std::string text;
+    const RhythmboxReader::Options* options = nullptr;
+    bool stopped = false;
+
+    void endField() {
+        const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const auto number = [&] { return std::strtoll(text.c_str(), nullptr, 10); };
+        if (field == "title") song.title = value;
+        else if (field == "artist") song.artist = value;
+        else if (field == "album") song.album = value;
+        else if (field == "genre") song.genre = value;
+        else if (field == "album-artist") song.albumArtist = value;
+        else if (field == "composer") song.composer = value;
+        else if (field == "comment") song.comment = value;
+        else if (field == "location") song.uri = value;
+        else if (field == "duration") song.durationSeconds = number();
+        else if (field == "file-size") song.fileSize = number();
+        else if (field == "track-number") song.trackNumber = number();
+        else if (field == "disc-number") song.discNumber = number();
+        else if (field == "date") song.julianDate = number();
+        else if (field == "rating") song.rating = QByteArray::fromStdString(text).toDouble();
+        else if (field == "play-count") song.playCount = number();
+        else if (field == "first-seen") song.firstSeen = number();
+        else if (field == "last-played") song.lastPlayed = number();
+        else if (field == "last-seen") song.lastSeen = number();
+        else if (field == "bitrate") song.bitrate = number();
     }
-    while (xml.readNextStartElement()) {
-        if (xml.name() != QLatin1String("entry") || xml.attributes().value(QLatin1String("type")) != QLatin1String("song")) {
-            xml.skipCurrentElement(); // radio stations, podcasts, ignored files
-            continue;
-        }
-        if ((songs.size() & 1023) == 0 && superseded(options)) {
-            return LibraryLoadError{QStringLiteral("superseded by a newer load")};
-        }
-        Song song;
-        while (xml.readNextStartElement()) {
-            const QStringView name = xml.name();
-            const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
-            if (name == QLatin1String("title")) song.title = text;
-            else if (name == QLatin1String("artist")) song.artist = text;
-            else if (name == QLatin1String("album")) song.album = text;
-            else if (name == QLatin1String("genre")) song.genre = text;
-            else if (name == QLatin1String("album-artist")) song.albumArtist = text;
-            else if (name == QLatin1String("composer")) song.composer = text;
-            else if (name == QLatin1String("comment")) song.comment = text;
-            else if (name == QLatin1String("location")) song.uri = text;
-            else if (name == QLatin1String("duration")) song.durationSeconds = text.toLongLong();
-            else if (name == QLatin1String("file-size")) song.fileSize = text.toLongLong();
-            else if (name == QLatin1String("track-number")) song.trackNumber = text.toLongLong();
-            else if (name == QLatin1String("disc-number")) song.discNumber = text.toLongLong();
-            else if (name == QLatin1String("date")) song.julianDate = text.toLongLong();
-            else if (name == QLatin1String("rating")) song.rating = text.toDouble();
-            else if (name == QLatin1String("play-count")) song.playCount = text.toLongLong();
-            else if (name == QLatin1String("first-seen")) song.firstSeen = text.toLongLong();
-            else if (name == QLatin1String("last-played")) song.lastPlayed = text.toLongLong();
-            else if (name == QLatin1String("last-seen")) song.lastSeen = text.toLongLong();
-            else if (name == QLatin1String("bitrate")) song.bitrate = text.toLongLong();
+
+    void endSong() {
+        // A local file only: radio stations and podcasts are other entry types, and a song of a
+        // network share has another scheme.
+        if (!song.uri.startsWith(QLatin1String("file:"))) {
+            return;
         }
         bool otherScheme = false;
         const QString local = PlaylistEntry::toPath(song.uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
-        if (local.isEmpty() || otherScheme || !song.uri.startsWith(QLatin1String("file:"))) {
-            continue; // not a file of this computer
+        if (local.isEmpty() || otherScheme) {
+            return;
         }
         song.location = local.toStdString();
         songs.push_back(std::move(song));
     }
-    if (xml.hasError()) {
-        return LibraryLoadError{QStringLiteral("%1: not readable at line %2: %3")
-                                    .arg(path)
-                                    .arg(xml.lineNumber())
-                                    .arg(xml.errorString())};
+
+    static void onStart(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                        int attributeCount, int, const xmlChar** attributes) {
+        auto* self = static_cast<SongParser*>(context);
+        ++self->depth;
+        const char* element = reinterpret_cast<const char*>(name);
+        if (self->depth == 1) {
+            self->sawRoot = std::strcmp(element, "rhythmdb") == 0;
+        } else if (self->depth == 2 && std::strcmp(element, "entry") == 0) {
+            self->inSong = false;
+            // Attributes come as (name, prefix, URI, value start, value end).
+            for (int i = 0; i < attributeCount; ++i) {
+                const xmlChar** attribute = attributes + 5 * i;
+                const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
+                                             static_cast<size_t>(attribute[4] - attribute[3]));
+                if (std::strcmp(reinterpret_cast<const char*>(attribute[0]), "type") == 0 && value == "song") {
+                    self->inSong = true;
+                }
+            }
+            self->song = Song();
+        } else if (self->depth == 3 && self->inSong) {
+            self->field = element;
+            self->text.clear();
+        }
     }
-    return songs;
+
+    static void onEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        auto* self = static_cast<SongParser*>(context);
+        if (self->depth == 3 && self->inSong) {
+            self->endField();
+            self->field.clear();
+        } else if (self->depth == 2 && self->inSong) {
+            self->endSong();
+            self->inSong = false;
+        }
+        --self->depth;
+    }
+
+    static void onText(void* context, const xmlChar* text, int length) {
+        auto* self = static_cast<SongParser*>(context);
+        if (self->depth == 3 && self->inSong && !self->field.empty()) {
+            self->text.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+        }
+    }
+};
+
+void ignoreProblem(void*, const xmlError*) {}
+void ignoreGenericProblem(void*, const char*, ...) {}
+
+// The songs of rhythmdb.xml, in the file's order: a streaming SAX parse (libxml2's, the fastest
+// at hand for a file of tens of megabytes), no DTD, nothing fetched, no tree built.
+std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path, const RhythmboxReader::Options& options) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return LibraryLoadError{path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { xmlInitParser(); });
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericProblem); // for this thread: the parser's own printing
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = SongParser::onStart;
+    handler.endElementNs = SongParser::onEnd;
+    handler.characters = SongParser::onText;
+    handler.cdataBlock = SongParser::onText;
+    handler.serror = reinterpret_cast<xmlStructuredErrorFunc>(ignoreProblem);
+    SongParser parser;
+    parser.options = &options;
+    xmlParserCtxtPtr xml = xmlCreatePushParserCtxt(&handler, &parser, nullptr, 0, nullptr);
+    if (!xml) {
+        ::close(fd);
+        return LibraryLoadError{path + QStringLiteral(": out of memory")};
+    }
+    xmlCtxtUseOptions(xml, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    std::optional<LibraryLoadError> error;
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = LibraryLoadError{path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
+            break;
+        }
+        if (superseded(options)) {
+            error = LibraryLoadError{QStringLiteral("superseded by a newer load")};
+            break;
+        }
+        if (xmlParseChunk(xml, buffer.data(), static_cast<int>(n), n == 0) != 0 || !xml->wellFormed) {
+            if (!parser.sawRoot) {
+                break; // said below
+            }
+            const xmlError* problem = xmlCtxtGetLastError(xml);
+            error = LibraryLoadError{QStringLiteral("%1: not readable at line %2: %3")
+                                         .arg(path)
+                                         .arg(problem ? problem->line : 0)
+                                         .arg(problem && problem->message ? QString::fromUtf8(problem->message).trimmed()
+                                                                          : QStringLiteral("not well-formed"))};
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (xml->myDoc) {
+        xmlFreeDoc(xml->myDoc);
+    }
+    xmlFreeParserCtxt(xml);
+    ::close(fd);
+    if (error) {
+        return *error;
+    }
+    if (!parser.sawRoot) {
+        return LibraryLoadError{path + QStringLiteral(": not a Rhythmbox database")};
+    }
+    return std::move(parser.songs);
 }
 
 MediaItem toItem(const Song& song) {
@@ -116,10 +233,95 @@ bool RhythmboxReader::isPlaylistsFile(const QString& path) {
     return xml.readNextStartElement() && xml.name() == QLatin1String("rhythmdb-playlists");
 }
 
+namespace {
+
+// A playlist of playlists.xml as read, before the songs are known.
+struct ReadPlaylist {
+    QString name;
+    bool automatic = false;
+    std::vector<uint64_t> items; // static: the songs' identifiers, in order
+    std::optional<RhythmboxQuery> query;
+};
+
+std::variant<std::vector<ReadPlaylist>, LibraryLoadError> readPlaylists(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return LibraryLoadError{path + QStringLiteral(": ") + file.errorString()};
+    }
+    QXmlStreamReader xml(&file);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("rhythmdb-playlists")) {
+        return LibraryLoadError{path + QStringLiteral(": not a Rhythmbox playlists file")};
+    }
+    std::vector<ReadPlaylist> playlists;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("playlist")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringView type = attributes.value(QLatin1String("type"));
+        ReadPlaylist playlist;
+        playlist.name = attributes.value(QLatin1String("name")).toString();
+        if (type == QLatin1String("static")) {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("location")) {
+                    const QString uri = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                    bool otherScheme = false;
+                    const QString local = PlaylistEntry::toPath(uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
+                    if (!local.isEmpty() && uri.startsWith(QLatin1String("file:"))) {
+                        playlist.items.push_back(songID(local.toStdString()));
+                    }
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+        } else if (type == QLatin1String("automatic")) {
+            playlist.automatic = true;
+            while (xml.readNextStartElement()) {
+                if (!playlist.query && xml.name() == QLatin1String("conjunction")) {
+                    playlist.query = RhythmboxQuery::parse(xml);
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+            if (playlist.query) {
+                RhythmboxQuery::Limits limits;
+                limits.count = attributes.value(QLatin1String("limit-count")).toLongLong();
+                if (limits.count == 0) {
+                    limits.count = attributes.value(QLatin1String("limit")).toLongLong(); // older versions
+                }
+                limits.megabytes = attributes.value(QLatin1String("limit-size")).toLongLong();
+                limits.seconds = attributes.value(QLatin1String("limit-time")).toLongLong();
+                playlist.query->setLimits(limits);
+                playlist.query->setSort(attributes.value(QLatin1String("sort-key")).toString(),
+                                        attributes.value(QLatin1String("sort-direction")) == QLatin1String("1"));
+            }
+        } else {
+            xml.skipCurrentElement(); // the play queue, and kinds of later versions
+            continue;
+        }
+        playlists.push_back(std::move(playlist));
+    }
+    if (xml.hasError()) {
+        return LibraryLoadError{
+            QStringLiteral("%1: not readable at line %2: %3").arg(path).arg(xml.lineNumber()).arg(xml.errorString())};
+    }
+    return playlists;
+}
+
+} // namespace
+
 std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString& playlistsFile, const Options& options) {
+    // The two files are read side by side; the automatic playlists need both.
     const QString database = QFileInfo(playlistsFile).absolutePath() + QStringLiteral("/rhythmdb.xml");
-    auto songsRead = readSongs(database, options);
+    std::variant<std::vector<Song>, LibraryLoadError> songsRead;
+    std::thread songReader([&] { songsRead = readSongs(database, options); });
+    std::variant<std::vector<ReadPlaylist>, LibraryLoadError> playlistsRead = readPlaylists(playlistsFile);
+    songReader.join();
     if (auto* failure = std::get_if<LibraryLoadError>(&songsRead)) {
+        return *failure;
+    }
+    if (auto* failure = std::get_if<LibraryLoadError>(&playlistsRead)) {
         return *failure;
     }
     const std::vector<Song>& songs = std::get<std::vector<Song>>(songsRead);
@@ -130,82 +332,25 @@ std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString
     for (const Song& song : songs) {
         library.allMediaItems.push_back(toItem(song));
     }
-
-    QFile file(playlistsFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return LibraryLoadError{playlistsFile + QStringLiteral(": ") + file.errorString()};
-    }
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("rhythmdb-playlists")) {
-        return LibraryLoadError{playlistsFile + QStringLiteral(": not a Rhythmbox playlists file")};
-    }
-    while (xml.readNextStartElement()) {
-        if (xml.name() != QLatin1String("playlist")) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QString name = attributes.value(QLatin1String("name")).toString();
-        const QStringView type = attributes.value(QLatin1String("type"));
+    for (ReadPlaylist& read : std::get<std::vector<ReadPlaylist>>(playlistsRead)) {
         MediaPlaylist playlist;
-        playlist.name = name.toStdString();
-        playlist.persistentID = MusicFolderReader::persistentID(QStringLiteral("rhythmbox-playlist:") + name);
-        if (type == QLatin1String("static")) {
-            while (xml.readNextStartElement()) {
-                if (xml.name() == QLatin1String("location")) {
-                    const QString uri = xml.readElementText(QXmlStreamReader::SkipChildElements);
-                    bool otherScheme = false;
-                    const QString path = PlaylistEntry::toPath(uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
-                    if (!path.isEmpty() && uri.startsWith(QLatin1String("file:"))) {
-                        playlist.items.push_back(songID(path.toStdString()));
-                    }
-                } else {
-                    xml.skipCurrentElement();
-                }
-            }
-        } else if (type == QLatin1String("automatic")) {
-            RhythmboxQuery query;
-            bool haveQuery = false;
-            while (xml.readNextStartElement()) {
-                if (!haveQuery && xml.name() == QLatin1String("conjunction")) {
-                    query = RhythmboxQuery::parse(xml);
-                    haveQuery = true;
-                } else {
-                    xml.skipCurrentElement();
-                }
-            }
-            RhythmboxQuery::Limits limits;
-            limits.count = attributes.value(QLatin1String("limit-count")).toLongLong();
-            if (limits.count == 0) {
-                limits.count = attributes.value(QLatin1String("limit")).toLongLong(); // older versions
-            }
-            limits.megabytes = attributes.value(QLatin1String("limit-size")).toLongLong();
-            limits.seconds = attributes.value(QLatin1String("limit-time")).toLongLong();
-            query.setLimits(limits);
-            query.setSort(attributes.value(QLatin1String("sort-key")).toString(),
-                          attributes.value(QLatin1String("sort-direction")) == QLatin1String("1"));
-            if (!haveQuery || !query.unsupported().isEmpty()) {
-                library.notes.push_back(
-                    QStringLiteral("Rhythmbox's automatic playlist \"%1\" left out: its criterion \"%2\" cannot be "
-                                   "evaluated here")
-                        .arg(name, haveQuery ? query.unsupported() : QStringLiteral("(none)"))
-                        .toStdString());
-                continue;
-            }
-            for (const size_t index : query.evaluate(songs, now)) {
+        playlist.name = read.name.toStdString();
+        playlist.persistentID = MusicFolderReader::persistentID(QStringLiteral("rhythmbox-playlist:") + read.name);
+        if (!read.automatic) {
+            playlist.items = std::move(read.items);
+        } else if (!read.query || !read.query->unsupported().isEmpty()) {
+            library.notes.push_back(
+                QStringLiteral("Rhythmbox's automatic playlist \"%1\" left out: its criterion \"%2\" cannot be "
+                               "evaluated here")
+                    .arg(read.name, read.query ? read.query->unsupported() : QStringLiteral("(none)"))
+                    .toStdString());
+            continue;
+        } else {
+            for (const size_t index : read.query->evaluate(songs, now)) {
                 playlist.items.push_back(library.allMediaItems[index].persistentID);
             }
-        } else {
-            xml.skipCurrentElement(); // the play queue, and kinds of later versions
-            continue;
         }
         library.allPlaylists.push_back(std::move(playlist));
-    }
-    if (xml.hasError()) {
-        return LibraryLoadError{QStringLiteral("%1: not readable at line %2: %3")
-                                    .arg(playlistsFile)
-                                    .arg(xml.lineNumber())
-                                    .arg(xml.errorString())};
     }
     return library;
 }
