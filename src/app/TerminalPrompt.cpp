@@ -38,6 +38,16 @@ void TerminalPrompt::ask(const QString& message, const QString& informativeText,
     notifier_->setEnabled(true);
 }
 
+void TerminalPrompt::withdraw(const QString& reason) {
+    if (!answer_) {
+        return;
+    }
+    answer_ = nullptr;
+    pending_.clear();
+    notifier_->setEnabled(false);
+    write_(QLatin1Char('\n') + reason + QLatin1Char('\n'));
+}
+
 void TerminalPrompt::onInput() {
     char buffer[256];
     const ssize_t n = ::read(inputFd_, buffer, sizeof(buffer));

@@ -17,6 +17,8 @@ public:
 
     void ask(const QString& message, const QString& informativeText, const QStringList& buttons,
              std::function<void(bool allowed)> answer) override;
+    // Says why the question is gone and stops waiting for its answer.
+    void withdraw(const QString& reason) override;
 
     // "allow" for an answer that allows, "deny" for one that refuses, "" for anything else.
     static QString classify(const QString& line);

@@ -1,6 +1,7 @@
 #include "library/RhythmboxReader.h"
 
 #include "library/MusicFolderReader.h"
+#include "library/ParallelFor.h"
 #include "library/PlaylistEntry.h"
 #include "library/RhythmboxQuery.h"
 
@@ -31,55 +32,55 @@ bool superseded(const RhythmboxReader::Options& options) {
     return options.superseded && options.superseded->load(std::memory_order_relaxed);
 }
 
+// A song as the file says it, UTF-8: the parse only collects, the texts are made on all cores.
+struct RawSong {
+    std::string title, artist, album, genre, albumArtist, composer, comment, uri;
+    Song numbers; // the numeric fields
+};
+
 // What the SAX parse of rhythmdb.xml keeps between events: the song being read and its field.
 struct SongParser {
-    std::vector<Song> songs;
+    std::vector<RawSong> songs;
     int depth = 0;       // 1: <rhythmdb>, 2: <entry>, 3: a field
     bool inSong = false; // within an <entry type="song">
     bool sawRoot = false;
-    Song song;
+    RawSong song;
     std::string field;
     std::string text;
     const RhythmboxReader::Options* options = nullptr;
     bool stopped = false;
 
     void endField() {
-        const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         const auto number = [&] { return std::strtoll(text.c_str(), nullptr, 10); };
-        if (field == "title") song.title = value;
-        else if (field == "artist") song.artist = value;
-        else if (field == "album") song.album = value;
-        else if (field == "genre") song.genre = value;
-        else if (field == "album-artist") song.albumArtist = value;
-        else if (field == "composer") song.composer = value;
-        else if (field == "comment") song.comment = value;
-        else if (field == "location") song.uri = value;
-        else if (field == "duration") song.durationSeconds = number();
-        else if (field == "file-size") song.fileSize = number();
-        else if (field == "track-number") song.trackNumber = number();
-        else if (field == "disc-number") song.discNumber = number();
-        else if (field == "date") song.julianDate = number();
-        else if (field == "rating") song.rating = QByteArray::fromStdString(text).toDouble();
-        else if (field == "play-count") song.playCount = number();
-        else if (field == "first-seen") song.firstSeen = number();
-        else if (field == "last-played") song.lastPlayed = number();
-        else if (field == "last-seen") song.lastSeen = number();
-        else if (field == "bitrate") song.bitrate = number();
+        Song& n = song.numbers;
+        if (field == "title") song.title = std::move(text);
+        else if (field == "artist") song.artist = std::move(text);
+        else if (field == "album") song.album = std::move(text);
+        else if (field == "genre") song.genre = std::move(text);
+        else if (field == "album-artist") song.albumArtist = std::move(text);
+        else if (field == "composer") song.composer = std::move(text);
+        else if (field == "comment") song.comment = std::move(text);
+        else if (field == "location") song.uri = std::move(text);
+        else if (field == "duration") n.durationSeconds = number();
+        else if (field == "file-size") n.fileSize = number();
+        else if (field == "track-number") n.trackNumber = number();
+        else if (field == "disc-number") n.discNumber = number();
+        else if (field == "date") n.julianDate = number();
+        else if (field == "rating") n.rating = std::strtod(text.c_str(), nullptr);
+        else if (field == "play-count") n.playCount = number();
+        else if (field == "first-seen") n.firstSeen = number();
+        else if (field == "last-played") n.lastPlayed = number();
+        else if (field == "last-seen") n.lastSeen = number();
+        else if (field == "bitrate") n.bitrate = number();
+        text.clear();
     }
 
     void endSong() {
         // A local file only: radio stations and podcasts are other entry types, and a song of a
         // network share has another scheme.
-        if (!song.uri.startsWith(QLatin1String("file:"))) {
-            return;
+        if (song.uri.compare(0, 5, "file:") == 0) {
+            songs.push_back(std::move(song));
         }
-        bool otherScheme = false;
-        const QString local = PlaylistEntry::toPath(song.uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
-        if (local.isEmpty() || otherScheme) {
-            return;
-        }
-        song.location = local.toStdString();
-        songs.push_back(std::move(song));
     }
 
     static void onStart(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**,
@@ -100,7 +101,7 @@ struct SongParser {
                     self->inSong = true;
                 }
             }
-            self->song = Song();
+            self->song = RawSong();
         } else if (self->depth == 3 && self->inSong) {
             self->field = element;
             self->text.clear();
@@ -197,7 +198,44 @@ std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path,
     if (!parser.sawRoot) {
         return LibraryLoadError{path + QStringLiteral(": not a Rhythmbox database")};
     }
-    return std::move(parser.songs);
+    std::vector<Song> songs(parser.songs.size());
+    std::vector<char> local(parser.songs.size(), 0);
+    constexpr size_t slice = 512;
+    parallelFor((songs.size() + slice - 1) / slice, [&](size_t sliceIndex) {
+        const auto text = [](const std::string& utf8) {
+            return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        };
+        for (size_t i = sliceIndex * slice; i < std::min(songs.size(), (sliceIndex + 1) * slice); ++i) {
+            RawSong& raw = parser.songs[i];
+            Song& song = songs[i];
+            song = std::move(raw.numbers);
+            song.title = text(raw.title);
+            song.artist = text(raw.artist);
+            song.album = text(raw.album);
+            song.genre = text(raw.genre);
+            song.albumArtist = text(raw.albumArtist);
+            song.composer = text(raw.composer);
+            song.comment = text(raw.comment);
+            song.uri = text(raw.uri);
+            bool otherScheme = false;
+            const QString file = PlaylistEntry::toPath(song.uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
+            if (!file.isEmpty() && !otherScheme) {
+                song.location = file.toStdString();
+                local[i] = 1;
+            }
+        }
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < songs.size(); ++i) {
+        if (local[i]) {
+            if (kept != i) {
+                songs[kept] = std::move(songs[i]);
+            }
+            ++kept;
+        }
+    }
+    songs.resize(kept);
+    return songs;
 }
 
 MediaItem toItem(const Song& song) {
@@ -328,10 +366,8 @@ std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString
     const int64_t now = options.now > 0 ? options.now : QDateTime::currentSecsSinceEpoch();
 
     MusicLibrary library;
-    library.allMediaItems.reserve(songs.size());
-    for (const Song& song : songs) {
-        library.allMediaItems.push_back(toItem(song));
-    }
+    library.allMediaItems.resize(songs.size());
+    parallelFor(songs.size(), [&](size_t i) { library.allMediaItems[i] = toItem(songs[i]); });
     for (ReadPlaylist& read : std::get<std::vector<ReadPlaylist>>(playlistsRead)) {
         MediaPlaylist playlist;
         playlist.name = read.name.toStdString();

@@ -12,6 +12,9 @@ public:
     virtual ~ApprovalPrompt() = default;
     virtual void ask(const QString& message, const QString& informativeText,
                      const QStringList& buttons, std::function<void(bool allowed)> answer) = 0;
+    // The request the open question is about has expired: the question goes away (a dialog
+    // closes, the terminal says so) and its answer is never called.
+    virtual void withdraw(const QString& reason) = 0;
 
     // "Allow “NAME” to connect?", with "Apple Watch" for an empty name.
     static QString messageFor(const QString& name) {

@@ -1,5 +1,7 @@
 #include "pairing/PairService.h"
 
+#include <algorithm>
+
 #include "pairing/Base64Url.h"
 #include "pairing/PairReply.h"
 
@@ -152,6 +154,8 @@ void PairService::presentApproval(const QString& name, const QString& pub) {
         std::get<Pending>(found.value()).asked = true;
     }
     alertShowing_ = true;
+    askedPub_ = pub;
+    armExpiryCheck();
     std::weak_ptr<PairService> weak = weak_from_this();
     environment_.prompt->ask(ApprovalPrompt::messageFor(name), ApprovalPrompt::informativeText(),
                              ApprovalPrompt::buttons(), [weak, pub](bool allowed) {
@@ -161,7 +165,69 @@ void PairService::presentApproval(const QString& name, const QString& pub) {
                              });
 }
 
+void PairService::armExpiryCheck() {
+    if (!expiryCheck_) {
+        expiryCheck_ = std::make_unique<QTimer>();
+        expiryCheck_->setSingleShot(true);
+        std::weak_ptr<PairService> weak = weak_from_this();
+        QObject::connect(expiryCheck_.get(), &QTimer::timeout, [weak] {
+            if (auto service = weak.lock()) {
+                service->checkAskedExpiry();
+            }
+        });
+    }
+    qint64 remaining = 1000;
+    {
+        std::lock_guard guard(lock_);
+        const auto found = requests_.find(askedPub_);
+        if (found != requests_.end()) {
+            if (const auto* pending = std::get_if<Pending>(&found.value())) {
+                remaining = environment_.now().msecsTo(pending->created.addSecs(pendingLifetimeSeconds));
+            }
+        }
+    }
+    expiryCheck_->start(static_cast<int>(std::clamp<qint64>(remaining + 50, 50, 1000 * pendingLifetimeSeconds)));
+}
+
+void PairService::checkAskedExpiry() {
+    if (!alertShowing_ || askedPub_.isEmpty()) {
+        return;
+    }
+    QString name;
+    bool expired = false;
+    {
+        std::lock_guard guard(lock_);
+        const auto found = requests_.find(askedPub_);
+        const auto* pending = found != requests_.end() ? std::get_if<Pending>(&found.value()) : nullptr;
+        if (pending && pending->created <= environment_.now().addSecs(-pendingLifetimeSeconds)) {
+            name = pending->name;
+            requests_.erase(found);
+            expired = true;
+        } else if (!pending) {
+            expired = true; // replaced meanwhile by a newer request of the same watch
+        }
+    }
+    if (!expired) {
+        armExpiryCheck(); // not yet: look again when it is due
+        return;
+    }
+    environment_.log(QStringLiteral("OrvellaVividu: the pairing request from \u201C%1\u201D expired while its "
+                                    "question was open; the question was closed, and the watch can ask again")
+                         .arg(name.isEmpty() ? QStringLiteral("Apple Watch") : name));
+    askedPub_.clear();
+    alertShowing_ = false;
+    if (environment_.prompt) {
+        environment_.prompt->withdraw(QStringLiteral("The pairing request expired before it was answered; the watch "
+                                                     "can ask again."));
+    }
+    presentNextUnasked();
+}
+
 void PairService::answered(const QString& pub, bool allowed) {
+    if (expiryCheck_) {
+        expiryCheck_->stop();
+    }
+    askedPub_.clear();
     bool approved = false;
     QString approvedName;
     {

@@ -5,6 +5,9 @@
 #include "base/SystemLog.h"
 #include "base/ThreadMailbox.h"
 #include "pairing/ApprovalPrompt.h"
+
+#include <QTimer>
+#include <memory>
 #include "pairing/PairingEndpoint.h"
 
 #include <QDateTime>
@@ -64,16 +67,23 @@ public:
 
     // Main thread: asks the user about the pending request of `pub`.
     void presentApproval(const QString& name, const QString& pub);
+    // Main thread: when the request the open question is about has expired, takes the question
+    // away and says so in the log. Runs by itself when the request's time is up.
+    void checkAskedExpiry();
 
 private:
     void prune(const QDateTime& now);
     void answered(const QString& pub, bool allowed);
     // Main thread: asks about the oldest request that was never put to the user, if any.
     void presentNextUnasked();
+    // Main thread: a look at the asked request when its time is up.
+    void armExpiryCheck();
 
     std::mutex lock_;
     QHash<QString, State> requests_;
     bool alertShowing_ = false; // main thread only
+    QString askedPub_;          // main thread: the request the open question is about
+    std::unique_ptr<QTimer> expiryCheck_; // main thread
     VividuConfig config_;
     Environment environment_;
     ThreadMailbox mainThread_; // made on the main thread, with the service

@@ -74,8 +74,17 @@ void ApprovalDialog::ask(const QString& message, const QString& informativeText,
     QObject::connect(box, &QMessageBox::finished, box, [box, allow, answer = std::move(answer)] {
         answer(box->clickedButton() == allow);
     });
+    open_ = box;
     box->open();
     box->raise();
     box->activateWindow();
     emit shown(box);
+}
+
+void ApprovalDialog::withdraw(const QString&) {
+    if (QMessageBox* box = open_) {
+        open_ = nullptr;
+        QObject::disconnect(box, &QMessageBox::finished, nullptr, nullptr); // no answer: it came too late
+        box->close();
+    }
 }

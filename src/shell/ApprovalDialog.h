@@ -2,10 +2,11 @@
 
 #include "pairing/ApprovalPrompt.h"
 
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <chrono>
 
-class QMessageBox;
 
 // Asks about a pairing request in a dialog brought to the front. The dialog does not block the
 // event loop: the server keeps serving while it is open.
@@ -23,8 +24,13 @@ public:
 
     void ask(const QString& message, const QString& informativeText, const QStringList& buttons,
              std::function<void(bool allowed)> answer) override;
+    // Closes the open dialog without answering.
+    void withdraw(const QString& reason) override;
 
 signals:
     // A question is on screen in `box`.
     void shown(QMessageBox* box);
+
+private:
+    QPointer<QMessageBox> open_;
 };

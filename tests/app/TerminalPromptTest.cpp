@@ -35,6 +35,15 @@ TEST(TerminalPrompt, AsksAndReadsTheAnswerWithoutBlocking) {
     ASSERT_EQ(::write(fds[1], "allow\n", 6), 6);
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(*answer);
+
+    // A question whose request expired: the terminal says so, and a late answer answers nothing.
+    answer.reset();
+    prompt.ask("Late?", "...", {"Allow", "Don't Allow"}, [&](bool allowed) { answer = allowed; });
+    prompt.withdraw("The pairing request expired before it was answered; the watch can ask again.");
+    EXPECT_TRUE(written.endsWith("\nThe pairing request expired before it was answered; the watch can ask again.\n"));
+    ASSERT_EQ(::write(fds[1], "a\n", 2), 2);
+    waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(answer);
     ::close(fds[1]);
     ::close(fds[0]);
 }

@@ -157,6 +157,36 @@ TEST(PairService, PendingRequestsExpireAfterFiveMinutes) {
     EXPECT_EQ(r.prompt->questions.size(), 3u);
 }
 
+// A question left open until its request expires goes away by itself (the dialog closes), the log
+// says so, and the next request waiting is asked; no answer can come from the closed question.
+TEST(PairService, AQuestionWhoseRequestExpiresIsTakenAway) {
+    Registry r;
+    const QString first = newKey();
+    const QString second = newKey();
+    r.request(first, "ABCD2345", "First");
+    r.now = r.now.addSecs(10);
+    r.request(second, "ABCD2345", "Second");
+    ASSERT_EQ(r.prompt->questions.size(), 1u);
+    r.now = r.now.addSecs(289);
+    r.service->checkAskedExpiry(); // its time is not up yet
+    EXPECT_TRUE(r.prompt->withdrawn.isEmpty());
+    r.now = r.now.addSecs(1);
+    r.service->checkAskedExpiry(); // as the timer does when the time is up
+    EXPECT_EQ(r.prompt->withdrawn,
+              QStringList{"The pairing request expired before it was answered; the watch can ask again."});
+    EXPECT_TRUE(r.log.contains(QString::fromUtf8("OrvellaVividu: the pairing request from \u201CFirst\u201D expired "
+                                                 "while its question was open; the question was closed, and the "
+                                                 "watch can ask again")))
+        << r.log.join('\n').toStdString();
+    EXPECT_EQ(r.status(first), "404 {\"error\":\"unknown\"}");
+    ASSERT_EQ(r.prompt->questions.size(), 2u) << "the request still waiting is asked next";
+    EXPECT_EQ(r.prompt->questions[1].message, QString::fromUtf8("Allow \u201CSecond\u201D to connect?"));
+    r.prompt->answerLast(true);
+    EXPECT_EQ(r.approvals, 0); // told on the main thread
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.approvals, 1);
+}
+
 TEST(PairService, RegistryHoldsFiveKeys) {
     Registry r;
     std::vector<QString> keys;

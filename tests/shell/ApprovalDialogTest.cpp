@@ -42,6 +42,21 @@ TEST(ApprovalDialog, AnswersAllowAndDontAllow) {
     }
 }
 
+TEST(ApprovalDialog, AWithdrawnQuestionClosesWithoutAnAnswer) {
+    ApprovalDialog dialog;
+    QPointer<QMessageBox> box;
+    QObject::connect(&dialog, &ApprovalDialog::shown, [&](QMessageBox* shown) { box = shown; });
+    bool answered = false;
+    dialog.ask(ApprovalPrompt::messageFor("Wrist"), ApprovalPrompt::informativeText(), ApprovalPrompt::buttons(),
+               [&](bool) { answered = true; });
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(waitUntil([&] { return box->isVisible(); }));
+    dialog.withdraw("expired");
+    EXPECT_TRUE(waitUntil([&] { return !box || !box->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
+}
+
 TEST(ApprovalDialog, ShowsTheNameAsTextNotMarkup) {
     ApprovalDialog dialog;
     QPointer<QMessageBox> box;

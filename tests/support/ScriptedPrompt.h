@@ -2,6 +2,7 @@
 
 #include "pairing/ApprovalPrompt.h"
 
+#include <QStringList>
 #include <vector>
 
 // An approval prompt that a test answers: it records each question and keeps its answer for later.
@@ -20,4 +21,6 @@ public:
         questions.push_back({message, informativeText, buttons, std::move(answer)});
     }
     void answerLast(bool allowed) { questions.back().answer(allowed); }
+    void withdraw(const QString& reason) override { withdrawn.push_back(reason); }
+    QStringList withdrawn; // the reasons questions were taken away for
 };
