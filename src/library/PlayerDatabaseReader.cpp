@@ -162,7 +162,7 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
         ", " + item("album") + ", " + song("albumartist") + ", " + item("albumartist") + ", " + song("length") + ", " +
         item("length") + ", " + song("filesize") + ", " + item("filesize") + ", " + song("track") + ", " + item("track") +
         ", " + song("disc") + ", " + item("disc") + " FROM playlist_items AS i LEFT JOIN songs AS s ON s.ROWID = i." +
-        schema->reference + " ORDER BY i.playlist, i.ROWID";
+        schema->reference; // in the items' own order: each playlist's songs come in its order
     const std::string order = playlists.count("ui_order") ? "ui_order, ROWID" : "ROWID";
     const std::string where = playlists.count("special_type") ? " WHERE special_type IS NULL OR special_type = ''" : "";
     const Statement listPlaylists = prepare(db, "SELECT ROWID, name FROM playlists" + where + " ORDER BY " + order);
@@ -184,6 +184,7 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
         library.allPlaylists.push_back(std::move(playlist));
     }
     std::unordered_map<std::string, size_t> itemAt; // path -> index in allMediaItems
+    std::unordered_map<int64_t, size_t> collected;  // a collection song's ROWID -> index in allMediaItems
     int64_t streams = 0;
     if (status != SQLITE_DONE) {
         return failure(path, db, status);
@@ -196,6 +197,12 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
         }
         // A collection song: its record in the collection; anything else: the item's own.
         const bool collection = sqlite3_column_type(row, 1) != SQLITE_NULL;
+        if (collection) {
+            if (const auto known = collected.find(sqlite3_column_int64(row, 1)); known != collected.end()) {
+                library.allPlaylists[found->second].items.push_back(library.allMediaItems[known->second].persistentID);
+                continue; // read already
+            }
+        }
         auto pick = [&](int column) { return collection ? column : column + 1; };
         bool otherScheme = false;
         const QString local =
@@ -229,6 +236,9 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
             media.trackNumber = std::max(0, sqlite3_column_int(row, pick(16)));
             media.discNumber = std::max(0, sqlite3_column_int(row, pick(18)));
             library.allMediaItems.push_back(std::move(media));
+        }
+        if (collection) {
+            collected.emplace(sqlite3_column_int64(row, 1), at->second);
         }
         library.allPlaylists[found->second].items.push_back(library.allMediaItems[at->second].persistentID);
     }

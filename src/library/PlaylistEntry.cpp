@@ -66,7 +66,13 @@ std::optional<QString> plainFileUri(QStringView entry) {
             bytes.append(static_cast<char>(high * 16 + low));
             i += 2;
         } else if (c < 0x80) {
-            bytes.append(static_cast<char>(c));
+            qsizetype end = i + 1; // a run of plain ASCII at once
+            while (end < rest.size() && rest[end].unicode() < 0x80 && rest[end] != u'%' && rest[end] != u'?' &&
+                   rest[end] != u'#') {
+                ++end;
+            }
+            bytes.append(rest.mid(i, end - i).toLatin1());
+            i = end - 1;
         } else {
             qsizetype end = i;
             while (end < rest.size() && rest[end].unicode() >= 0x80) {

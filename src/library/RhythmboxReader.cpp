@@ -4,6 +4,7 @@
 #include "library/ParallelFor.h"
 #include "library/PlaylistEntry.h"
 #include "library/RhythmboxQuery.h"
+#include "library/RhythmdbScanner.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -32,47 +33,19 @@ bool superseded(const RhythmboxReader::Options& options) {
     return options.superseded && options.superseded->load(std::memory_order_relaxed);
 }
 
-// A song as the file says it, UTF-8: the parse only collects, the texts are made on all cores.
-struct RawSong {
-    std::string title, artist, album, genre, albumArtist, composer, comment, uri;
-    Song numbers; // the numeric fields
-};
-
 // What the SAX parse of rhythmdb.xml keeps between events: the song being read and its field.
 struct SongParser {
-    std::vector<RawSong> songs;
+    std::vector<RhythmdbEntry> songs;
     int depth = 0;       // 1: <rhythmdb>, 2: <entry>, 3: a field
     bool inSong = false; // within an <entry type="song">
     bool sawRoot = false;
-    RawSong song;
+    RhythmdbEntry song;
     std::string field;
     std::string text;
-    const RhythmboxReader::Options* options = nullptr;
-    bool stopped = false;
 
     void endField() {
-        const auto number = [&] { return std::strtoll(text.c_str(), nullptr, 10); };
-        Song& n = song.numbers;
-        if (field == "title") song.title = std::move(text);
-        else if (field == "artist") song.artist = std::move(text);
-        else if (field == "album") song.album = std::move(text);
-        else if (field == "genre") song.genre = std::move(text);
-        else if (field == "album-artist") song.albumArtist = std::move(text);
-        else if (field == "composer") song.composer = std::move(text);
-        else if (field == "comment") song.comment = std::move(text);
-        else if (field == "location") song.uri = std::move(text);
-        else if (field == "duration") n.durationSeconds = number();
-        else if (field == "file-size") n.fileSize = number();
-        else if (field == "track-number") n.trackNumber = number();
-        else if (field == "disc-number") n.discNumber = number();
-        else if (field == "date") n.julianDate = number();
-        else if (field == "rating") n.rating = std::strtod(text.c_str(), nullptr);
-        else if (field == "play-count") n.playCount = number();
-        else if (field == "first-seen") n.firstSeen = number();
-        else if (field == "last-played") n.lastPlayed = number();
-        else if (field == "last-seen") n.lastSeen = number();
-        else if (field == "bitrate") n.bitrate = number();
-        text.clear();
+        song.set(field, std::move(text));
+        text = std::string();
     }
 
     void endSong() {
@@ -101,7 +74,7 @@ struct SongParser {
                     self->inSong = true;
                 }
             }
-            self->song = RawSong();
+            self->song = RhythmdbEntry();
         } else if (self->depth == 3 && self->inSong) {
             self->field = element;
             self->text.clear();
@@ -131,13 +104,9 @@ struct SongParser {
 void ignoreProblem(void*, const xmlError*) {}
 void ignoreGenericProblem(void*, const char*, ...) {}
 
-// The songs of rhythmdb.xml, in the file's order: a streaming SAX parse (libxml2's, the fastest
-// at hand for a file of tens of megabytes), no DTD, nothing fetched, no tree built.
-std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path, const RhythmboxReader::Options& options) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return LibraryLoadError{path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
-    }
+// The songs of rhythmdb.xml with libxml2's SAX parser (no DTD, nothing fetched, no tree built):
+// for what the scanner does not read, and as the reference it is checked against.
+std::variant<std::vector<RhythmdbEntry>, LibraryLoadError> parseSongs(const QString& path, const QByteArray& document) {
     static std::once_flag initialized;
     std::call_once(initialized, [] { xmlInitParser(); });
     xmlSetGenericErrorFunc(nullptr, ignoreGenericProblem); // for this thread: the parser's own printing
@@ -149,38 +118,25 @@ std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path,
     handler.cdataBlock = SongParser::onText;
     handler.serror = reinterpret_cast<xmlStructuredErrorFunc>(ignoreProblem);
     SongParser parser;
-    parser.options = &options;
     xmlParserCtxtPtr xml = xmlCreatePushParserCtxt(&handler, &parser, nullptr, 0, nullptr);
     if (!xml) {
-        ::close(fd);
         return LibraryLoadError{path + QStringLiteral(": out of memory")};
     }
     xmlCtxtUseOptions(xml, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::optional<LibraryLoadError> error;
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            error = LibraryLoadError{path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
-            break;
-        }
-        if (superseded(options)) {
-            error = LibraryLoadError{QStringLiteral("superseded by a newer load")};
-            break;
-        }
-        if (xmlParseChunk(xml, buffer.data(), static_cast<int>(n), n == 0) != 0 || !xml->wellFormed) {
-            if (!parser.sawRoot) {
-                break; // said below
+    constexpr qsizetype piece = 256 * 1024;
+    for (qsizetype at = 0;; at += piece) {
+        const qsizetype n = std::clamp<qsizetype>(document.size() - at, 0, piece);
+        if (xmlParseChunk(xml, document.constData() + at, static_cast<int>(n), n == 0) != 0 || !xml->wellFormed) {
+            if (parser.sawRoot) {
+                const xmlError* problem = xmlCtxtGetLastError(xml);
+                error = LibraryLoadError{
+                    QStringLiteral("%1: not readable at line %2: %3")
+                        .arg(path)
+                        .arg(problem ? problem->line : 0)
+                        .arg(problem && problem->message ? QString::fromUtf8(problem->message).trimmed()
+                                                         : QStringLiteral("not well-formed"))};
             }
-            const xmlError* problem = xmlCtxtGetLastError(xml);
-            error = LibraryLoadError{QStringLiteral("%1: not readable at line %2: %3")
-                                         .arg(path)
-                                         .arg(problem ? problem->line : 0)
-                                         .arg(problem && problem->message ? QString::fromUtf8(problem->message).trimmed()
-                                                                          : QStringLiteral("not well-formed"))};
             break;
         }
         if (n == 0) {
@@ -191,22 +147,46 @@ std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path,
         xmlFreeDoc(xml->myDoc);
     }
     xmlFreeParserCtxt(xml);
-    ::close(fd);
     if (error) {
         return *error;
     }
     if (!parser.sawRoot) {
         return LibraryLoadError{path + QStringLiteral(": not a Rhythmbox database")};
     }
-    std::vector<Song> songs(parser.songs.size());
-    std::vector<char> local(parser.songs.size(), 0);
+    return std::move(parser.songs);
+}
+
+// The songs of rhythmdb.xml, in the file's order: the scanner where it reads the file, else the
+// full parser; then their texts and paths, on all cores.
+std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path, const RhythmboxReader::Options& options) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return LibraryLoadError{path + QStringLiteral(": ") + file.errorString()};
+    }
+    const QByteArray document = file.readAll();
+    file.close();
+    if (superseded(options)) {
+        return LibraryLoadError{QStringLiteral("superseded by a newer load")};
+    }
+    std::vector<RhythmdbEntry> entries;
+    if (options.fullParser ||
+        !RhythmdbScanner::scan(std::string_view(document.constData(), static_cast<size_t>(document.size())), &entries)) {
+        entries.clear();
+        auto parsed = parseSongs(path, document);
+        if (auto* failure = std::get_if<LibraryLoadError>(&parsed)) {
+            return *failure;
+        }
+        entries = std::move(std::get<std::vector<RhythmdbEntry>>(parsed));
+    }
+    std::vector<Song> songs(entries.size());
+    std::vector<char> local(entries.size(), 0);
     constexpr size_t slice = 512;
     parallelFor((songs.size() + slice - 1) / slice, [&](size_t sliceIndex) {
         const auto text = [](const std::string& utf8) {
             return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
         };
         for (size_t i = sliceIndex * slice; i < std::min(songs.size(), (sliceIndex + 1) * slice); ++i) {
-            RawSong& raw = parser.songs[i];
+            RhythmdbEntry& raw = entries[i];
             Song& song = songs[i];
             song = std::move(raw.numbers);
             song.title = text(raw.title);
@@ -218,9 +198,9 @@ std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path,
             song.comment = text(raw.comment);
             song.uri = text(raw.uri);
             bool otherScheme = false;
-            const QString file = PlaylistEntry::toPath(song.uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
-            if (!file.isEmpty() && !otherScheme) {
-                song.location = file.toStdString();
+            const QString local_ = PlaylistEntry::toPath(song.uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
+            if (!local_.isEmpty() && !otherScheme) {
+                song.location = local_.toStdString();
                 local[i] = 1;
             }
         }

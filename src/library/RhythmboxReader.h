@@ -19,6 +19,9 @@ public:
         // Seconds since 1970, for "added in the last 7 days"; 0: now.
         int64_t now = 0;
         std::shared_ptr<const std::atomic<bool>> superseded;
+        // Reads rhythmdb.xml with the full XML parser even where the scanner would read it (the
+        // reference the scanner is checked against).
+        bool fullParser = false;
     };
 
     // `playlistsFile` is playlists.xml; rhythmdb.xml is read from the same folder.
