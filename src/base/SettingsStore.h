@@ -28,6 +28,7 @@ inline constexpr const char* convertBitrate = "convertBitrate";
 inline constexpr const char* convertCacheLimit = "convertCacheLimit";
 inline constexpr const char* watchLibrary = "watchLibrary";
 inline constexpr const char* albumPlaylists = "albumPlaylists";
+inline constexpr const char* trayIconStyle = "trayIconStyle";
 } // namespace SettingsKeys
 
 // The per-user key-value store: an INI file under the XDG config folder.

@@ -68,4 +68,15 @@ AlbumPlaylists albumPlaylists(const SettingsStore& settings) {
     return AlbumPlaylists::automatic;
 }
 
+TrayIconStyle trayIconStyle(const SettingsStore& settings) {
+    const QString value = settings.readText(SettingsKeys::trayIconStyle).value_or(QString()).trimmed().toLower();
+    if (value == QLatin1String("colour") || value == QLatin1String("color")) {
+        return TrayIconStyle::colour;
+    }
+    if (value == QLatin1String("symbolic")) {
+        return TrayIconStyle::symbolic;
+    }
+    return TrayIconStyle::automatic;
+}
+
 } // namespace UserSettings

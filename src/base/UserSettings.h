@@ -37,4 +37,10 @@ int64_t convertCacheLimitBytes(const SettingsStore& settings);
 enum class AlbumPlaylists { automatic, always, never };
 AlbumPlaylists albumPlaylists(const SettingsStore& settings);
 
+// "trayIconStyle": the tray icon's look. auto (the default): the panel's single-colour (symbolic)
+// style on desktops whose panels use it (GNOME, Unity, Budgie, Pantheon), else in colour;
+// colour; symbolic.
+enum class TrayIconStyle { automatic, colour, symbolic };
+TrayIconStyle trayIconStyle(const SettingsStore& settings);
+
 } // namespace UserSettings

@@ -1,5 +1,7 @@
 #include "shell/AppDelegate.h"
 
+#include "base/UserSettings.h"
+
 #include "shell/AboutPanel.h"
 #include "shell/ApprovalDialog.h"
 #include "shell/SetupWindowController.h"
@@ -269,11 +271,20 @@ std::optional<QString> AppDelegate::askForLibraryPath(QWidget* parent,
     return chosen.isEmpty() ? std::nullopt : std::optional(chosen);
 }
 
+TrayIcons::Look AppDelegate::trayLook() const {
+    switch (UserSettings::trayIconStyle(*environment_.state.settings)) {
+    case UserSettings::TrayIconStyle::colour: return {};
+    case UserSettings::TrayIconStyle::symbolic: return {TrayIcons::Style::symbolic, QColor(0xf6, 0xf5, 0xf4)};
+    case UserSettings::TrayIconStyle::automatic: break;
+    }
+    return TrayIcons::lookFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+}
+
 void AppDelegate::setSymbol(const QString& symbol) {
     currentSymbol_ = symbol;
     ++iconUpdates_;
     if (statusItem_) {
-        statusItem_->setIcon(TrayIcons::icon(symbol));
+        statusItem_->setIcon(TrayIcons::icon(symbol, trayLook()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "library/PlayerLibraries.h"
+#include "shell/TrayIcons.h"
 #include "shell/LoginItem.h"
 #include "shell/UpdateChecker.h"
 
@@ -73,6 +74,8 @@ public:
 
 private:
     // Offers the music players' libraries `found` first, then a music folder or a library file.
+    // The tray icon's look: the setting "trayIconStyle", else what the desktop's panel shows.
+    TrayIcons::Look trayLook() const;
     static std::optional<QString> askForLibraryPath(QWidget* parent, const std::vector<PlayerLibraries::Found>& found);
     void createStatusItem();
     void setSymbol(const QString& symbol);

@@ -36,3 +36,25 @@ TEST(UserSettings, WatchLibraryAndSiteDefaults) {
         EXPECT_EQ(UserSettings::watchLibrary(settings), on) << text;
     }
 }
+
+TEST(UserSettings, ChoicesByWord) {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    using Style = UserSettings::TrayIconStyle;
+    using Albums = UserSettings::AlbumPlaylists;
+    EXPECT_EQ(UserSettings::trayIconStyle(settings), Style::automatic);
+    EXPECT_EQ(UserSettings::albumPlaylists(settings), Albums::automatic);
+    const std::pair<const char*, Style> styles[] = {{"symbolic", Style::symbolic}, {" Colour ", Style::colour},
+                                                    {"color", Style::colour}, {"auto", Style::automatic},
+                                                    {"pink", Style::automatic}};
+    for (const auto& [text, style] : styles) {
+        settings.writeText(SettingsKeys::trayIconStyle, text);
+        EXPECT_EQ(UserSettings::trayIconStyle(settings), style) << text;
+    }
+    const std::pair<const char*, Albums> albums[] = {{"ALWAYS", Albums::always}, {"never", Albums::never},
+                                                     {"sometimes", Albums::automatic}};
+    for (const auto& [text, choice] : albums) {
+        settings.writeText(SettingsKeys::albumPlaylists, text);
+        EXPECT_EQ(UserSettings::albumPlaylists(settings), choice) << text;
+    }
+}

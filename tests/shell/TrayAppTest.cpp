@@ -266,6 +266,33 @@ TEST(TrayIcons, TheWatchFillsItsSquareAtPanelSizes) {
     }
 }
 
+// The symbolic look is one colour, the face cut out so that the panel shows through; the desktops
+// whose panels use that style get it.
+TEST(TrayIcons, TheSymbolicLookIsOneColourWithTheFaceCutOut) {
+    const TrayIcons::Look look{TrayIcons::Style::symbolic, QColor(0xf6, 0xf5, 0xf4)};
+    for (const QString& symbol : {TrayIcons::idleSymbol, TrayIcons::transferringSymbol}) {
+        const QImage image = TrayIcons::image(symbol, 64, look);
+        int opaque = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) == 255) {
+                    ++opaque;
+                    EXPECT_EQ(QColor(pixel).rgb(), look.ink.rgb()) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GE(opaque, 64 * 64 / 3) << symbol.toStdString();
+        EXPECT_EQ(qAlpha(image.pixel(20, 40)), 0) << "the face's corner is cut out";
+        EXPECT_NE(image, TrayIcons::image(symbol, 64)) << "not the colour look";
+    }
+    EXPECT_EQ(TrayIcons::lookFor("ubuntu:GNOME").style, TrayIcons::Style::symbolic);
+    EXPECT_EQ(TrayIcons::lookFor("Budgie:GNOME").style, TrayIcons::Style::symbolic);
+    EXPECT_EQ(TrayIcons::lookFor("XFCE").style, TrayIcons::Style::colour);
+    EXPECT_EQ(TrayIcons::lookFor("KDE").style, TrayIcons::Style::colour);
+    EXPECT_EQ(TrayIcons::lookFor("").style, TrayIcons::Style::colour);
+}
+
 // Show Library Folder with no file manager says so, with the path to copy; About shows the icon.
 TEST(TrayApp, ShowLibraryFolderWithoutAFileManagerGivesThePath) {
     Launch launch;
