@@ -38,9 +38,10 @@ QString LibraryKind::playerName(Kind kind) {
 
 QString LibraryKind::displayName(const QString& path) {
     const QString player = playerName(of(path));
-    if (!player.isEmpty()) {
-        return player;
-    }
+    return player.isEmpty() ? homeRelative(path) : player;
+}
+
+QString LibraryKind::homeRelative(const QString& path) {
     const QString home = QDir::homePath();
     if (path == home) {
         return QStringLiteral("~");

@@ -18,6 +18,8 @@ struct LibraryKind {
     static QString playerName(Kind kind);
     // How the user knows it: the player's name, else the path with the home folder as "~".
     static QString displayName(const QString& path);
+    // `path` with the home folder as "~".
+    static QString homeRelative(const QString& path);
     // Names of files beside `path` whose changes are changes of the library too: Rhythmbox's song
     // database beside its playlists; a database's write-ahead log.
     static std::vector<std::string> companions(Kind kind, const std::string& fileName);

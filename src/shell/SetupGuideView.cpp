@@ -60,16 +60,7 @@ QVBoxLayout* step(QVBoxLayout* into, QWidget* parent, QLabel* stepIcon, const QS
 }
 
 // A path under the home folder as people write it: "~/Music".
-QString displayedPath(const QString& path) {
-    const QString home = QDir::homePath();
-    if (path == home) {
-        return QStringLiteral("~");
-    }
-    if (path.startsWith(home + QLatin1Char('/'))) {
-        return QStringLiteral("~") + path.mid(home.size());
-    }
-    return path;
-}
+QString displayedPath(const QString& path) { return LibraryKind::homeRelative(path); }
 
 } // namespace
 

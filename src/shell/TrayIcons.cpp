@@ -15,6 +15,20 @@ namespace {
 // A wristwatch that fills its square, so that it reads as one at 16 to 24 pixels: the strap from
 // edge to edge, a wide case, and a face with two hands; while transferring, the face turns blue
 // with a white down arrow. Drawn on a 64-unit grid.
+// The transfer's down arrow, on the 64-unit grid.
+QPainterPath downArrow() {
+    QPainterPath arrow;
+    arrow.moveTo(32, 44);
+    arrow.lineTo(21, 32);
+    arrow.lineTo(28, 32);
+    arrow.lineTo(28, 20);
+    arrow.lineTo(36, 20);
+    arrow.lineTo(36, 32);
+    arrow.lineTo(43, 32);
+    arrow.closeSubpath();
+    return arrow;
+}
+
 QPixmap drawSymbolic(const QString& symbol, int size, const QColor& ink) {
     // The same silhouette in one colour: strap, case and crown in ink, the face cut out of the
     // case, the hands (or the arrow while transferring) in ink inside it.
@@ -32,16 +46,7 @@ QPixmap drawSymbolic(const QString& symbol, int size, const QColor& ink) {
     p.drawRoundedRect(QRectF(14, 16, 36, 32), 8, 8);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (symbol == transferringSymbol) {
-        QPainterPath arrow;
-        arrow.moveTo(32, 44);
-        arrow.lineTo(21, 32);
-        arrow.lineTo(28, 32);
-        arrow.lineTo(28, 20);
-        arrow.lineTo(36, 20);
-        arrow.lineTo(36, 32);
-        arrow.lineTo(43, 32);
-        arrow.closeSubpath();
-        p.drawPath(arrow);
+        p.drawPath(downArrow());
     } else {
         p.setPen(QPen(ink, 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(32, 32), QPointF(32, 21));
@@ -69,17 +74,8 @@ QPixmap draw(const QString& symbol, int size, const Look& look) {
     p.setBrush(transferring ? QColor(0, 122, 255) : QColor(0xf2, 0xf2, 0xf7));
     p.drawRoundedRect(QRectF(14, 16, 36, 32), 8, 8);  // the face
     if (transferring) {
-        QPainterPath arrow;
-        arrow.moveTo(32, 44);
-        arrow.lineTo(21, 32);
-        arrow.lineTo(28, 32);
-        arrow.lineTo(28, 20);
-        arrow.lineTo(36, 20);
-        arrow.lineTo(36, 32);
-        arrow.lineTo(43, 32);
-        arrow.closeSubpath();
         p.setBrush(Qt::white);
-        p.drawPath(arrow);
+        p.drawPath(downArrow());
     } else {
         QPen hand(ink, 5, Qt::SolidLine, Qt::RoundCap);
         p.setPen(hand);
