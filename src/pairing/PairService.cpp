@@ -1,5 +1,6 @@
 #include "pairing/PairService.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "pairing/Base64Url.h"
@@ -155,6 +156,7 @@ void PairService::presentApproval(const QString& name, const QString& pub) {
     }
     alertShowing_ = true;
     askedPub_ = pub;
+    ++askGeneration_;
     armExpiryCheck();
     std::weak_ptr<PairService> weak = weak_from_this();
     environment_.prompt->ask(ApprovalPrompt::messageFor(name), ApprovalPrompt::informativeText(),
@@ -166,16 +168,6 @@ void PairService::presentApproval(const QString& name, const QString& pub) {
 }
 
 void PairService::armExpiryCheck() {
-    if (!expiryCheck_) {
-        expiryCheck_ = std::make_unique<QTimer>();
-        expiryCheck_->setSingleShot(true);
-        std::weak_ptr<PairService> weak = weak_from_this();
-        QObject::connect(expiryCheck_.get(), &QTimer::timeout, [weak] {
-            if (auto service = weak.lock()) {
-                service->checkAskedExpiry();
-            }
-        });
-    }
     qint64 remaining = 1000;
     {
         std::lock_guard guard(lock_);
@@ -186,7 +178,15 @@ void PairService::armExpiryCheck() {
             }
         }
     }
-    expiryCheck_->start(static_cast<int>(std::clamp<qint64>(remaining + 50, 50, 1000 * pendingLifetimeSeconds)));
+    // A timer of the main thread's event loop that holds nothing of the service: the service may
+    // be gone, or on another question, when it fires.
+    std::weak_ptr<PairService> weak = weak_from_this();
+    QTimer::singleShot(static_cast<int>(std::clamp<qint64>(remaining + 50, 50, 1000 * pendingLifetimeSeconds)),
+                       [weak, generation = askGeneration_] {
+                           if (auto service = weak.lock(); service && service->askGeneration_ == generation) {
+                               service->checkAskedExpiry();
+                           }
+                       });
 }
 
 void PairService::checkAskedExpiry() {
@@ -215,6 +215,7 @@ void PairService::checkAskedExpiry() {
                                     "question was open; the question was closed, and the watch can ask again")
                          .arg(name.isEmpty() ? QStringLiteral("Apple Watch") : name));
     askedPub_.clear();
+    ++askGeneration_;
     alertShowing_ = false;
     if (environment_.prompt) {
         environment_.prompt->withdraw(QStringLiteral("The pairing request expired before it was answered; the watch "
@@ -224,9 +225,7 @@ void PairService::checkAskedExpiry() {
 }
 
 void PairService::answered(const QString& pub, bool allowed) {
-    if (expiryCheck_) {
-        expiryCheck_->stop();
-    }
+    ++askGeneration_; // the question is closed: its expiry check has nothing to do
     askedPub_.clear();
     bool approved = false;
     QString approvedName;

@@ -6,7 +6,7 @@
 #include "base/ThreadMailbox.h"
 #include "pairing/ApprovalPrompt.h"
 
-#include <QTimer>
+#include <cstdint>
 #include <memory>
 #include "pairing/PairingEndpoint.h"
 
@@ -83,7 +83,7 @@ private:
     QHash<QString, State> requests_;
     bool alertShowing_ = false; // main thread only
     QString askedPub_;          // main thread: the request the open question is about
-    std::unique_ptr<QTimer> expiryCheck_; // main thread
+    uint64_t askGeneration_ = 0; // main thread: counts questions; a check of an older one is dropped
     VividuConfig config_;
     Environment environment_;
     ThreadMailbox mainThread_; // made on the main thread, with the service
