@@ -64,7 +64,9 @@ process, _, output = start(binary, env, port, None)
 try:
     # The FLAC song is converted for the watch, then offered in its place in the playlist.
     output.wait_for("Converted 1 song for the watch", 120)
-    output.wait_for("from Rhythmbox", 60)
+    # The load after the conversion: all four songs (the fifth is a file that is gone). Rhythmbox's
+    # "Recently Added" empties with time, so the playlists are not counted here.
+    output.wait_for("4 songs \u00b7 1 missing or unsupported \u00b7 from Rhythmbox", 60)
     got = playlists(env, port, downloads)
     expect(got, {"Road trip": ["Song 2", "Zé ünïcode", "Song 1"], "My Top Rated": ["Song 3", "Song 1"],
                  "Rock, best two": ["Song 3", "Song 1"]}, "Rhythmbox")
