@@ -36,11 +36,6 @@ QString LibraryKind::playerName(Kind kind) {
     }
 }
 
-QString LibraryKind::displayName(const QString& path) {
-    const QString player = playerName(of(path));
-    return player.isEmpty() ? homeRelative(path) : player;
-}
-
 QString LibraryKind::homeRelative(const QString& path) {
     const QString home = QDir::homePath();
     if (path == home) {

@@ -72,7 +72,7 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
     }
-    builder.setSourceName(LibraryKind::displayName(path).toStdString());
+    builder.setSourceName(LibraryKind::homeRelative(path).toStdString());
     return builder.finish(std::get<MusicLibrary>(library).allPlaylists);
 }
 
@@ -154,7 +154,7 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options, const
     builder.addItems(std::move(read.allMediaItems));
     builder.setLinksLeftOut(read.linksLeftOut);
     builder.setNotes(std::move(read.notes));
-    builder.setSourceName(LibraryKind::displayName(path).toStdString());
+    builder.setSourceName(LibraryKind::homeRelative(path).toStdString());
     return builder.finish(read.allPlaylists);
 }
 

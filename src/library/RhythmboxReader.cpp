@@ -10,15 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <libxml/parser.h>
 #include <mutex>
-#include <unistd.h>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 
 namespace {
 
