@@ -12,7 +12,11 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 #include <thread>
 #include <unordered_set>
 
@@ -76,6 +80,50 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
     return builder.finish(std::get<MusicLibrary>(library).allPlaylists);
 }
 
+// Looks at each song's file once, sets its size and says whether it is there. Folder by folder:
+// a look relative to an open folder walks one name, where a look by the whole path walks every
+// folder above it again, and a player's songs lie ten or so to a folder.
+std::vector<char> lookAtFiles(std::vector<MediaItem>& items) {
+    std::vector<char> found(items.size(), 0);
+    std::unordered_map<std::string_view, std::vector<size_t>> byFolder;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].location) {
+            const std::string_view path = *items[i].location;
+            const size_t slash = path.rfind('/');
+            byFolder[slash == std::string_view::npos ? std::string_view() : path.substr(0, std::max<size_t>(slash, 1))]
+                .push_back(i);
+        }
+    }
+    std::vector<decltype(byFolder)::value_type*> folders;
+    folders.reserve(byFolder.size());
+    for (auto& folder : byFolder) {
+        folders.push_back(&folder);
+    }
+    auto look = [&](size_t i, int at, const char* name) {
+        struct stat info {};
+        if (::fstatat(at, name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+            items[i].fileSize = static_cast<uint64_t>(info.st_size);
+            found[i] = 1;
+        }
+    };
+    parallelFor(folders.size(), [&](size_t n) {
+        const auto& [folder, members] = *folders[n];
+        const int at = folder.empty() ? -1 : ::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        for (const size_t i : members) {
+            const std::string& location = *items[i].location;
+            if (at < 0) {
+                look(i, AT_FDCWD, location.c_str()); // a relative name, or a folder it cannot open
+            } else {
+                look(i, at, location.c_str() + location.rfind('/') + 1);
+            }
+        }
+        if (at >= 0) {
+            ::close(at);
+        }
+    });
+    return found;
+}
+
 // A music player's library: read whole (it is small beside its songs), then built with a look at
 // each song's file, for players keep songs anywhere and remember songs long gone.
 LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind, const LibraryLoad::Options& load,
@@ -95,15 +143,7 @@ LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind,
     // A player records a file's size when it scans it; a file retagged since has another. The
     // watch is told the size it will receive: the file's own, now. What this look finds is not
     // looked up again when the snapshot is built.
-    std::vector<char> found(library.allMediaItems.size(), 0);
-    parallelFor(library.allMediaItems.size(), [&](size_t i) {
-        MediaItem& item = library.allMediaItems[i];
-        struct stat info {};
-        if (item.location && ::stat(item.location->c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            item.fileSize = static_cast<uint64_t>(info.st_size);
-            found[i] = 1;
-        }
-    });
+    const std::vector<char> found = lookAtFiles(library.allMediaItems);
     auto present = std::make_shared<std::unordered_set<std::string>>();
     present->reserve(library.allMediaItems.size());
     for (size_t i = 0; i < found.size(); ++i) {

@@ -38,6 +38,8 @@ Opened open(const QString& path, std::chrono::milliseconds busyWait) {
         return {nullptr, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(status))};
     }
     sqlite3_busy_timeout(db.get(), static_cast<int>(busyWait.count()));
+    // Pages read from the mapped file rather than copied out of it one read at a time.
+    sqlite3_exec(db.get(), "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     return {std::move(db), QString()};
 }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 void RhythmdbEntry::set(std::string_view name, std::string&& text) {
     const auto number = [&] { return std::strtoll(text.c_str(), nullptr, 10); };
@@ -35,48 +35,6 @@ void RhythmdbEntry::set(std::string_view name, std::string&& text) {
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t'; }
-
-// Whether all of `text` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-bool validUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        int more = 0;
-        uint32_t code = 0;
-        if ((*p & 0xE0) == 0xC0) {
-            more = 1;
-            code = *p & 0x1F;
-        } else if ((*p & 0xF0) == 0xE0) {
-            more = 2;
-            code = *p & 0x0F;
-        } else if ((*p & 0xF8) == 0xF0) {
-            more = 3;
-            code = *p & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= more) {
-            return false;
-        }
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        static constexpr uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
-            code == 0xFFFF) {
-            return false;
-        }
-        p += more + 1;
-    }
-    return true;
-}
 
 void appendUtf8(uint32_t code, std::string* out) {
     if (code < 0x80) {
@@ -298,15 +256,70 @@ bool scanEntries(std::string_view part, std::vector<RhythmdbEntry>* songs) {
 
 } // namespace
 
+// The length of the well-formed UTF-8 sequence at `p` that does not start with an ASCII byte (no
+// overlong forms, no surrogates, at most U+10FFFF, no U+FFFE/U+FFFF); 0 when it is not one.
+int sequenceLength(const unsigned char* p, const unsigned char* end) {
+    int more = 0;
+    uint32_t code = 0;
+    if ((*p & 0xE0) == 0xC0) {
+        more = 1;
+        code = *p & 0x1F;
+    } else if ((*p & 0xF0) == 0xE0) {
+        more = 2;
+        code = *p & 0x0F;
+    } else if ((*p & 0xF8) == 0xF0) {
+        more = 3;
+        code = *p & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p <= more) {
+        return 0;
+    }
+    for (int i = 1; i <= more; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    static constexpr uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+        code == 0xFFFF) {
+        return 0;
+    }
+    return more + 1;
+}
+
 // Control characters other than tab and line feed (a carriage return among them, which a parser
 // would turn into a line feed), and bytes that are not UTF-8, are left to the full parser.
 bool plainText(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    while (p < end) {
+        // Eight bytes at a time while they are printable ASCII, as nearly all of such a file is.
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (((word | (word - 0x20 * ones)) & highs) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        if (*p < 0x20) {
+            if (*p != '\n' && *p != '\t') {
+                return false;
+            }
+            ++p;
+        } else if (*p < 0x80) {
+            ++p;
+        } else if (const int length = sequenceLength(p, end)) {
+            p += length;
+        } else {
             return false;
         }
     }
-    return validUtf8(text);
+    return true;
 }
 
 namespace RhythmdbScanner {
