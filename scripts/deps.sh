@@ -23,9 +23,11 @@ ov_install_packages() {
 OV_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libssl-dev libxml2-dev libtag1-dev libsecret-1-dev libqrencode-dev libsqlite3-dev
+    qt6-tools-dev qt6-l10n-tools
 )
-# What the running bridge calls: ffmpeg converts songs the watch cannot play.
-OV_RUN_PACKAGES=(ffmpeg)
+# What the running bridge calls: ffmpeg converts songs the watch cannot play; Qt's own
+# translations put its standard buttons in the user's language.
+OV_RUN_PACKAGES=(ffmpeg qt6-translations-l10n)
 # What building the Debian package needs: dpkg-shlibdeps (with file) for the dependencies,
 # rsvg-convert for the PNG icons.
 OV_PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin)

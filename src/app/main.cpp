@@ -1,6 +1,7 @@
 #include "app/BridgeEnvironment.h"
 #include "host/LanAddress.h"
 #include "app/CommandLine.h"
+#include "base/Translations.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/SingleInstance.h"
 #include "app/TerminalPrompt.h"
@@ -63,9 +64,11 @@ bool haveDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Names the application and speaks the user's language from here on.
 void describeApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Orvella Vividu"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVELLA_VERSION));
+    Translations::install();
 }
 
 void printOut(const QString& text) {
@@ -154,10 +157,12 @@ int main(int argc, char** argv) {
     }
     if (options.passwordStore) {
         QCoreApplication app(argc, argv);
+        describeApplication();
         return movePassword(*options.passwordStore, *settings);
     }
     if (options.qr || options.connection) {
         QCoreApplication app(argc, argv);
+        describeApplication();
         return printCredentials(options, *settings);
     }
 

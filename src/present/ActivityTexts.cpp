@@ -1,25 +1,26 @@
 #include "present/ActivityTexts.h"
 
+#include <QCoreApplication>
+
 namespace ActivityTexts {
 
 QString lastWatchRequestText(const std::optional<QDateTime>& date, const QDateTime& now) {
     if (!date) {
-        return QStringLiteral("No watch has connected yet");
+        return QCoreApplication::translate("ActivityTexts", "No watch has connected yet");
     }
     const double d = date->msecsTo(now) / 1000.0;
-    const QString prefix = QStringLiteral("Last watch request: ");
+    // Whole minutes, hours and days (lupdate reads a plural's count only as a plain name).
+    const int minutes = static_cast<int>(d / 60), hours = static_cast<int>(d / 3600), days = static_cast<int>(d / 86400);
     if (d < 60) {
-        return prefix + QStringLiteral("just now");
+        return QCoreApplication::translate("ActivityTexts", "Last watch request: just now");
     }
     if (d < 3600) {
-        return prefix + QString::number(static_cast<qint64>(d / 60)) + QStringLiteral(" min ago");
+        return QCoreApplication::translate("ActivityTexts", "Last watch request: %n min ago", "", minutes);
     }
     if (d < 86400) {
-        return prefix + QString::number(static_cast<qint64>(d / 3600)) + QStringLiteral(" hr ago");
+        return QCoreApplication::translate("ActivityTexts", "Last watch request: %n hr ago", "", hours);
     }
-    const qint64 days = static_cast<qint64>(d / 86400);
-    return prefix + QString::number(days) + QStringLiteral(" day") +
-           (days == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" ago");
+    return QCoreApplication::translate("ActivityTexts", "Last watch request: %n day(s) ago", "", days);
 }
 
 bool showsFirewallHint(const std::optional<QDateTime>& pairApprovedAt,

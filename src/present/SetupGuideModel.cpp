@@ -1,9 +1,14 @@
 #include "present/SetupGuideModel.h"
 
+#include <QCoreApplication>
+
 SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
     SetupGuideModel model;
     const int64_t p = in.playlistCount;
     const int64_t c = in.excludedCount - in.drmCount - in.waitingCount;
+    // The counts of plural texts (lupdate reads a plural's count only as a plain name).
+    const int playlists = static_cast<int>(p), unservable = static_cast<int>(c);
+    const int waiting = static_cast<int>(in.waitingCount), songs = static_cast<int>(in.songCount);
     if (!in.libraryError && p >= 1) {
         model.state = SetupGuideModel::State::ready;
         model.icon = QStringLiteral("checkmark.circle.fill");
@@ -18,7 +23,7 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
         model.iconTone = Tone::warning;
     }
     model.watchStepIsProblem = !in.havePassword;
-    model.watchStep = in.havePassword ? QStringLiteral("Open Orvella and tap Connect to Mac.")
+    model.watchStep = in.havePassword ? QCoreApplication::translate("SetupGuideModel", "Open Orvella and tap Connect to Mac.")
                                       : credentialProblemText(in.passwordError);
     if (in.havePassword && in.passwordError) {
         // A notice about the password (where it is kept now, or that it was made anew) comes first.
@@ -40,50 +45,56 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
     // Nothing for the watch where it looked, but a player's library with playlists: offer that.
     auto offerFound = [&] {
         if (in.found.empty()) {
-            model.lines << QStringLiteral("Orvella Vividu reads music folders (with M3U, XSPF or PLS playlists), "
-                                          "library files exported from Music or iTunes, and the libraries of "
-                                          "Rhythmbox, Strawberry and Clementine.");
+            model.lines << QCoreApplication::translate(
+                "SetupGuideModel", "Orvella Vividu reads music folders (with M3U, XSPF or PLS playlists), library "
+                                   "files exported from Music or iTunes, and the libraries of Rhythmbox, Strawberry "
+                                   "and Clementine.");
         } else {
             const SetupGuideInput::Found& first = in.found.front();
-            model.lines << QStringLiteral("%1 found: use its %2?")
-                               .arg(first.player, groupedCount(first.playlists) +
-                                                      plural(first.playlists, QStringLiteral(" playlist"),
-                                                             QStringLiteral(" playlists")));
-            model.useLibrary = std::pair(QStringLiteral("Use ") + first.player, first.path);
+            const int foundPlaylists = static_cast<int>(first.playlists);
+            model.lines << QCoreApplication::translate("SetupGuideModel", "%1 found: use its %2 playlist(s)?", "",
+                                                       foundPlaylists)
+                               .arg(first.player, groupedCount(first.playlists));
+            model.useLibrary =
+                std::pair(QCoreApplication::translate("SetupGuideModel", "Use %1").arg(first.player), first.path);
         }
     };
     if (model.state == SetupGuideModel::State::reading) {
-        model.lines << QStringLiteral("Reading your Music library…");
+        model.lines << QCoreApplication::translate("SetupGuideModel", "Reading your Music library…");
     } else if (in.libraryError) {
         model.lines << *in.libraryError;
         offerFound();
         model.checkAgain = true;
         model.chooseLibrary = true;
     } else if (p > 0) {
-        model.lines << QString::number(p) + plural(p, QStringLiteral(" playlist"), QStringLiteral(" playlists")) +
-                           QStringLiteral(" ready");
+        model.lines << QCoreApplication::translate("SetupGuideModel", "%n playlist(s) ready", "", playlists);
         addNotice();
     } else {
-        const QString advice = QStringLiteral("Make sure your music files are on this computer, then Check again.");
+        const QString advice =
+            QCoreApplication::translate("SetupGuideModel", "Make sure your music files are on this computer, then Check again.");
         if (in.waitingCount >= 1) {
-            model.lines << QStringLiteral("No playlists ready yet: ") + QString::number(in.waitingCount) +
-                               QStringLiteral(" waiting for conversion. They appear as their songs are converted.");
+            model.lines << QCoreApplication::translate("SetupGuideModel", "No playlists ready yet: %n waiting for "
+                                                                          "conversion. They appear as their songs are "
+                                                                          "converted.",
+                                                       "", waiting);
         } else if (in.libraryIsFolder && !in.libraryLocation.isEmpty() && in.songCount == 0 && in.excludedCount == 0) {
             // Where it looked, and what to do: put music there, or choose where it is.
-            model.lines << QStringLiteral("No music found in %1. Put your music files there, or choose where they are.")
+            model.lines << QCoreApplication::translate("SetupGuideModel", "No music found in %1. Put your music files "
+                                                                          "there, or choose where they are.")
                                .arg(in.libraryLocation);
         } else if (in.libraryIsFolder && !in.libraryLocation.isEmpty() && in.songCount > 0 && c < 1) {
-            model.lines << QString::number(in.songCount) +
-                               plural(in.songCount, QStringLiteral(" song"), QStringLiteral(" songs")) +
-                               QStringLiteral(" found in %1, but no playlist files. Add .m3u playlists there, or set "
-                                              "albumPlaylists to auto to offer its albums.")
-                                   .arg(in.libraryLocation);
+            model.lines << QCoreApplication::translate("SetupGuideModel", "%n song(s) found in %1, but no playlist "
+                                                                          "files. Add .m3u playlists there, or set "
+                                                                          "albumPlaylists to auto to offer its albums.",
+                                                       "", songs)
+                               .arg(in.libraryLocation);
         } else if (c < 1) {
-            model.lines << QStringLiteral("No playlists ready. ") + advice;
+            model.lines << QCoreApplication::translate("SetupGuideModel", "No playlists ready. %1").arg(advice);
         } else {
-            model.lines << QStringLiteral("No playlists ready: ") + QString::number(c) +
-                               plural(c, QStringLiteral(" song"), QStringLiteral(" songs")) +
-                               QStringLiteral(" couldn't be found or aren't supported. ") + advice;
+            model.lines << QCoreApplication::translate("SetupGuideModel", "No playlists ready: %n song(s) couldn't be "
+                                                                          "found or aren't supported. %1",
+                                                       "", unservable)
+                               .arg(advice);
         }
         if (in.waitingCount < 1) {
             offerFound();

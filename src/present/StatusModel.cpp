@@ -1,11 +1,11 @@
 #include "present/StatusModel.h"
 
-#include <QLocale>
-
-#include "present/ActivityTexts.h"
+#include "base/Translations.h"
 #include "config/VividuConfig.h"
+#include "present/ActivityTexts.h"
 #include "present/ByteCountText.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
 
@@ -28,9 +28,9 @@ QString plural(int64_t count, const QString& singular, const QString& pluralForm
 }
 
 QString protectionNoticeText(int64_t drmCount) {
-    return decimal(drmCount) + QStringLiteral(" protected (DRM) song") +
-           (drmCount == 1 ? QString() : QStringLiteral("s")) +
-           QStringLiteral(" can't be shared (only their store's apps play them).");
+    const int n = static_cast<int>(drmCount);
+    return QCoreApplication::translate(
+        "StatusModel", "%n protected (DRM) song(s) can't be shared (only their store's apps play them).", "", n);
 }
 
 QStringList firewallCommands(const ActiveFirewalls& firewalls, uint16_t port) {
@@ -47,26 +47,31 @@ QStringList firewallCommands(const ActiveFirewalls& firewalls, uint16_t port) {
 
 QString firewallNote(const ActiveFirewalls& firewalls, uint16_t port) {
     if (!firewalls.any()) {
-        return QStringLiteral("If a firewall is on, allow incoming connections to TCP port %1 \u2014 your watch "
-                              "connects over your Wi-Fi.")
+        return QCoreApplication::translate("StatusModel", "If a firewall is on, allow incoming connections to TCP port "
+                                                          "%1 \u2014 your watch connects over your Wi-Fi.")
             .arg(port);
     }
-    const QString names = firewalls.ufw && firewalls.firewalld ? QStringLiteral("ufw and firewalld")
+    const QString names = firewalls.ufw && firewalls.firewalld
+                              ? QCoreApplication::translate("StatusModel", "%1 and %2")
+                                    .arg(QStringLiteral("ufw"), QStringLiteral("firewalld"))
                           : firewalls.ufw                      ? QStringLiteral("ufw")
                                                                : QStringLiteral("firewalld");
-    return QStringLiteral("A firewall (%1) is on and drops the watch's connections until port %2 is open. "
-                          "Run in a terminal:\n")
+    return QCoreApplication::translate("StatusModel", "A firewall (%1) is on and drops the watch's connections until "
+                                                      "port %2 is open. Run in a terminal:")
+                   .append(QLatin1Char('\n'))
                .arg(names)
                .arg(port) +
            firewallCommands(firewalls, port).join(QLatin1Char('\n'));
 }
 
 QString credentialProblemText(const std::optional<QString>& passwordError) {
-    return QStringLiteral("There is no password to give a watch") +
-           (passwordError ? QStringLiteral(": ") + *passwordError : QString()) +
-           QStringLiteral(". Unlock your keyring in your desktop's passwords and keys manager, or mend the "
-                          "password store named in the log: Orvella Vividu takes the password up by itself as soon "
-                          "as it can read it.");
+    const QString advice = QCoreApplication::translate(
+        "StatusModel", "Unlock your keyring in your desktop's passwords and keys manager, or mend the password store "
+                       "named in the log: Orvella Vividu takes the password up by itself as soon as it can read it.");
+    return passwordError
+               ? QCoreApplication::translate("StatusModel", "There is no password to give a watch: %1. %2")
+                     .arg(*passwordError, advice)
+               : QCoreApplication::translate("StatusModel", "There is no password to give a watch. %1").arg(advice);
 }
 
 QString supportLink(const QString& productSiteHost) {
@@ -78,33 +83,35 @@ StatusModel statusModel(const StatusInput& in) {
 
     // 1. Server header
     if (in.serverError) {
-        model.header = {Tone::failure, StyledText{QStringLiteral("Server not running"), 13, Tone::primary, true},
+        model.header = {Tone::failure, StyledText{QCoreApplication::translate("StatusModel", "Server not running"), 13, Tone::primary, true},
                         text(*in.serverError, 10.5)};
     } else if (in.password.isEmpty()) {
         // Serving, but a watch could not be given what it needs to log in: not ready.
         model.header = {Tone::warning,
-                        StyledText{QStringLiteral("Serving your Music library"), 13, Tone::primary, true},
-                        text(QStringLiteral("Not ready: no password for the watch"), 10.5, Tone::warning)};
+                        StyledText{QCoreApplication::translate("StatusModel", "Serving your Music library"), 13, Tone::primary, true},
+                        text(QCoreApplication::translate("StatusModel", "Not ready: no password for the watch"), 10.5, Tone::warning)};
     } else {
         model.header = {Tone::success,
-                        StyledText{QStringLiteral("Serving your Music library"), 13, Tone::primary, true},
-                        text(QStringLiteral("Ready for Orvella to connect"), 10.5)};
+                        StyledText{QCoreApplication::translate("StatusModel", "Serving your Music library"), 13, Tone::primary, true},
+                        text(QCoreApplication::translate("StatusModel", "Ready for Orvella to connect"), 10.5)};
     }
 
     // 2. Watch contact
     if (in.pairApprovedAt && !in.pairedWatchName.isEmpty() &&
         (!in.lastWatchRequestAt || *in.lastWatchRequestAt < *in.pairApprovedAt)) {
         // Just paired: confirmed until the watch's first request.
-        model.lastWatchRequest = text(QStringLiteral("Paired with \u201C%1\u201D").arg(in.pairedWatchName), 10.5);
+        model.lastWatchRequest = text(QCoreApplication::translate("StatusModel", "Paired with \u201C%1\u201D").arg(in.pairedWatchName), 10.5);
     } else {
         model.lastWatchRequest = text(ActivityTexts::lastWatchRequestText(in.lastWatchRequestAt, in.now), 10.5);
     }
     if (ActivityTexts::showsFirewallHint(in.pairApprovedAt, in.lastWatchRequestAt, in.now)) {
         model.firewallHint = text(in.firewalls.any()
-                                      ? QStringLiteral("If your watch can't reach this computer: ") +
-                                            firewallNote(in.firewalls, in.port)
-                                      : QStringLiteral("If your watch can't reach this computer, check that a "
-                                                       "firewall allows incoming TCP port %1.")
+                                      ? QCoreApplication::translate("StatusModel", "If your watch can't reach this "
+                                                                                   "computer: %1")
+                                            .arg(firewallNote(in.firewalls, in.port))
+                                      : QCoreApplication::translate("StatusModel", "If your watch can't reach this "
+                                                                                   "computer, check that a firewall "
+                                                                                   "allows incoming TCP port %1.")
                                             .arg(in.port),
                                   10.5);
     }
@@ -113,8 +120,8 @@ StatusModel statusModel(const StatusInput& in) {
     model.connectable = !in.password.isEmpty();
     model.qr.shown = in.showQR && model.connectable;
     model.qr.payload = model.qr.shown ? in.connectionPayload : QString();
-    model.qr.caption = QStringLiteral("Scan from the Orvella pairing page on your iPhone");
-    model.qr.toggleTitle = in.showQR ? QStringLiteral("Hide QR Code") : QStringLiteral("Show QR Code");
+    model.qr.caption = QCoreApplication::translate("StatusModel", "Scan from the Orvella pairing page on your iPhone");
+    model.qr.toggleTitle = in.showQR ? QCoreApplication::translate("StatusModel", "Hide QR Code") : QCoreApplication::translate("StatusModel", "Show QR Code");
 
     // 4, 5. Connection line and credential warning
     const QString dot = QStringLiteral("  \u00B7  ");
@@ -134,44 +141,50 @@ StatusModel statusModel(const StatusInput& in) {
     } else {
         const int64_t p = in.playlistCount;
         const int64_t c = in.excludedCount - in.drmCount - in.waitingCount;
-        const QString waiting = decimal(in.waitingCount) + QStringLiteral(" waiting for conversion");
+        // (lupdate reads a plural's count only as a plain name)
+        const int waitingCount = static_cast<int>(in.waitingCount);
+        const int unservable = static_cast<int>(c);
+        const QString waiting = QCoreApplication::translate("StatusModel", "%n waiting for conversion", "", waitingCount);
         if (in.libraryLoading && in.libraryProgress > 0) {
             model.library.spinner = true;
             model.library.line = text(libraryProgressText(in.libraryProgress), 11.5);
         } else if (in.libraryLoading && p == 0) {
             model.library.spinner = true;
-            model.library.line = text(QStringLiteral("Reading your Music library…"), 11.5);
+            model.library.line = text(QCoreApplication::translate("StatusModel", "Reading your Music library…"), 11.5);
         } else if (p == 0 && in.waitingCount >= 1) {
-            model.library.line = text(QStringLiteral("No playlists ready yet: ") + waiting, 11.5);
+            model.library.line = text(QCoreApplication::translate("StatusModel", "No playlists ready yet: %1").arg(waiting), 11.5);
         } else if (p == 0 && c < 1) {
-            model.library.line = text(QStringLiteral("No playlists ready"), 11.5, Tone::warning);
+            model.library.line = text(QCoreApplication::translate("StatusModel", "No playlists ready"), 11.5, Tone::warning);
         } else if (p == 0) {
-            model.library.line = text(QStringLiteral("No playlists ready: ") + decimal(c) +
-                                          plural(c, QStringLiteral(" song"), QStringLiteral(" songs")) +
-                                          QStringLiteral(" couldn't be found or aren't supported"),
+            model.library.line = text(QCoreApplication::translate(
+                                          "StatusModel", "No playlists ready: %n song(s) couldn't be found or aren't "
+                                                         "supported", "", unservable),
                                       11.5, Tone::warning);
         } else {
             // The words stay plural whatever the numbers.
-            QString summary = decimal(p) + QStringLiteral(" playlists \u00B7 ") + decimal(in.servableTrackCount) +
-                              QStringLiteral(" songs");
+            const QString separator = QStringLiteral(" \u00B7 ");
+            QString summary = QCoreApplication::translate("StatusModel", "%1 playlists \u00B7 %2 songs")
+                                  .arg(decimal(p), decimal(in.servableTrackCount));
 
             if (in.respelledCount >= 1) {
-                summary += QStringLiteral(", ") + decimal(in.respelledCount) +
-                           QStringLiteral(" found under another spelling of their path");
+                summary += QStringLiteral(", ") +
+                           QCoreApplication::translate("StatusModel", "%1 found under another spelling of their path")
+                               .arg(decimal(in.respelledCount));
             }
             if (in.waitingCount >= 1) {
-                summary += QStringLiteral(" \u00B7 ") + waiting;
+                summary += separator + waiting;
             }
             if (c >= 1) {
-                summary += QStringLiteral(" \u00B7 ") + decimal(c) + QStringLiteral(" missing or unsupported");
+                summary += separator + QCoreApplication::translate("StatusModel", "%1 missing or unsupported").arg(decimal(c));
             }
             // The watch sees songs only through playlists: say how many it cannot reach, and
             // where they all come from.
             if (in.songsInNoPlaylist >= 1) {
-                summary += QStringLiteral(" \u00B7 ") + decimal(in.songsInNoPlaylist) + QStringLiteral(" in no playlist");
+                summary += separator + QCoreApplication::translate("StatusModel", "%1 in no playlist")
+                                     .arg(decimal(in.songsInNoPlaylist));
             }
             if (!in.libraryName.isEmpty()) {
-                summary += QStringLiteral(" \u00B7 from ") + in.libraryName;
+                summary += separator + QCoreApplication::translate("StatusModel", "from %1").arg(in.libraryName);
             }
             model.library.line = text(summary, 11.5);
         }
@@ -195,10 +208,10 @@ StatusModel statusModel(const StatusInput& in) {
     if (in.active) {
         auto& a = model.activity;
         a.kind = StatusModel::Activity::Kind::transfer;
-        a.cardTitle = StyledText{QStringLiteral("Syncing to watch"), 11, Tone::primary, true};
+        a.cardTitle = StyledText{QCoreApplication::translate("StatusModel", "Syncing to watch"), 11, Tone::primary, true};
         QString line = in.active->title;
         if (in.inFlightCount >= 2) {
-            line += QStringLiteral(" +") + decimal(in.inFlightCount - 1) + QStringLiteral(" more");
+            line = QCoreApplication::translate("StatusModel", "%1 +%2 more").arg(line, decimal(in.inFlightCount - 1));
         }
         a.transferLine = text(line, 10.5);
         const double fraction = in.activeFraction.value_or(0);
@@ -210,10 +223,9 @@ StatusModel statusModel(const StatusInput& in) {
     } else if (in.sessionCount >= 1) {
         auto& a = model.activity;
         a.kind = StatusModel::Activity::Kind::summary;
-        a.sessionLine = text(QStringLiteral("Synced ") + decimal(in.sessionCount) +
-                                 plural(in.sessionCount, QStringLiteral(" song"), QStringLiteral(" songs")) +
-                                 QStringLiteral(" \u00B7 ") + byteCountText(in.sessionBytes) +
-                                 QStringLiteral(" this session"),
+        const int synced = static_cast<int>(in.sessionCount);
+        a.sessionLine = text(QCoreApplication::translate("StatusModel", "Synced %n song(s) \u00B7 %1 this session", "", synced)
+                                 .arg(byteCountText(in.sessionBytes)),
                              11);
         for (size_t i = 0; i < in.recent.size() && i < 3; ++i) {
             const TransferTracker::Completed& record = in.recent[i];
@@ -229,21 +241,24 @@ StatusModel statusModel(const StatusInput& in) {
     // 9. Start at login
     model.login.checked = in.loginStatus == LoginItemStatus::enabled;
     model.login.approvalRow = in.loginStatus == LoginItemStatus::requiresApproval;
-    model.login.approvalText = QStringLiteral("Turned off in your desktop's startup settings");
-    model.login.approvalButton = QStringLiteral("Open Startup Settings");
+    model.login.approvalText = QCoreApplication::translate("StatusModel", "Turned off in your desktop's startup settings");
+    model.login.approvalButton = QCoreApplication::translate("StatusModel", "Open Startup Settings");
     if (in.loginError) {
         model.login.error = text(*in.loginError, 10, Tone::warning);
     }
     return model;
 }
 
-QString groupedCount(int64_t count) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(count)); }
+QString groupedCount(int64_t count) { return Translations::locale().toString(static_cast<qlonglong>(count)); }
 
 QString conversionProgressText(int64_t settled, int64_t total) {
-    return QStringLiteral("Converting songs for the watch: ") + groupedCount(settled) + QStringLiteral(" of ") +
-           groupedCount(total);
+    return QCoreApplication::translate("StatusModel", "Converting songs for the watch: %1 of %2")
+        .arg(groupedCount(settled), groupedCount(total));
 }
 
 QString libraryProgressText(int64_t songs) {
-    return QStringLiteral("Reading your Music library: ") + groupedCount(songs) + (songs == 1 ? QStringLiteral(" song") : QStringLiteral(" songs"));
+    // The count grouped as the user's language groups it; the word as its plural rules say.
+    const int n = static_cast<int>(songs);
+    return QCoreApplication::translate("StatusModel", "Reading your Music library: %1 song(s)", "", n)
+        .arg(groupedCount(songs));
 }
