@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
     <context>
+        <name>AboutPanel</name>
+        <message>
+            <source>&lt;p style="font-size: 11pt"&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Privacy&lt;/a&gt;&lt;br&gt;Made by Kestrand&lt;/p&gt;</source>
+            <translation>&lt;p style="font-size: 11pt"&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Datenschutz&lt;/a&gt;&lt;br&gt;Von Kestrand&lt;/p&gt;</translation>
+        </message>
+        <message>
+            <source>About Orvella Vividu</source>
+            <translation>Über Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>&lt;b&gt;Orvella Vividu&lt;/b&gt;&lt;br&gt;Version %1</source>
+            <translation>&lt;b&gt;Orvella Vividu&lt;/b&gt;&lt;br&gt;Version %1</translation>
+        </message>
+    </context>
+    <context>
         <name>ActivityTexts</name>
         <message>
             <source>No watch has connected yet</source>
@@ -34,6 +49,151 @@
         </message>
     </context>
     <context>
+        <name>AppDelegate</name>
+        <message>
+            <source>Version %1 is available. Choose Check for Updates… to get it.</source>
+            <translation>Version %1 ist verfügbar. Wählen Sie „Nach Updates suchen …“, um sie zu laden.</translation>
+        </message>
+        <message>
+            <source>Show Library Folder</source>
+            <translation>Mediathek-Ordner anzeigen</translation>
+        </message>
+        <message>
+            <source>No file manager opened the library folder. It is:</source>
+            <translation>Kein Dateimanager hat den Ordner der Mediathek geöffnet. Er liegt hier:</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Öffnen</translation>
+        </message>
+        <message>
+            <source>Show QR Code</source>
+            <translation>QR-Code anzeigen</translation>
+        </message>
+        <message>
+            <source>Refresh Library</source>
+            <translation>Mediathek aktualisieren</translation>
+        </message>
+        <message>
+            <source>Choose Library…</source>
+            <translation>Mediathek wählen …</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Beenden</translation>
+        </message>
+        <message>
+            <source>Choose Library</source>
+            <translation>Mediathek wählen</translation>
+        </message>
+        <message>
+            <source>Is your library a folder of music files, or a library file exported from Music or iTunes?</source>
+            <translation>Ist Ihre Mediathek ein Ordner mit Musikdateien oder eine aus Musik oder iTunes exportierte Mediathek-Datei?</translation>
+        </message>
+        <message>
+            <source>Use a music player's library, a folder of music files, or a library file exported from Music or iTunes?</source>
+            <translation>Die Mediathek eines Musikprogramms, einen Ordner mit Musikdateien oder eine aus Musik oder iTunes exportierte Mediathek-Datei verwenden?</translation>
+        </message>
+        <message>
+            <source>Music Folder…</source>
+            <translation>Musikordner …</translation>
+        </message>
+        <message>
+            <source>Library File…</source>
+            <translation>Mediathek-Datei …</translation>
+        </message>
+        <message>
+            <source>Choose Your Music Folder</source>
+            <translation>Musikordner wählen</translation>
+        </message>
+        <message>
+            <source>Choose Your Library File</source>
+            <translation>Mediathek-Datei wählen</translation>
+        </message>
+        <message>
+            <source>Library files (*.xml);;All files (*)</source>
+            <translation>Mediathek-Dateien (*.xml);;Alle Dateien (*)</translation>
+        </message>
+        <message>
+            <source>Quit Orvella Vividu</source>
+            <translation>Orvella Vividu beenden</translation>
+        </message>
+        <message>
+            <source>A song is being sent to your watch. Quit anyway?</source>
+            <translation>Gerade wird ein Titel an Ihre Uhr gesendet. Trotzdem beenden?</translation>
+        </message>
+        <message>
+            <source>Syncing to watch %1%</source>
+            <translation>Synchronisierung mit der Uhr %1 %</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Bereit</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n Wiedergabeliste</numerusform>
+                <numerusform>%n Wiedergabelisten</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Software Update</source>
+            <translation>Softwareaktualisierung</translation>
+        </message>
+        <message>
+            <source>You're up to date!</source>
+            <translation>Alles auf dem neuesten Stand!</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu %1 is currently the newest version available.</source>
+            <translation>Orvella Vividu %1 ist derzeit die neueste verfügbare Version.</translation>
+        </message>
+        <message>
+            <source>A new version of Orvella Vividu is available!</source>
+            <translation>Eine neue Version von Orvella Vividu ist verfügbar!</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu %1 is now available—you have %2.%3</source>
+            <translation>Orvella Vividu %1 ist jetzt verfügbar – Sie haben %2.%3</translation>
+        </message>
+        <message>
+            <source>Download</source>
+            <translation>Laden</translation>
+        </message>
+        <message>
+            <source>Later</source>
+            <translation>Später</translation>
+        </message>
+        <message>
+            <source>Update Error!</source>
+            <translation>Fehler bei der Aktualisierung!</translation>
+        </message>
+        <message>
+            <source>An error occurred while checking for updates: %1</source>
+            <translation>Bei der Suche nach Updates ist ein Fehler aufgetreten: %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>ApprovalPrompt</name>
+        <message>
+            <source>Allow “%1” to connect?</source>
+            <translation>Darf sich „%1“ verbinden?</translation>
+        </message>
+        <message>
+            <source>It will be able to browse and download your Music library playlists over your local network.</source>
+            <translation>Sie kann dann die Wiedergabelisten Ihrer Musiksammlung über Ihr lokales Netzwerk durchsuchen und laden.</translation>
+        </message>
+        <message>
+            <source>Allow</source>
+            <translation>Erlauben</translation>
+        </message>
+        <message>
+            <source>Don't Allow</source>
+            <translation>Nicht erlauben</translation>
+        </message>
+    </context>
+    <context>
         <name>ByteCountText</name>
         <message>
             <source>Zero KB</source>
@@ -61,6 +221,156 @@
                 <numerusform>%n Byte</numerusform>
                 <numerusform>%n Byte</numerusform>
             </translation>
+        </message>
+    </context>
+    <context>
+        <name>CommandLine</name>
+        <message>
+            <source>Usage: orvella-vividu [options]
+Makes your music library available to the Orvella watch app on your local network.
+
+  --headless        run without the tray icon (the default without a display)
+  --library PATH    read this music folder, library file, Rhythmbox playlists.xml or
+                    Strawberry or Clementine database, and remember it
+  --port N          listen on port N instead of %1 (the watch expects %1)
+  --connection      print the connection line (URL, user, password) and exit
+  --qr              print the connection QR code and exit
+  --password-store file|secret-service
+                    keep the password in the private file store or the desktop keyring
+                    (the same password: a paired watch keeps working), and exit
+  --version         print the version and exit
+  --help            print this help and exit
+</source>
+            <translation>Aufruf: orvella-vividu [Optionen]
+Stellt Ihre Musiksammlung der Uhren-App Orvella in Ihrem lokalen Netzwerk bereit.
+
+  --headless        ohne Symbol im Systembereich laufen (Vorgabe ohne Bildschirm)
+  --library PFAD    diesen Musikordner, diese Mediathek-Datei, Rhythmbox-playlists.xml
+                    oder Strawberry- oder Clementine-Datenbank lesen und sich merken
+  --port N          auf Port N statt %1 lauschen (die Uhr erwartet %1)
+  --connection      die Verbindungszeile (URL, Benutzer, Passwort) ausgeben und beenden
+  --qr              den QR-Code der Verbindung ausgeben und beenden
+  --password-store file|secret-service
+                    das Passwort im privaten Dateispeicher oder im Schlüsselbund der
+                    Arbeitsumgebung aufbewahren (dasselbe Passwort: eine gekoppelte Uhr
+                    funktioniert weiter) und beenden
+  --version         die Version ausgeben und beenden
+  --help            diese Hilfe ausgeben und beenden
+</translation>
+        </message>
+    </context>
+    <context>
+        <name>HeadlessFrontEnd</name>
+        <message>
+            <source>The password can be read now: Ready for Orvella to connect
+</source>
+            <translation>Das Passwort ist jetzt lesbar: Bereit für die Verbindung mit Orvella
+</translation>
+        </message>
+        <message>
+            <source>Sending “%1” (%2) to %3
+</source>
+            <translation>„%1“ (%2) wird an %3 gesendet
+</translation>
+        </message>
+        <message>
+            <source>Sent “%1”: %2 in %3 s, %4 MB/s
+</source>
+            <translation>„%1“ gesendet: %2 in %3 s, %4 MB/s
+</translation>
+        </message>
+        <message>
+            <source>Stopped sending “%1” after %2 of %3
+</source>
+            <translation>Senden von „%1“ nach %2 von %3 abgebrochen
+</translation>
+        </message>
+        <message>
+            <source>A watch was paired.
+</source>
+            <translation>Eine Uhr wurde gekoppelt.
+</translation>
+        </message>
+        <message>
+            <source>Paired with “%1”.
+</source>
+            <translation>Gekoppelt mit „%1“.
+</translation>
+        </message>
+        <message>
+            <source>%1 from the setting lanAddress (in use)</source>
+            <translation>%1 aus der Einstellung lanAddress (in Verwendung)</translation>
+        </message>
+        <message>
+            <source>%1 on %2%3</source>
+            <translation>%1 an %2%3</translation>
+        </message>
+        <message>
+            <source> (in use)</source>
+            <translation> (in Verwendung)</translation>
+        </message>
+        <message>
+            <source>Addresses: %1</source>
+            <translation>Adressen: %1</translation>
+        </message>
+        <message>
+            <source>none found</source>
+            <translation>keine gefunden</translation>
+        </message>
+        <message>
+            <source>Library: %1</source>
+            <translation>Mediathek: %1</translation>
+        </message>
+        <message>
+            <source>Warning: %1</source>
+            <translation>Warnung: %1</translation>
+        </message>
+        <message>
+            <source>Password kept in the %1</source>
+            <translation>Passwort aufbewahrt: %1</translation>
+        </message>
+        <message>
+            <source>Connect a watch by hand: %1
+or scan this code from the Orvella pairing page on your iPhone:
+</source>
+            <translation>Eine Uhr von Hand verbinden: %1
+oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
+</translation>
+        </message>
+        <message>
+            <source>To connect a watch by hand, run “orvella-vividu --connection” or “orvella-vividu --qr” in a terminal.
+</source>
+            <translation>Um eine Uhr von Hand zu verbinden, führen Sie „orvella-vividu --connection“ oder „orvella-vividu --qr“ in einem Terminal aus.
+</translation>
+        </message>
+        <message numerus="yes">
+            <source>Converted %1 song(s) for the watch</source>
+            <translation>
+                <numerusform>%1 Titel für die Uhr umgewandelt</numerusform>
+                <numerusform>%1 Titel für die Uhr umgewandelt</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>; %1 could not be converted (the log says why)</source>
+            <translation>; %1 konnten nicht umgewandelt werden (das Protokoll nennt den Grund)</translation>
+        </message>
+    </context>
+    <context>
+        <name>LoginItem</name>
+        <message>
+            <source>Could not enable Start at login: %1</source>
+            <translation>Start bei der Anmeldung konnte nicht eingeschaltet werden: %1</translation>
+        </message>
+        <message>
+            <source>Start at login failed: %1</source>
+            <translation>Start bei der Anmeldung fehlgeschlagen: %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>PairService</name>
+        <message>
+            <source>The pairing request expired before it was answered; the watch can ask again.</source>
+            <translation>Die Kopplungsanfrage ist abgelaufen, bevor sie beantwortet wurde; die Uhr kann erneut fragen.</translation>
         </message>
     </context>
     <context>
@@ -127,6 +437,64 @@
                 <numerusform>Keine Wiedergabelisten bereit: %n Titel wurde nicht gefunden oder wird nicht unterstützt. %1</numerusform>
                 <numerusform>Keine Wiedergabelisten bereit: %n Titel wurden nicht gefunden oder werden nicht unterstützt. %1</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>Music library access</source>
+            <translation>Zugriff auf die Musiksammlung</translation>
+        </message>
+    </context>
+    <context>
+        <name>SetupGuideView</name>
+        <message>
+            <source>Welcome to Orvella Vividu</source>
+            <translation>Willkommen bei Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>Lives in your system tray</source>
+            <translation>Wohnt in Ihrem Systembereich</translation>
+        </message>
+        <message>
+            <source>Look for its icon in your panel's system tray (on GNOME, with the AppIndicator extension). There's no app window — Orvella Vividu runs quietly in the background.</source>
+            <translation>Suchen Sie das Symbol im Systembereich Ihrer Leiste (unter GNOME mit der Erweiterung AppIndicator). Es gibt kein App-Fenster – Orvella Vividu läuft still im Hintergrund.</translation>
+        </message>
+        <message>
+            <source>Music library access</source>
+            <translation>Zugriff auf die Musiksammlung</translation>
+        </message>
+        <message>
+            <source>Check again</source>
+            <translation>Erneut prüfen</translation>
+        </message>
+        <message>
+            <source>Choose…</source>
+            <translation>Wählen …</translation>
+        </message>
+        <message>
+            <source>Next: on your Apple Watch</source>
+            <translation>Danach: auf Ihrer Apple Watch</translation>
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation>Kopieren</translation>
+        </message>
+        <message>
+            <source>Done</source>
+            <translation>Fertig</translation>
+        </message>
+        <message>
+            <source>Library: %1</source>
+            <translation>Mediathek: %1</translation>
+        </message>
+        <message>
+            <source>Why?</source>
+            <translation>Warum?</translation>
+        </message>
+    </context>
+    <context>
+        <name>SetupWindowController</name>
+        <message>
+            <source>Welcome to Orvella Vividu</source>
+            <translation>Willkommen bei Orvella Vividu</translation>
         </message>
     </context>
     <context>
@@ -281,6 +649,92 @@
                 <numerusform>Ihre Musiksammlung wird gelesen: %1 Titel</numerusform>
                 <numerusform>Ihre Musiksammlung wird gelesen: %1 Titel</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>Refresh Library</source>
+            <translation>Mediathek aktualisieren</translation>
+        </message>
+        <message>
+            <source>More</source>
+            <translation>Mehr</translation>
+        </message>
+        <message>
+            <source>Choose Library…</source>
+            <translation>Mediathek wählen …</translation>
+        </message>
+        <message>
+            <source>Show Library Folder</source>
+            <translation>Mediathek-Ordner anzeigen</translation>
+        </message>
+        <message>
+            <source>Setup Guide</source>
+            <translation>Einrichtungshilfe</translation>
+        </message>
+        <message>
+            <source>Check for Updates…</source>
+            <translation>Nach Updates suchen …</translation>
+        </message>
+        <message>
+            <source>About Orvella Vividu</source>
+            <translation>Über Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Beenden</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatusView</name>
+        <message>
+            <source>Start at login</source>
+            <translation>Bei der Anmeldung starten</translation>
+        </message>
+        <message>
+            <source>Why?</source>
+            <translation>Warum?</translation>
+        </message>
+    </context>
+    <context>
+        <name>TerminalPrompt</name>
+        <message>
+            <source>Type a to allow or d to refuse: </source>
+            <translation>Geben Sie a zum Erlauben oder d zum Ablehnen ein: </translation>
+        </message>
+        <message>
+            <source>Allowed.
+</source>
+            <translation>Erlaubt.
+</translation>
+        </message>
+        <message>
+            <source>Not allowed.
+</source>
+            <translation>Nicht erlaubt.
+</translation>
+        </message>
+    </context>
+    <context>
+        <name>UpdateChecker</name>
+        <message>
+            <source>The update information could not be read.</source>
+            <translation>Die Informationen zur Aktualisierung konnten nicht gelesen werden.</translation>
+        </message>
+    </context>
+    <context>
+        <name>main</name>
+        <message>
+            <source>The password is now kept in the %1.
+</source>
+            <translation>Das Passwort wird jetzt hier aufbewahrt: %1.
+</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu is already running (process %1).</source>
+            <translation>Orvella Vividu läuft bereits (Prozess %1).</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu is already running.</source>
+            <translation>Orvella Vividu läuft bereits.</translation>
         </message>
     </context>
 </TS>

@@ -26,12 +26,32 @@
         </message>
     </context>
     <context>
+        <name>AppDelegate</name>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n playlist</numerusform>
+                <numerusform>%n playlists</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
         <name>ByteCountText</name>
         <message numerus="yes">
             <source>%n byte(s)</source>
             <translation>
                 <numerusform>%n byte</numerusform>
                 <numerusform>%n bytes</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
+        <name>HeadlessFrontEnd</name>
+        <message numerus="yes">
+            <source>Converted %1 song(s) for the watch</source>
+            <translation>
+                <numerusform>Converted %1 song for the watch</numerusform>
+                <numerusform>Converted %1 songs for the watch</numerusform>
             </translation>
         </message>
     </context>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
     <context>
+        <name>AboutPanel</name>
+        <message>
+            <source>&lt;p style="font-size: 11pt"&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Privacy&lt;/a&gt;&lt;br&gt;Made by Kestrand&lt;/p&gt;</source>
+            <translation>&lt;p style="font-size: 11pt"&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Privacidad&lt;/a&gt;&lt;br&gt;Hecho por Kestrand&lt;/p&gt;</translation>
+        </message>
+        <message>
+            <source>About Orvella Vividu</source>
+            <translation>Acerca de Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>&lt;b&gt;Orvella Vividu&lt;/b&gt;&lt;br&gt;Version %1</source>
+            <translation>&lt;b&gt;Orvella Vividu&lt;/b&gt;&lt;br&gt;Versión %1</translation>
+        </message>
+    </context>
+    <context>
         <name>ActivityTexts</name>
         <message>
             <source>No watch has connected yet</source>
@@ -34,6 +49,151 @@
         </message>
     </context>
     <context>
+        <name>AppDelegate</name>
+        <message>
+            <source>Version %1 is available. Choose Check for Updates… to get it.</source>
+            <translation>La versión %1 está disponible. Elige «Buscar actualizaciones…» para obtenerla.</translation>
+        </message>
+        <message>
+            <source>Show Library Folder</source>
+            <translation>Mostrar carpeta de la biblioteca</translation>
+        </message>
+        <message>
+            <source>No file manager opened the library folder. It is:</source>
+            <translation>Ningún gestor de archivos ha abierto la carpeta de la biblioteca. Está aquí:</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Abrir</translation>
+        </message>
+        <message>
+            <source>Show QR Code</source>
+            <translation>Mostrar código QR</translation>
+        </message>
+        <message>
+            <source>Refresh Library</source>
+            <translation>Actualizar biblioteca</translation>
+        </message>
+        <message>
+            <source>Choose Library…</source>
+            <translation>Elegir biblioteca…</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Salir</translation>
+        </message>
+        <message>
+            <source>Choose Library</source>
+            <translation>Elegir biblioteca</translation>
+        </message>
+        <message>
+            <source>Is your library a folder of music files, or a library file exported from Music or iTunes?</source>
+            <translation>¿Tu biblioteca es una carpeta de archivos de música o un archivo de biblioteca exportado desde Música o iTunes?</translation>
+        </message>
+        <message>
+            <source>Use a music player's library, a folder of music files, or a library file exported from Music or iTunes?</source>
+            <translation>¿Usar la biblioteca de un reproductor de música, una carpeta de archivos de música o un archivo de biblioteca exportado desde Música o iTunes?</translation>
+        </message>
+        <message>
+            <source>Music Folder…</source>
+            <translation>Carpeta de música…</translation>
+        </message>
+        <message>
+            <source>Library File…</source>
+            <translation>Archivo de biblioteca…</translation>
+        </message>
+        <message>
+            <source>Choose Your Music Folder</source>
+            <translation>Elige tu carpeta de música</translation>
+        </message>
+        <message>
+            <source>Choose Your Library File</source>
+            <translation>Elige tu archivo de biblioteca</translation>
+        </message>
+        <message>
+            <source>Library files (*.xml);;All files (*)</source>
+            <translation>Archivos de biblioteca (*.xml);;Todos los archivos (*)</translation>
+        </message>
+        <message>
+            <source>Quit Orvella Vividu</source>
+            <translation>Salir de Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>A song is being sent to your watch. Quit anyway?</source>
+            <translation>Se está enviando una canción a tu reloj. ¿Salir de todos modos?</translation>
+        </message>
+        <message>
+            <source>Syncing to watch %1%</source>
+            <translation>Sincronizando con el reloj %1 %</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Listo</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n lista de reproducción</numerusform>
+                <numerusform>%n listas de reproducción</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Software Update</source>
+            <translation>Actualización de software</translation>
+        </message>
+        <message>
+            <source>You're up to date!</source>
+            <translation>¡Estás al día!</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu %1 is currently the newest version available.</source>
+            <translation>Orvella Vividu %1 es la versión más reciente disponible.</translation>
+        </message>
+        <message>
+            <source>A new version of Orvella Vividu is available!</source>
+            <translation>¡Hay una nueva versión de Orvella Vividu!</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu %1 is now available—you have %2.%3</source>
+            <translation>Orvella Vividu %1 ya está disponible; tienes la %2.%3</translation>
+        </message>
+        <message>
+            <source>Download</source>
+            <translation>Descargar</translation>
+        </message>
+        <message>
+            <source>Later</source>
+            <translation>Más tarde</translation>
+        </message>
+        <message>
+            <source>Update Error!</source>
+            <translation>¡Error al actualizar!</translation>
+        </message>
+        <message>
+            <source>An error occurred while checking for updates: %1</source>
+            <translation>Se ha producido un error al buscar actualizaciones: %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>ApprovalPrompt</name>
+        <message>
+            <source>Allow “%1” to connect?</source>
+            <translation>¿Permitir que «%1» se conecte?</translation>
+        </message>
+        <message>
+            <source>It will be able to browse and download your Music library playlists over your local network.</source>
+            <translation>Podrá explorar y descargar las listas de reproducción de tu biblioteca de música a través de tu red local.</translation>
+        </message>
+        <message>
+            <source>Allow</source>
+            <translation>Permitir</translation>
+        </message>
+        <message>
+            <source>Don't Allow</source>
+            <translation>No permitir</translation>
+        </message>
+    </context>
+    <context>
         <name>ByteCountText</name>
         <message>
             <source>Zero KB</source>
@@ -61,6 +221,156 @@
                 <numerusform>%n byte</numerusform>
                 <numerusform>%n bytes</numerusform>
             </translation>
+        </message>
+    </context>
+    <context>
+        <name>CommandLine</name>
+        <message>
+            <source>Usage: orvella-vividu [options]
+Makes your music library available to the Orvella watch app on your local network.
+
+  --headless        run without the tray icon (the default without a display)
+  --library PATH    read this music folder, library file, Rhythmbox playlists.xml or
+                    Strawberry or Clementine database, and remember it
+  --port N          listen on port N instead of %1 (the watch expects %1)
+  --connection      print the connection line (URL, user, password) and exit
+  --qr              print the connection QR code and exit
+  --password-store file|secret-service
+                    keep the password in the private file store or the desktop keyring
+                    (the same password: a paired watch keeps working), and exit
+  --version         print the version and exit
+  --help            print this help and exit
+</source>
+            <translation>Uso: orvella-vividu [opciones]
+Pone tu biblioteca de música a disposición de la app de reloj Orvella en tu red local.
+
+  --headless        funcionar sin icono en la bandeja (lo predeterminado sin pantalla)
+  --library RUTA    leer esta carpeta de música, archivo de biblioteca, playlists.xml de
+                    Rhythmbox o base de datos de Strawberry o Clementine, y recordarla
+  --port N          escuchar en el puerto N en lugar del %1 (el reloj espera el %1)
+  --connection      mostrar la línea de conexión (URL, usuario, contraseña) y salir
+  --qr              mostrar el código QR de conexión y salir
+  --password-store file|secret-service
+                    guardar la contraseña en el almacén de archivos privado o en el depósito
+                    de claves del escritorio (la misma contraseña: un reloj vinculado sigue
+                    funcionando) y salir
+  --version         mostrar la versión y salir
+  --help            mostrar esta ayuda y salir
+</translation>
+        </message>
+    </context>
+    <context>
+        <name>HeadlessFrontEnd</name>
+        <message>
+            <source>The password can be read now: Ready for Orvella to connect
+</source>
+            <translation>Ya se puede leer la contraseña: listo para que Orvella se conecte
+</translation>
+        </message>
+        <message>
+            <source>Sending “%1” (%2) to %3
+</source>
+            <translation>Enviando «%1» (%2) a %3
+</translation>
+        </message>
+        <message>
+            <source>Sent “%1”: %2 in %3 s, %4 MB/s
+</source>
+            <translation>«%1» enviada: %2 en %3 s, %4 MB/s
+</translation>
+        </message>
+        <message>
+            <source>Stopped sending “%1” after %2 of %3
+</source>
+            <translation>Se detuvo el envío de «%1» tras %2 de %3
+</translation>
+        </message>
+        <message>
+            <source>A watch was paired.
+</source>
+            <translation>Se ha vinculado un reloj.
+</translation>
+        </message>
+        <message>
+            <source>Paired with “%1”.
+</source>
+            <translation>Vinculado con «%1».
+</translation>
+        </message>
+        <message>
+            <source>%1 from the setting lanAddress (in use)</source>
+            <translation>%1 según el ajuste lanAddress (en uso)</translation>
+        </message>
+        <message>
+            <source>%1 on %2%3</source>
+            <translation>%1 en %2%3</translation>
+        </message>
+        <message>
+            <source> (in use)</source>
+            <translation> (en uso)</translation>
+        </message>
+        <message>
+            <source>Addresses: %1</source>
+            <translation>Direcciones: %1</translation>
+        </message>
+        <message>
+            <source>none found</source>
+            <translation>no se ha encontrado ninguna</translation>
+        </message>
+        <message>
+            <source>Library: %1</source>
+            <translation>Biblioteca: %1</translation>
+        </message>
+        <message>
+            <source>Warning: %1</source>
+            <translation>Aviso: %1</translation>
+        </message>
+        <message>
+            <source>Password kept in the %1</source>
+            <translation>Contraseña guardada: %1</translation>
+        </message>
+        <message>
+            <source>Connect a watch by hand: %1
+or scan this code from the Orvella pairing page on your iPhone:
+</source>
+            <translation>Conecta un reloj a mano: %1
+o escanea este código desde la página de vinculación de Orvella en tu iPhone:
+</translation>
+        </message>
+        <message>
+            <source>To connect a watch by hand, run “orvella-vividu --connection” or “orvella-vividu --qr” in a terminal.
+</source>
+            <translation>Para conectar un reloj a mano, ejecuta «orvella-vividu --connection» o «orvella-vividu --qr» en una terminal.
+</translation>
+        </message>
+        <message numerus="yes">
+            <source>Converted %1 song(s) for the watch</source>
+            <translation>
+                <numerusform>%1 canción convertida para el reloj</numerusform>
+                <numerusform>%1 canciones convertidas para el reloj</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>; %1 could not be converted (the log says why)</source>
+            <translation>; %1 no se han podido convertir (el registro dice por qué)</translation>
+        </message>
+    </context>
+    <context>
+        <name>LoginItem</name>
+        <message>
+            <source>Could not enable Start at login: %1</source>
+            <translation>No se ha podido activar el inicio al iniciar sesión: %1</translation>
+        </message>
+        <message>
+            <source>Start at login failed: %1</source>
+            <translation>Ha fallado el inicio al iniciar sesión: %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>PairService</name>
+        <message>
+            <source>The pairing request expired before it was answered; the watch can ask again.</source>
+            <translation>La solicitud de vinculación caducó antes de recibir respuesta; el reloj puede volver a pedirla.</translation>
         </message>
     </context>
     <context>
@@ -127,6 +437,64 @@
                 <numerusform>No hay listas de reproducción listas: %n canción no se ha encontrado o no es compatible. %1</numerusform>
                 <numerusform>No hay listas de reproducción listas: %n canciones no se han encontrado o no son compatibles. %1</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>Music library access</source>
+            <translation>Acceso a la biblioteca de música</translation>
+        </message>
+    </context>
+    <context>
+        <name>SetupGuideView</name>
+        <message>
+            <source>Welcome to Orvella Vividu</source>
+            <translation>Te damos la bienvenida a Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>Lives in your system tray</source>
+            <translation>Vive en tu bandeja del sistema</translation>
+        </message>
+        <message>
+            <source>Look for its icon in your panel's system tray (on GNOME, with the AppIndicator extension). There's no app window — Orvella Vividu runs quietly in the background.</source>
+            <translation>Busca su icono en la bandeja del sistema de tu panel (en GNOME, con la extensión AppIndicator). No tiene ventana: Orvella Vividu funciona discretamente en segundo plano.</translation>
+        </message>
+        <message>
+            <source>Music library access</source>
+            <translation>Acceso a la biblioteca de música</translation>
+        </message>
+        <message>
+            <source>Check again</source>
+            <translation>Comprobar de nuevo</translation>
+        </message>
+        <message>
+            <source>Choose…</source>
+            <translation>Elegir…</translation>
+        </message>
+        <message>
+            <source>Next: on your Apple Watch</source>
+            <translation>Después: en tu Apple Watch</translation>
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation>Copiar</translation>
+        </message>
+        <message>
+            <source>Done</source>
+            <translation>Hecho</translation>
+        </message>
+        <message>
+            <source>Library: %1</source>
+            <translation>Biblioteca: %1</translation>
+        </message>
+        <message>
+            <source>Why?</source>
+            <translation>¿Por qué?</translation>
+        </message>
+    </context>
+    <context>
+        <name>SetupWindowController</name>
+        <message>
+            <source>Welcome to Orvella Vividu</source>
+            <translation>Te damos la bienvenida a Orvella Vividu</translation>
         </message>
     </context>
     <context>
@@ -281,6 +649,92 @@
                 <numerusform>Leyendo tu biblioteca de música: %1 canción</numerusform>
                 <numerusform>Leyendo tu biblioteca de música: %1 canciones</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>Refresh Library</source>
+            <translation>Actualizar biblioteca</translation>
+        </message>
+        <message>
+            <source>More</source>
+            <translation>Más</translation>
+        </message>
+        <message>
+            <source>Choose Library…</source>
+            <translation>Elegir biblioteca…</translation>
+        </message>
+        <message>
+            <source>Show Library Folder</source>
+            <translation>Mostrar carpeta de la biblioteca</translation>
+        </message>
+        <message>
+            <source>Setup Guide</source>
+            <translation>Guía de configuración</translation>
+        </message>
+        <message>
+            <source>Check for Updates…</source>
+            <translation>Buscar actualizaciones…</translation>
+        </message>
+        <message>
+            <source>About Orvella Vividu</source>
+            <translation>Acerca de Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Salir</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatusView</name>
+        <message>
+            <source>Start at login</source>
+            <translation>Abrir al iniciar sesión</translation>
+        </message>
+        <message>
+            <source>Why?</source>
+            <translation>¿Por qué?</translation>
+        </message>
+    </context>
+    <context>
+        <name>TerminalPrompt</name>
+        <message>
+            <source>Type a to allow or d to refuse: </source>
+            <translation>Escribe a para permitir o d para rechazar: </translation>
+        </message>
+        <message>
+            <source>Allowed.
+</source>
+            <translation>Permitido.
+</translation>
+        </message>
+        <message>
+            <source>Not allowed.
+</source>
+            <translation>No permitido.
+</translation>
+        </message>
+    </context>
+    <context>
+        <name>UpdateChecker</name>
+        <message>
+            <source>The update information could not be read.</source>
+            <translation>No se ha podido leer la información de actualización.</translation>
+        </message>
+    </context>
+    <context>
+        <name>main</name>
+        <message>
+            <source>The password is now kept in the %1.
+</source>
+            <translation>La contraseña se guarda ahora aquí: %1.
+</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu is already running (process %1).</source>
+            <translation>Orvella Vividu ya está en marcha (proceso %1).</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu is already running.</source>
+            <translation>Orvella Vividu ya está en marcha.</translation>
         </message>
     </context>
 </TS>

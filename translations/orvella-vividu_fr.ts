@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
     <context>
+        <name>AboutPanel</name>
+        <message>
+            <source>&lt;p style="font-size: 11pt"&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Privacy&lt;/a&gt;&lt;br&gt;Made by Kestrand&lt;/p&gt;</source>
+            <translation>&lt;p style="font-size: 11pt"&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Confidentialité&lt;/a&gt;&lt;br&gt;Conçu par Kestrand&lt;/p&gt;</translation>
+        </message>
+        <message>
+            <source>About Orvella Vividu</source>
+            <translation>À propos d’Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>&lt;b&gt;Orvella Vividu&lt;/b&gt;&lt;br&gt;Version %1</source>
+            <translation>&lt;b&gt;Orvella Vividu&lt;/b&gt;&lt;br&gt;Version %1</translation>
+        </message>
+    </context>
+    <context>
         <name>ActivityTexts</name>
         <message>
             <source>No watch has connected yet</source>
@@ -34,6 +49,151 @@
         </message>
     </context>
     <context>
+        <name>AppDelegate</name>
+        <message>
+            <source>Version %1 is available. Choose Check for Updates… to get it.</source>
+            <translation>La version %1 est disponible. Choisissez « Rechercher des mises à jour… » pour l’obtenir.</translation>
+        </message>
+        <message>
+            <source>Show Library Folder</source>
+            <translation>Afficher le dossier de la bibliothèque</translation>
+        </message>
+        <message>
+            <source>No file manager opened the library folder. It is:</source>
+            <translation>Aucun gestionnaire de fichiers n’a ouvert le dossier de la bibliothèque. Il se trouve ici :</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Ouvrir</translation>
+        </message>
+        <message>
+            <source>Show QR Code</source>
+            <translation>Afficher le code QR</translation>
+        </message>
+        <message>
+            <source>Refresh Library</source>
+            <translation>Actualiser la bibliothèque</translation>
+        </message>
+        <message>
+            <source>Choose Library…</source>
+            <translation>Choisir la bibliothèque…</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Quitter</translation>
+        </message>
+        <message>
+            <source>Choose Library</source>
+            <translation>Choisir la bibliothèque</translation>
+        </message>
+        <message>
+            <source>Is your library a folder of music files, or a library file exported from Music or iTunes?</source>
+            <translation>Votre bibliothèque est-elle un dossier de fichiers de musique, ou un fichier de bibliothèque exporté depuis Musique ou iTunes ?</translation>
+        </message>
+        <message>
+            <source>Use a music player's library, a folder of music files, or a library file exported from Music or iTunes?</source>
+            <translation>Utiliser la bibliothèque d’un lecteur de musique, un dossier de fichiers de musique, ou un fichier de bibliothèque exporté depuis Musique ou iTunes ?</translation>
+        </message>
+        <message>
+            <source>Music Folder…</source>
+            <translation>Dossier de musique…</translation>
+        </message>
+        <message>
+            <source>Library File…</source>
+            <translation>Fichier de bibliothèque…</translation>
+        </message>
+        <message>
+            <source>Choose Your Music Folder</source>
+            <translation>Choisir votre dossier de musique</translation>
+        </message>
+        <message>
+            <source>Choose Your Library File</source>
+            <translation>Choisir votre fichier de bibliothèque</translation>
+        </message>
+        <message>
+            <source>Library files (*.xml);;All files (*)</source>
+            <translation>Fichiers de bibliothèque (*.xml);;Tous les fichiers (*)</translation>
+        </message>
+        <message>
+            <source>Quit Orvella Vividu</source>
+            <translation>Quitter Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>A song is being sent to your watch. Quit anyway?</source>
+            <translation>Un morceau est en cours d’envoi vers votre montre. Quitter quand même ?</translation>
+        </message>
+        <message>
+            <source>Syncing to watch %1%</source>
+            <translation>Synchronisation avec la montre %1 %</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Prêt</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n liste de lecture</numerusform>
+                <numerusform>%n listes de lecture</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Software Update</source>
+            <translation>Mise à jour du logiciel</translation>
+        </message>
+        <message>
+            <source>You're up to date!</source>
+            <translation>Vous êtes à jour !</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu %1 is currently the newest version available.</source>
+            <translation>Orvella Vividu %1 est actuellement la version la plus récente.</translation>
+        </message>
+        <message>
+            <source>A new version of Orvella Vividu is available!</source>
+            <translation>Une nouvelle version d’Orvella Vividu est disponible !</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu %1 is now available—you have %2.%3</source>
+            <translation>Orvella Vividu %1 est disponible — vous avez la version %2.%3</translation>
+        </message>
+        <message>
+            <source>Download</source>
+            <translation>Télécharger</translation>
+        </message>
+        <message>
+            <source>Later</source>
+            <translation>Plus tard</translation>
+        </message>
+        <message>
+            <source>Update Error!</source>
+            <translation>Erreur de mise à jour !</translation>
+        </message>
+        <message>
+            <source>An error occurred while checking for updates: %1</source>
+            <translation>Une erreur s’est produite lors de la recherche de mises à jour : %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>ApprovalPrompt</name>
+        <message>
+            <source>Allow “%1” to connect?</source>
+            <translation>Autoriser « %1 » à se connecter ?</translation>
+        </message>
+        <message>
+            <source>It will be able to browse and download your Music library playlists over your local network.</source>
+            <translation>Elle pourra parcourir et télécharger les listes de lecture de votre bibliothèque musicale sur votre réseau local.</translation>
+        </message>
+        <message>
+            <source>Allow</source>
+            <translation>Autoriser</translation>
+        </message>
+        <message>
+            <source>Don't Allow</source>
+            <translation>Ne pas autoriser</translation>
+        </message>
+    </context>
+    <context>
         <name>ByteCountText</name>
         <message>
             <source>Zero KB</source>
@@ -61,6 +221,156 @@
                 <numerusform>%n octet</numerusform>
                 <numerusform>%n octets</numerusform>
             </translation>
+        </message>
+    </context>
+    <context>
+        <name>CommandLine</name>
+        <message>
+            <source>Usage: orvella-vividu [options]
+Makes your music library available to the Orvella watch app on your local network.
+
+  --headless        run without the tray icon (the default without a display)
+  --library PATH    read this music folder, library file, Rhythmbox playlists.xml or
+                    Strawberry or Clementine database, and remember it
+  --port N          listen on port N instead of %1 (the watch expects %1)
+  --connection      print the connection line (URL, user, password) and exit
+  --qr              print the connection QR code and exit
+  --password-store file|secret-service
+                    keep the password in the private file store or the desktop keyring
+                    (the same password: a paired watch keeps working), and exit
+  --version         print the version and exit
+  --help            print this help and exit
+</source>
+            <translation>Utilisation : orvella-vividu [options]
+Rend votre bibliothèque musicale accessible à l’application de montre Orvella sur votre réseau local.
+
+  --headless        fonctionner sans icône de notification (par défaut sans écran)
+  --library CHEMIN  lire ce dossier de musique, ce fichier de bibliothèque, ce playlists.xml
+                    de Rhythmbox ou cette base Strawberry ou Clementine, et s’en souvenir
+  --port N          écouter sur le port N au lieu de %1 (la montre attend %1)
+  --connection      afficher la ligne de connexion (URL, utilisateur, mot de passe) et quitter
+  --qr              afficher le code QR de connexion et quitter
+  --password-store file|secret-service
+                    conserver le mot de passe dans le stockage de fichiers privé ou le trousseau
+                    du bureau (le même mot de passe : une montre associée continue de
+                    fonctionner), et quitter
+  --version         afficher la version et quitter
+  --help            afficher cette aide et quitter
+</translation>
+        </message>
+    </context>
+    <context>
+        <name>HeadlessFrontEnd</name>
+        <message>
+            <source>The password can be read now: Ready for Orvella to connect
+</source>
+            <translation>Le mot de passe est lisible à présent : prêt pour la connexion d’Orvella
+</translation>
+        </message>
+        <message>
+            <source>Sending “%1” (%2) to %3
+</source>
+            <translation>Envoi de « %1 » (%2) vers %3
+</translation>
+        </message>
+        <message>
+            <source>Sent “%1”: %2 in %3 s, %4 MB/s
+</source>
+            <translation>« %1 » envoyé : %2 en %3 s, %4 Mo/s
+</translation>
+        </message>
+        <message>
+            <source>Stopped sending “%1” after %2 of %3
+</source>
+            <translation>Envoi de « %1 » interrompu après %2 sur %3
+</translation>
+        </message>
+        <message>
+            <source>A watch was paired.
+</source>
+            <translation>Une montre a été associée.
+</translation>
+        </message>
+        <message>
+            <source>Paired with “%1”.
+</source>
+            <translation>Associé à « %1 ».
+</translation>
+        </message>
+        <message>
+            <source>%1 from the setting lanAddress (in use)</source>
+            <translation>%1 d’après le réglage lanAddress (utilisée)</translation>
+        </message>
+        <message>
+            <source>%1 on %2%3</source>
+            <translation>%1 sur %2%3</translation>
+        </message>
+        <message>
+            <source> (in use)</source>
+            <translation> (utilisée)</translation>
+        </message>
+        <message>
+            <source>Addresses: %1</source>
+            <translation>Adresses : %1</translation>
+        </message>
+        <message>
+            <source>none found</source>
+            <translation>aucune trouvée</translation>
+        </message>
+        <message>
+            <source>Library: %1</source>
+            <translation>Bibliothèque : %1</translation>
+        </message>
+        <message>
+            <source>Warning: %1</source>
+            <translation>Attention : %1</translation>
+        </message>
+        <message>
+            <source>Password kept in the %1</source>
+            <translation>Mot de passe conservé : %1</translation>
+        </message>
+        <message>
+            <source>Connect a watch by hand: %1
+or scan this code from the Orvella pairing page on your iPhone:
+</source>
+            <translation>Connecter une montre à la main : %1
+ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
+</translation>
+        </message>
+        <message>
+            <source>To connect a watch by hand, run “orvella-vividu --connection” or “orvella-vividu --qr” in a terminal.
+</source>
+            <translation>Pour connecter une montre à la main, exécutez « orvella-vividu --connection » ou « orvella-vividu --qr » dans un terminal.
+</translation>
+        </message>
+        <message numerus="yes">
+            <source>Converted %1 song(s) for the watch</source>
+            <translation>
+                <numerusform>%1 morceau converti pour la montre</numerusform>
+                <numerusform>%1 morceaux convertis pour la montre</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>; %1 could not be converted (the log says why)</source>
+            <translation> ; %1 n’ont pas pu être convertis (le journal indique pourquoi)</translation>
+        </message>
+    </context>
+    <context>
+        <name>LoginItem</name>
+        <message>
+            <source>Could not enable Start at login: %1</source>
+            <translation>Impossible d’activer le lancement à l’ouverture de session : %1</translation>
+        </message>
+        <message>
+            <source>Start at login failed: %1</source>
+            <translation>Échec du lancement à l’ouverture de session : %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>PairService</name>
+        <message>
+            <source>The pairing request expired before it was answered; the watch can ask again.</source>
+            <translation>La demande d’association a expiré avant d’obtenir une réponse ; la montre peut la renouveler.</translation>
         </message>
     </context>
     <context>
@@ -127,6 +437,64 @@
                 <numerusform>Aucune liste de lecture prête : %n morceau est introuvable ou non pris en charge. %1</numerusform>
                 <numerusform>Aucune liste de lecture prête : %n morceaux sont introuvables ou non pris en charge. %1</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>Music library access</source>
+            <translation>Accès à la bibliothèque musicale</translation>
+        </message>
+    </context>
+    <context>
+        <name>SetupGuideView</name>
+        <message>
+            <source>Welcome to Orvella Vividu</source>
+            <translation>Bienvenue dans Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>Lives in your system tray</source>
+            <translation>Se trouve dans votre zone de notification</translation>
+        </message>
+        <message>
+            <source>Look for its icon in your panel's system tray (on GNOME, with the AppIndicator extension). There's no app window — Orvella Vividu runs quietly in the background.</source>
+            <translation>Cherchez son icône dans la zone de notification de votre panneau (sous GNOME, avec l’extension AppIndicator). Il n’y a pas de fenêtre d’application : Orvella Vividu fonctionne discrètement en arrière-plan.</translation>
+        </message>
+        <message>
+            <source>Music library access</source>
+            <translation>Accès à la bibliothèque musicale</translation>
+        </message>
+        <message>
+            <source>Check again</source>
+            <translation>Vérifier à nouveau</translation>
+        </message>
+        <message>
+            <source>Choose…</source>
+            <translation>Choisir…</translation>
+        </message>
+        <message>
+            <source>Next: on your Apple Watch</source>
+            <translation>Ensuite : sur votre Apple Watch</translation>
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation>Copier</translation>
+        </message>
+        <message>
+            <source>Done</source>
+            <translation>Terminé</translation>
+        </message>
+        <message>
+            <source>Library: %1</source>
+            <translation>Bibliothèque : %1</translation>
+        </message>
+        <message>
+            <source>Why?</source>
+            <translation>Pourquoi ?</translation>
+        </message>
+    </context>
+    <context>
+        <name>SetupWindowController</name>
+        <message>
+            <source>Welcome to Orvella Vividu</source>
+            <translation>Bienvenue dans Orvella Vividu</translation>
         </message>
     </context>
     <context>
@@ -281,6 +649,92 @@
                 <numerusform>Lecture de votre bibliothèque musicale : %1 morceau</numerusform>
                 <numerusform>Lecture de votre bibliothèque musicale : %1 morceaux</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>Refresh Library</source>
+            <translation>Actualiser la bibliothèque</translation>
+        </message>
+        <message>
+            <source>More</source>
+            <translation>Plus</translation>
+        </message>
+        <message>
+            <source>Choose Library…</source>
+            <translation>Choisir la bibliothèque…</translation>
+        </message>
+        <message>
+            <source>Show Library Folder</source>
+            <translation>Afficher le dossier de la bibliothèque</translation>
+        </message>
+        <message>
+            <source>Setup Guide</source>
+            <translation>Guide de configuration</translation>
+        </message>
+        <message>
+            <source>Check for Updates…</source>
+            <translation>Rechercher des mises à jour…</translation>
+        </message>
+        <message>
+            <source>About Orvella Vividu</source>
+            <translation>À propos d’Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>Quit</source>
+            <translation>Quitter</translation>
+        </message>
+    </context>
+    <context>
+        <name>StatusView</name>
+        <message>
+            <source>Start at login</source>
+            <translation>Lancer à l’ouverture de session</translation>
+        </message>
+        <message>
+            <source>Why?</source>
+            <translation>Pourquoi ?</translation>
+        </message>
+    </context>
+    <context>
+        <name>TerminalPrompt</name>
+        <message>
+            <source>Type a to allow or d to refuse: </source>
+            <translation>Tapez a pour autoriser ou d pour refuser : </translation>
+        </message>
+        <message>
+            <source>Allowed.
+</source>
+            <translation>Autorisé.
+</translation>
+        </message>
+        <message>
+            <source>Not allowed.
+</source>
+            <translation>Non autorisé.
+</translation>
+        </message>
+    </context>
+    <context>
+        <name>UpdateChecker</name>
+        <message>
+            <source>The update information could not be read.</source>
+            <translation>Les informations de mise à jour n’ont pas pu être lues.</translation>
+        </message>
+    </context>
+    <context>
+        <name>main</name>
+        <message>
+            <source>The password is now kept in the %1.
+</source>
+            <translation>Le mot de passe est désormais conservé ici : %1.
+</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu is already running (process %1).</source>
+            <translation>Orvella Vividu est déjà en cours d’exécution (processus %1).</translation>
+        </message>
+        <message>
+            <source>Orvella Vividu is already running.</source>
+            <translation>Orvella Vividu est déjà en cours d’exécution.</translation>
         </message>
     </context>
 </TS>

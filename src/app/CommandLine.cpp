@@ -2,6 +2,7 @@
 
 #include "config/ConnectionInfo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -72,7 +73,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
 }
 
 QString CommandLine::usage() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CommandLine",
         "Usage: orvella-vividu [options]\n"
         "Makes your music library available to the Orvella watch app on your local network.\n"
         "\n"

@@ -21,7 +21,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
     });
     connect(state_, &AppState::configChanged, this, [this] {
         if (!state_->config().password.isEmpty()) {
-            write_(QStringLiteral("The password can be read now: Ready for Orvella to connect\n") + connectionText());
+            write_(QCoreApplication::translate("HeadlessFrontEnd", "The password can be read now: Ready for Orvella to connect\n") + connectionText());
         }
     });
     connect(state_, &AppState::libraryLoadingChanged, this, [this] {
@@ -43,23 +43,23 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
     }
     ActivityStore* activity = state_->activity();
     connect(activity, &ActivityStore::transferBegan, this, [this](const TransferTracker::Transfer& t) {
-        write_(QStringLiteral("Sending \u201C%1\u201D (%2) to %3\n").arg(t.title, byteCountText(t.bytesTotal), t.clientIP));
+        write_(QCoreApplication::translate("HeadlessFrontEnd", "Sending “%1” (%2) to %3\n").arg(t.title, byteCountText(t.bytesTotal), t.clientIP));
     });
     connect(activity, &ActivityStore::transferEnded, this, [this](const TransferTracker::LogEntry& e) {
         if (e.completed) {
-            write_(QStringLiteral("Sent \u201C%1\u201D: %2 in %3 s, %4 MB/s\n")
+            write_(QCoreApplication::translate("HeadlessFrontEnd", "Sent “%1”: %2 in %3 s, %4 MB/s\n")
                        .arg(e.track, byteCountText(e.bytes), QString::number(e.seconds, 'f', 2),
                             QString::number(e.mbps, 'f', 1)));
         } else {
-            write_(QStringLiteral("Stopped sending \u201C%1\u201D after %2 of %3\n")
+            write_(QCoreApplication::translate("HeadlessFrontEnd", "Stopped sending “%1” after %2 of %3\n")
                        .arg(e.track, byteCountText(e.bytes), byteCountText(e.totalBytes)));
         }
     });
     connect(activity, &ActivityStore::pairApprovedAtChanged, this,
             [this] {
                 const QString name = state_->activity()->pairedWatchName();
-                write_(name.isEmpty() ? QStringLiteral("A watch was paired.\n")
-                                      : QStringLiteral("Paired with \u201C%1\u201D.\n").arg(name));
+                write_(name.isEmpty() ? QCoreApplication::translate("HeadlessFrontEnd", "A watch was paired.\n")
+                                      : QCoreApplication::translate("HeadlessFrontEnd", "Paired with “%1”.\n").arg(name));
             });
 }
 
@@ -67,14 +67,15 @@ QString HeadlessFrontEnd::addressesLine(const std::vector<LanAddress::InterfaceA
                                         const std::optional<QString>& inUse, bool pinned) {
     QStringList parts;
     if (pinned && inUse) {
-        parts << QStringLiteral("%1 from the setting lanAddress (in use)").arg(*inUse);
+        parts << QCoreApplication::translate("HeadlessFrontEnd", "%1 from the setting lanAddress (in use)").arg(*inUse);
     }
     for (const LanAddress::InterfaceAddress& candidate : candidates) {
         const bool used = !pinned && inUse == candidate.numericAddress;
-        parts << QStringLiteral("%1 on %2%3").arg(candidate.numericAddress, candidate.interfaceName,
-                                                  used ? QStringLiteral(" (in use)") : QString());
+        parts << QCoreApplication::translate("HeadlessFrontEnd", "%1 on %2%3").arg(candidate.numericAddress, candidate.interfaceName,
+                                                  used ? QCoreApplication::translate("HeadlessFrontEnd", " (in use)") : QString());
     }
-    return QStringLiteral("Addresses: ") + (parts.isEmpty() ? QStringLiteral("none found") : parts.join(QStringLiteral(", ")));
+    return QCoreApplication::translate("HeadlessFrontEnd", "Addresses: %1")
+        .arg(parts.isEmpty() ? QCoreApplication::translate("HeadlessFrontEnd", "none found") : parts.join(QStringLiteral(", ")));
 }
 
 QString HeadlessFrontEnd::connectionLine(const QString& baseURL, const QString& password) {
@@ -92,16 +93,16 @@ void HeadlessFrontEnd::printStartup() {
     QString text = QStringLiteral("Orvella Vividu %1\n").arg(QCoreApplication::applicationVersion());
     text += model.header.title.text + QStringLiteral(": ") + model.header.subtitle.text + QLatin1Char('\n');
     if (model.library.line) {
-        text += QStringLiteral("Library: ") + model.library.line->text + QLatin1Char('\n');
+        text += QCoreApplication::translate("HeadlessFrontEnd", "Library: %1").arg(model.library.line->text) + QLatin1Char('\n');
     }
     const VividuConfig& config = state_->config();
     if (config.password.isEmpty()) {
-        text += QStringLiteral("Warning: ") + credentialProblemText(config.passwordError) + QLatin1Char('\n');
+        text += QCoreApplication::translate("HeadlessFrontEnd", "Warning: %1").arg(credentialProblemText(config.passwordError)) + QLatin1Char('\n');
     } else if (config.passwordError) {
-        text += QStringLiteral("Warning: ") + *config.passwordError + QLatin1Char('\n');
+        text += QCoreApplication::translate("HeadlessFrontEnd", "Warning: %1").arg(*config.passwordError) + QLatin1Char('\n');
     }
     if (!config.passwordStoreName.isEmpty()) {
-        text += QStringLiteral("Password kept in the ") + config.passwordStoreName + QLatin1Char('\n');
+        text += QCoreApplication::translate("HeadlessFrontEnd", "Password kept in the %1").arg(config.passwordStoreName) + QLatin1Char('\n');
     }
     text += connectionText();
     text += firewallText();
@@ -124,12 +125,13 @@ QString HeadlessFrontEnd::connectionText() const {
     }
     if (terminal_) {
         const QString baseURL = statusInputFrom(*state_, now_(), false).baseURL;
-        text += QStringLiteral("Connect a watch by hand: ") + connectionLine(baseURL, config.password) +
-                QStringLiteral("\nor scan this code from the Orvella pairing page on your iPhone:\n");
+        text += QCoreApplication::translate("HeadlessFrontEnd", "Connect a watch by hand: %1\nor scan this code from the Orvella "
+                                                        "pairing page on your iPhone:\n")
+                    .arg(connectionLine(baseURL, config.password));
         text += qrBlock(ConnectionInfo::connectionPayload(config.password, baseURL));
     } else {
-        text += QStringLiteral("To connect a watch by hand, run \u201Corvella-vividu --connection\u201D or "
-                               "\u201Corvella-vividu --qr\u201D in a terminal.\n");
+        text += QCoreApplication::translate("HeadlessFrontEnd", "To connect a watch by hand, run “orvella-vividu --connection” or "
+                               "“orvella-vividu --qr” in a terminal.\n");
     }
     return text;
 }
@@ -138,10 +140,10 @@ void HeadlessFrontEnd::printLibrary() {
     const StatusModel model = statusModel(statusInputFrom(*state_, now_(), false));
     QString text;
     if (model.library.line) {
-        text += QStringLiteral("Library: ") + model.library.line->text + QLatin1Char('\n');
+        text += QCoreApplication::translate("HeadlessFrontEnd", "Library: %1").arg(model.library.line->text) + QLatin1Char('\n');
     }
     if (model.library.protectionNotice) {
-        text += QStringLiteral("Library: ") + model.library.protectionNotice->text + QLatin1Char('\n');
+        text += QCoreApplication::translate("HeadlessFrontEnd", "Library: %1").arg(model.library.protectionNotice->text) + QLatin1Char('\n');
     }
     // Conversions renew the library every half minute: only news is printed.
     if (text != libraryPrinted_) {
@@ -168,10 +170,11 @@ void HeadlessFrontEnd::printConversion() {
     } else if (conversionRunning_ && !progress.problem) {
         conversionRunning_ = false;
         conversionPrintedAt_.reset();
-        QString done = QStringLiteral("Converted %1 %2 for the watch")
-                           .arg(groupedCount(progress.done), progress.done == 1 ? "song" : "songs");
+        const int converted = static_cast<int>(progress.done); // (a plural's count: a plain name, for lupdate)
+        QString done = QCoreApplication::translate("HeadlessFrontEnd", "Converted %1 song(s) for the watch", "", converted)
+                           .arg(groupedCount(progress.done));
         if (progress.failed > 0) {
-            done += QStringLiteral("; %1 could not be converted (the log says why)").arg(groupedCount(progress.failed));
+            done += QCoreApplication::translate("HeadlessFrontEnd", "; %1 could not be converted (the log says why)").arg(groupedCount(progress.failed));
         }
         write_(done + QLatin1Char('\n'));
     }

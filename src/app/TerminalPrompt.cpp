@@ -1,5 +1,7 @@
 #include "app/TerminalPrompt.h"
 
+#include <QCoreApplication>
+
 #include <QSocketNotifier>
 #include <termios.h>
 #include <unistd.h>
@@ -67,11 +69,11 @@ void TerminalPrompt::onInput() {
         pending_.remove(0, newline + 1);
         const QString verdict = classify(line);
         if (verdict.isEmpty()) {
-            write_(QStringLiteral("Type a to allow or d to refuse: "));
+            write_(QCoreApplication::translate("TerminalPrompt", "Type a to allow or d to refuse: "));
             continue;
         }
         notifier_->setEnabled(false);
-        write_(verdict == QLatin1String("allow") ? QStringLiteral("Allowed.\n") : QStringLiteral("Not allowed.\n"));
+        write_(verdict == QLatin1String("allow") ? QCoreApplication::translate("TerminalPrompt", "Allowed.\n") : QCoreApplication::translate("TerminalPrompt", "Not allowed.\n"));
         auto answer = std::move(answer_);
         answer_ = nullptr;
         pending_.clear();

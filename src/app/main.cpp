@@ -115,13 +115,13 @@ int movePassword(const QString& storeName, SettingsStore& settings) {
         std::fprintf(stderr, "orvella-vividu: could not move the password: %s\n", qPrintable(failure->description()));
         return 1;
     }
-    printOut(QStringLiteral("The password is now kept in the %1.\n").arg(homes.store(home)->description()));
+    printOut(QCoreApplication::translate("main", "The password is now kept in the %1.\n").arg(homes.store(home)->description()));
     return 0;
 }
 
 QString alreadyRunningText(pid_t pid) {
-    return pid > 0 ? QStringLiteral("Orvella Vividu is already running (process %1).").arg(pid)
-                   : QStringLiteral("Orvella Vividu is already running.");
+    return pid > 0 ? QCoreApplication::translate("main", "Orvella Vividu is already running (process %1).").arg(pid)
+                   : QCoreApplication::translate("main", "Orvella Vividu is already running.");
 }
 
 void warnWithoutLock(const SingleInstance& instance) {
@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
+        QCoreApplication app(argc, argv);
+        describeApplication();
         printOut(CommandLine::usage());
         return 0;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,13 +19,16 @@ public:
 
     // "Allow “NAME” to connect?", with "Apple Watch" for an empty name.
     static QString messageFor(const QString& name) {
-        return QStringLiteral("Allow \u201C%1\u201D to connect?")
+        return QCoreApplication::translate("ApprovalPrompt", "Allow “%1” to connect?")
             .arg(name.isEmpty() ? QStringLiteral("Apple Watch") : name);
     }
     static QString informativeText() {
-        return QStringLiteral("It will be able to browse and download your Music library "
-                              "playlists over your local network.");
+        return QCoreApplication::translate("ApprovalPrompt", "It will be able to browse and download your Music "
+                                                             "library playlists over your local network.");
     }
     // The first button allows.
-    static QStringList buttons() { return {QStringLiteral("Allow"), QStringLiteral("Don't Allow")}; }
+    static QStringList buttons() {
+        return {QCoreApplication::translate("ApprovalPrompt", "Allow"),
+                QCoreApplication::translate("ApprovalPrompt", "Don't Allow")};
+    }
 };

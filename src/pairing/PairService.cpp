@@ -1,5 +1,7 @@
 #include "pairing/PairService.h"
 
+#include <QCoreApplication>
+
 #include <QTimer>
 #include <algorithm>
 
@@ -218,8 +220,8 @@ void PairService::checkAskedExpiry() {
     ++askGeneration_;
     alertShowing_ = false;
     if (environment_.prompt) {
-        environment_.prompt->withdraw(QStringLiteral("The pairing request expired before it was answered; the watch "
-                                                     "can ask again."));
+        environment_.prompt->withdraw(QCoreApplication::translate(
+            "PairService", "The pairing request expired before it was answered; the watch can ask again."));
     }
     presentNextUnasked();
 }

@@ -7,7 +7,7 @@ struct SetupGuideModel {
     enum class State { ready, reading, attention } state = State::attention;
     QString icon;     // symbol name: checkmark.circle.fill, hourglass, exclamationmark.triangle.fill
     Tone iconTone = Tone::warning;
-    QString heading = QStringLiteral("Music library access");
+    QString heading = QCoreApplication::translate("SetupGuideModel", "Music library access");
     QStringList lines;
     bool checkAgain = false;          // the "Check again" button
     bool chooseLibrary = false; // the "Choose Library…" button

@@ -48,7 +48,7 @@ QStringList firewallCommands(const ActiveFirewalls& firewalls, uint16_t port) {
 QString firewallNote(const ActiveFirewalls& firewalls, uint16_t port) {
     if (!firewalls.any()) {
         return QCoreApplication::translate("StatusModel", "If a firewall is on, allow incoming connections to TCP port "
-                                                          "%1 \u2014 your watch connects over your Wi-Fi.")
+                                                          "%1 — your watch connects over your Wi-Fi.")
             .arg(port);
     }
     const QString names = firewalls.ufw && firewalls.firewalld
@@ -100,7 +100,7 @@ StatusModel statusModel(const StatusInput& in) {
     if (in.pairApprovedAt && !in.pairedWatchName.isEmpty() &&
         (!in.lastWatchRequestAt || *in.lastWatchRequestAt < *in.pairApprovedAt)) {
         // Just paired: confirmed until the watch's first request.
-        model.lastWatchRequest = text(QCoreApplication::translate("StatusModel", "Paired with \u201C%1\u201D").arg(in.pairedWatchName), 10.5);
+        model.lastWatchRequest = text(QCoreApplication::translate("StatusModel", "Paired with “%1”").arg(in.pairedWatchName), 10.5);
     } else {
         model.lastWatchRequest = text(ActivityTexts::lastWatchRequestText(in.lastWatchRequestAt, in.now), 10.5);
     }
@@ -163,7 +163,7 @@ StatusModel statusModel(const StatusInput& in) {
         } else {
             // The words stay plural whatever the numbers.
             const QString separator = QStringLiteral(" \u00B7 ");
-            QString summary = QCoreApplication::translate("StatusModel", "%1 playlists \u00B7 %2 songs")
+            QString summary = QCoreApplication::translate("StatusModel", "%1 playlists · %2 songs")
                                   .arg(decimal(p), decimal(in.servableTrackCount));
 
             if (in.respelledCount >= 1) {
@@ -224,7 +224,7 @@ StatusModel statusModel(const StatusInput& in) {
         auto& a = model.activity;
         a.kind = StatusModel::Activity::Kind::summary;
         const int synced = static_cast<int>(in.sessionCount);
-        a.sessionLine = text(QCoreApplication::translate("StatusModel", "Synced %n song(s) \u00B7 %1 this session", "", synced)
+        a.sessionLine = text(QCoreApplication::translate("StatusModel", "Synced %n song(s) · %1 this session", "", synced)
                                  .arg(byteCountText(in.sessionBytes)),
                              11);
         for (size_t i = 0; i < in.recent.size() && i < 3; ++i) {

@@ -6,6 +6,7 @@
 #include "host/FirewallCheck.h"
 #include "present/LoginItemStatus.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -83,12 +84,14 @@ struct StatusModel {
         std::optional<StyledText> error;
     } login;
 
-    QString refreshTitle = QStringLiteral("Refresh Library");
-    QString moreTitle = QStringLiteral("More");
-    QStringList moreItems = {QStringLiteral("Choose Library\u2026"), QStringLiteral("Show Library Folder"),
-                             QStringLiteral("Setup Guide"), QStringLiteral("Check for Updates\u2026"),
-                             QStringLiteral("About Orvella Vividu")};
-    QString quitTitle = QStringLiteral("Quit");
+    QString refreshTitle = QCoreApplication::translate("StatusModel", "Refresh Library");
+    QString moreTitle = QCoreApplication::translate("StatusModel", "More");
+    QStringList moreItems = {QCoreApplication::translate("StatusModel", "Choose Library…"),
+                             QCoreApplication::translate("StatusModel", "Show Library Folder"),
+                             QCoreApplication::translate("StatusModel", "Setup Guide"),
+                             QCoreApplication::translate("StatusModel", "Check for Updates…"),
+                             QCoreApplication::translate("StatusModel", "About Orvella Vividu")};
+    QString quitTitle = QCoreApplication::translate("StatusModel", "Quit");
 };
 
 // The observed state the popover is drawn from.

@@ -10,7 +10,7 @@ namespace AboutPanel {
 QString credits(const QString& productSiteHost) {
     const QString site = QStringLiteral("https://") + productSiteHost + QStringLiteral("/orvella/");
     const QString privacy = QStringLiteral("https://") + productSiteHost + QStringLiteral("/orvella/privacy/");
-    return QStringLiteral("<p style=\"font-size: 11pt\"><a href=\"%1\">%1</a><br><a href=\"%2\">Privacy</a><br>"
+    return QCoreApplication::translate("AboutPanel", "<p style=\"font-size: 11pt\"><a href=\"%1\">%1</a><br><a href=\"%2\">Privacy</a><br>"
                           "Made by Kestrand</p>")
         .arg(site.toHtmlEscaped(), privacy.toHtmlEscaped());
 }
@@ -18,9 +18,9 @@ QString credits(const QString& productSiteHost) {
 QMessageBox* show(const QString& productSiteHost, QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("About Orvella Vividu"));
+    box->setWindowTitle(QCoreApplication::translate("AboutPanel", "About Orvella Vividu"));
     box->setTextFormat(Qt::RichText);
-    box->setText(QStringLiteral("<b>Orvella Vividu</b><br>Version %1").arg(QApplication::applicationVersion()));
+    box->setText(QCoreApplication::translate("AboutPanel", "<b>Orvella Vividu</b><br>Version %1").arg(QApplication::applicationVersion()));
     box->setInformativeText(credits(productSiteHost));
     box->setTextInteractionFlags(Qt::TextBrowserInteraction);
     box->setStandardButtons(QMessageBox::Ok);

@@ -73,7 +73,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (self && self->statusItem_) {
             self->statusItem_->showMessage(
                 QStringLiteral("Orvella Vividu"),
-                QStringLiteral("Version %1 is available. Choose Check for Updates… to get it.")
+                AppDelegate::tr("Version %1 is available. Choose Check for Updates… to get it.")
                     .arg(result.latest.toString()),
                 QSystemTrayIcon::Information, 10000);
         }
@@ -119,8 +119,8 @@ void AppDelegate::applicationDidFinishLaunching() {
             return;
         }
         // No file manager: at least the path, to copy.
-        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Show Library Folder"),
-                                    QStringLiteral("No file manager opened the library folder. It is:"),
+        auto* box = new QMessageBox(QMessageBox::Information, AppDelegate::tr("Show Library Folder"),
+                                    AppDelegate::tr("No file manager opened the library folder. It is:"),
                                     QMessageBox::Ok, self ? self->popover_.data() : nullptr);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setInformativeText(folder);
@@ -179,17 +179,17 @@ void AppDelegate::createStatusItem() {
     setSymbol(TrayIcons::statusSymbolName(0));
     // Some panels show only an item's menu, never its popover: the commands that matter are there too.
     trayMenu_ = new QMenu;
-    trayMenu_->addAction(QStringLiteral("Open"), this, [this] { showOnRelaunch(); });
-    trayMenu_->addAction(QStringLiteral("Show QR Code"), this, [this] {
+    trayMenu_->addAction(AppDelegate::tr("Open"), this, [this] { showOnRelaunch(); });
+    trayMenu_->addAction(AppDelegate::tr("Show QR Code"), this, [this] {
         statusView_->setShowQR(true);
         if (!popover_->isVisible()) {
             togglePopover();
         }
     });
-    trayMenu_->addAction(QStringLiteral("Refresh Library"), this, [this] { state_->reloadLibrary(); });
-    trayMenu_->addAction(QStringLiteral("Choose Library\u2026"), this, [this] { chooseLibrary(); });
+    trayMenu_->addAction(AppDelegate::tr("Refresh Library"), this, [this] { state_->reloadLibrary(); });
+    trayMenu_->addAction(AppDelegate::tr("Choose Library…"), this, [this] { chooseLibrary(); });
     trayMenu_->addSeparator();
-    trayMenu_->addAction(QStringLiteral("Quit"), this, [this] { quit(); });
+    trayMenu_->addAction(AppDelegate::tr("Quit"), this, [this] { quit(); });
     statusItem_->setContextMenu(trayMenu_);
     // The tooltip follows the state.
     auto* source = new StatusSource(state_.get(), this);
@@ -241,18 +241,18 @@ std::optional<QString> AppDelegate::askForLibraryPath(QWidget* parent,
     // A music folder and a library file need different choosers: ask which first. Qt uses the
     // desktop's own file chooser (the XDG portal) where the desktop provides one. A music
     // player's library found in the user's folders is one click.
-    QMessageBox kind(QMessageBox::Question, QStringLiteral("Choose Library"),
-                     found.empty() ? QStringLiteral("Is your library a folder of music files, or a library file "
+    QMessageBox kind(QMessageBox::Question, AppDelegate::tr("Choose Library"),
+                     found.empty() ? AppDelegate::tr("Is your library a folder of music files, or a library file "
                                                     "exported from Music or iTunes?")
-                                   : QStringLiteral("Use a music player's library, a folder of music files, or a "
+                                   : AppDelegate::tr("Use a music player's library, a folder of music files, or a "
                                                     "library file exported from Music or iTunes?"),
                      QMessageBox::NoButton, parent);
     std::vector<std::pair<QAbstractButton*, QString>> players;
     for (const PlayerLibraries::Found& library : found) {
         players.emplace_back(kind.addButton(PlayerLibraries::describe(library), QMessageBox::AcceptRole), library.path);
     }
-    QPushButton* folder = kind.addButton(QStringLiteral("Music Folder\u2026"), QMessageBox::AcceptRole);
-    QPushButton* file = kind.addButton(QStringLiteral("Library File\u2026"), QMessageBox::AcceptRole);
+    QPushButton* folder = kind.addButton(AppDelegate::tr("Music Folder…"), QMessageBox::AcceptRole);
+    QPushButton* file = kind.addButton(AppDelegate::tr("Library File…"), QMessageBox::AcceptRole);
     kind.addButton(QMessageBox::Cancel);
     kind.exec();
     for (const auto& [button, path] : players) {
@@ -263,10 +263,10 @@ std::optional<QString> AppDelegate::askForLibraryPath(QWidget* parent,
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     QString chosen;
     if (kind.clickedButton() == folder) {
-        chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose Your Music Folder"), music);
+        chosen = QFileDialog::getExistingDirectory(parent, AppDelegate::tr("Choose Your Music Folder"), music);
     } else if (kind.clickedButton() == file) {
-        chosen = QFileDialog::getOpenFileName(parent, QStringLiteral("Choose Your Library File"), music,
-                                              QStringLiteral("Library files (*.xml);;All files (*)"));
+        chosen = QFileDialog::getOpenFileName(parent, AppDelegate::tr("Choose Your Library File"), music,
+                                              AppDelegate::tr("Library files (*.xml);;All files (*)"));
     }
     return chosen.isEmpty() ? std::nullopt : std::optional(chosen);
 }
@@ -301,8 +301,8 @@ bool AppDelegate::quit() {
     if (state_ && state_->activity() && state_->activity()->inFlightCount() > 0) {
         const bool quitAnyway = environment_.confirmQuitDuringTransfer
                                     ? environment_.confirmQuitDuringTransfer()
-                                    : QMessageBox::question(popover_, QStringLiteral("Quit Orvella Vividu"),
-                                                            QStringLiteral("A song is being sent to your watch. Quit anyway?"),
+                                    : QMessageBox::question(popover_, AppDelegate::tr("Quit Orvella Vividu"),
+                                                            AppDelegate::tr("A song is being sent to your watch. Quit anyway?"),
                                                             QMessageBox::Yes | QMessageBox::Cancel,
                                                             QMessageBox::Cancel) == QMessageBox::Yes;
         if (!quitAnyway) {
@@ -327,11 +327,11 @@ QString AppDelegate::trayToolTip() const {
     }
     if (const std::optional<double> fraction = state_->activity()->activeFraction(); fraction && state_->activity()->inFlightCount() > 0) {
         return QStringLiteral("Orvella Vividu") + dot +
-               QStringLiteral("Syncing to watch %1%").arg(static_cast<int>(*fraction * 100));
+               AppDelegate::tr("Syncing to watch %1%").arg(static_cast<int>(*fraction * 100));
     }
-    const int64_t playlists = static_cast<int64_t>(state_->snapshot()->playlists.size());
-    return QStringLiteral("Orvella Vividu") + dot + QStringLiteral("Ready") + dot +
-           QString::number(playlists) + plural(playlists, QStringLiteral(" playlist"), QStringLiteral(" playlists"));
+    const int playlists = static_cast<int>(state_->snapshot()->playlists.size());
+    return QStringLiteral("Orvella Vividu") + dot + AppDelegate::tr("Ready") + dot +
+           AppDelegate::tr("%n playlist(s)", "", playlists);
 }
 
 bool AppDelegate::showOnRelaunch() {
@@ -396,21 +396,21 @@ void AppDelegate::placePopover() {
 void AppDelegate::presentUpdate(const UpdateChecker::Result& result) {
     auto* box = new QMessageBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("Software Update"));
+    box->setWindowTitle(AppDelegate::tr("Software Update"));
     switch (result.kind) {
     case UpdateChecker::Result::Kind::upToDate:
-        box->setText(QStringLiteral("You're up to date!"));
-        box->setInformativeText(QStringLiteral("Orvella Vividu %1 is currently the newest version available.")
+        box->setText(AppDelegate::tr("You're up to date!"));
+        box->setInformativeText(AppDelegate::tr("Orvella Vividu %1 is currently the newest version available.")
                                     .arg(QApplication::applicationVersion()));
         box->setStandardButtons(QMessageBox::Ok);
         break;
     case UpdateChecker::Result::Kind::available: {
-        box->setText(QStringLiteral("A new version of Orvella Vividu is available!"));
-        box->setInformativeText(QStringLiteral("Orvella Vividu %1 is now available\u2014you have %2.%3")
+        box->setText(AppDelegate::tr("A new version of Orvella Vividu is available!"));
+        box->setInformativeText(AppDelegate::tr("Orvella Vividu %1 is now available—you have %2.%3")
                                     .arg(result.latest.toString(), QApplication::applicationVersion(),
                                          result.notes.isEmpty() ? QString() : QStringLiteral("\n\n") + result.notes));
-        QPushButton* download = box->addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
-        box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        QPushButton* download = box->addButton(AppDelegate::tr("Download"), QMessageBox::AcceptRole);
+        box->addButton(AppDelegate::tr("Later"), QMessageBox::RejectRole);
         const QUrl url = result.download;
         connect(box, &QMessageBox::finished, box, [box, download, url] {
             if (box->clickedButton() == download && url.isValid()) {
@@ -421,8 +421,8 @@ void AppDelegate::presentUpdate(const UpdateChecker::Result& result) {
     }
     case UpdateChecker::Result::Kind::failed:
         box->setIcon(QMessageBox::Warning);
-        box->setText(QStringLiteral("Update Error!"));
-        box->setInformativeText(QStringLiteral("An error occurred while checking for updates: %1").arg(result.error));
+        box->setText(AppDelegate::tr("Update Error!"));
+        box->setInformativeText(AppDelegate::tr("An error occurred while checking for updates: %1").arg(result.error));
         box->setStandardButtons(QMessageBox::Ok);
         break;
     }

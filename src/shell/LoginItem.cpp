@@ -94,14 +94,14 @@ void LoginItem::registerOnFirstLaunch() {
     // Set before the attempt, so that a failure is not repeated at every launch.
     environment_.settings->writeBool(SettingsKeys::loginItemAutoRegistered, true);
     if (const std::optional<QString> failure = registerEntry()) {
-        setError(QStringLiteral("Could not enable Start at login: ") + *failure);
+        setError(LoginItem::tr("Could not enable Start at login: %1").arg(*failure));
     }
     setStatus(currentStatus());
 }
 
 void LoginItem::setEnabled(bool enabled) {
     const std::optional<QString> failure = enabled ? registerEntry() : unregisterEntry();
-    setError(failure ? std::optional(QStringLiteral("Start at login failed: ") + *failure) : std::nullopt);
+    setError(failure ? std::optional(LoginItem::tr("Start at login failed: %1").arg(*failure)) : std::nullopt);
     setStatus(currentStatus());
 }
 

@@ -71,17 +71,17 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(20);
-    layout->addWidget(text(this, StyledText{QStringLiteral("Welcome to Orvella Vividu"), 18, Tone::primary, true}));
+    layout->addWidget(text(this, StyledText{SetupGuideView::tr("Welcome to Orvella Vividu"), 18, Tone::primary, true}));
 
     QVBoxLayout* menuBar = step(layout, this, icon(this, QStringLiteral("applewatch.radiowaves.left.and.right"), Tone::accent),
-                                QStringLiteral("Lives in your system tray"));
-    menuBar->addWidget(text(this, StyledText{QStringLiteral("Look for its icon in your panel's system tray (on GNOME, with "
-                                                            "the AppIndicator extension). There's no app window \u2014 "
+                                SetupGuideView::tr("Lives in your system tray"));
+    menuBar->addWidget(text(this, StyledText{SetupGuideView::tr("Look for its icon in your panel's system tray (on GNOME, with "
+                                                            "the AppIndicator extension). There's no app window — "
                                                             "Orvella Vividu runs quietly in the background."),
                                              11.5}));
 
     libraryIcon_ = icon(this, QStringLiteral("hourglass"), Tone::accent);
-    QVBoxLayout* library = step(layout, this, libraryIcon_, QStringLiteral("Music library access"));
+    QVBoxLayout* library = step(layout, this, libraryIcon_, SetupGuideView::tr("Music library access"));
     // The library in use, always, with the way to choose another one.
     auto* where = new QHBoxLayout;
     where->setSpacing(8);
@@ -110,8 +110,8 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     auto* buttons = new QHBoxLayout(buttons_);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
-    checkAgain_ = new QPushButton(QStringLiteral("Check again"), buttons_);
-    chooseLibraryButton_ = new QPushButton(QStringLiteral("Choose\u2026"), buttons_);
+    checkAgain_ = new QPushButton(SetupGuideView::tr("Check again"), buttons_);
+    chooseLibraryButton_ = new QPushButton(SetupGuideView::tr("Choose…"), buttons_);
     useLibraryButton_ = new QPushButton(buttons_);
     for (QPushButton* button : {useLibraryButton_, checkAgain_, chooseLibraryButton_}) {
         button->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
@@ -135,7 +135,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     library->addWidget(buttons_);
 
     QVBoxLayout* watch = step(layout, this, icon(this, QStringLiteral("arrow.right.circle"), Tone::accent),
-                              QStringLiteral("Next: on your Apple Watch"));
+                              SetupGuideView::tr("Next: on your Apple Watch"));
     watchText_ = text(this, StyledText{QString(), 11.5});
     watch->addWidget(watchText_);
 
@@ -144,7 +144,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     firewall_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     firewall_->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(Palette::panelStyle(Tone::warning, 8)));
     layout->addWidget(firewall_);
-    copyCommands_ = new QPushButton(QStringLiteral("Copy"), this);
+    copyCommands_ = new QPushButton(SetupGuideView::tr("Copy"), this);
     copyCommands_->setAutoDefault(false);
     copyCommands_->setVisible(false);
     connect(copyCommands_, &QPushButton::clicked, this, [this] {
@@ -154,7 +154,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
 
     auto* doneRow = new QHBoxLayout;
     doneRow->addStretch(1);
-    done_ = new QPushButton(QStringLiteral("Done"), this);
+    done_ = new QPushButton(SetupGuideView::tr("Done"), this);
     done_->setDefault(true); // Return presses it
     connect(done_, &QPushButton::clicked, this, [this] {
         if (commands_.done) {
@@ -197,10 +197,11 @@ void SetupGuideView::refresh() {
     Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});
     libraryPath_->setVisible(!location.isEmpty());
     const QString player = LibraryKind::playerName(LibraryKind::of(location));
-    Palette::apply(libraryPath_, StyledText{QStringLiteral("Library: ") +
-                                                (player.isEmpty() ? QString() : player + QStringLiteral(" \u2014 ")) +
-                                                displayedPath(location),
-                                            11.5});
+    Palette::apply(libraryPath_,
+                   StyledText{SetupGuideView::tr("Library: %1")
+                                  .arg((player.isEmpty() ? QString() : player + QStringLiteral(" \u2014 ")) +
+                                       displayedPath(location)),
+                              11.5});
     buttons_->setVisible(true); // Choose… is always there
     checkAgain_->setVisible(model_.checkAgain);
     useLibraryButton_->setVisible(model_.useLibrary.has_value());
@@ -214,7 +215,8 @@ void SetupGuideView::refresh() {
     if (model_.protectionNotice) {
         Palette::apply(noticeText_, StyledText{*model_.protectionNotice, 11});
         whyLink_->setFont(Palette::font(StyledText{{}, 11, Tone::accent}));
-        whyLink_->setText(QStringLiteral("<a href=\"%1\">Why?</a>").arg(model_.whyLink.toHtmlEscaped()));
+        whyLink_->setText(
+            QStringLiteral("<a href=\"%1\">%2</a>").arg(model_.whyLink.toHtmlEscaped(), SetupGuideView::tr("Why?")));
     }
     fitToContent();
 }

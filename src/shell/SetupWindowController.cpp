@@ -50,7 +50,7 @@ void SetupWindowController::show() {
     // Titled and closable only: it can be neither resized nor minimised.
     window_ = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                        Qt::CustomizeWindowHint);
-    window_->setWindowTitle(QStringLiteral("Welcome to Orvella Vividu"));
+    window_->setWindowTitle(SetupWindowController::tr("Welcome to Orvella Vividu"));
     auto* layout = new QVBoxLayout(window_);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SetupGuideView(state_, commands, productSiteHost_, window_);

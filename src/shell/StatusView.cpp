@@ -297,7 +297,7 @@ void StatusView::buildStartAtLogin(QVBoxLayout* layout) {
     // 9. Start at login
     auto* login = new QVBoxLayout;
     login->setSpacing(4);
-    startAtLogin_ = new QCheckBox(QStringLiteral("Start at login"), this);
+    startAtLogin_ = new QCheckBox(StatusView::tr("Start at login"), this);
     startAtLogin_->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
     connect(startAtLogin_, &QCheckBox::clicked, this, [this](bool checked) {
         if (commands_.setLoginEnabled) {
@@ -437,7 +437,7 @@ void StatusView::draw() {
     if (m.library.protectionNotice) {
         Palette::apply(noticeText_, *m.library.protectionNotice);
         whyLink_->setFont(Palette::font(StyledText{{}, 11, Tone::accent}));
-        whyLink_->setText(QStringLiteral("<a href=\"%1\">Why?</a>").arg(m.library.whyLink.toHtmlEscaped()));
+        whyLink_->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(m.library.whyLink.toHtmlEscaped(), StatusView::tr("Why?")));
     }
 
     using Kind = StatusModel::Activity::Kind;

@@ -35,7 +35,7 @@ UpdateChecker::Result UpdateChecker::parseFeed(const QByteArray& body, const QVe
     const QJsonObject feed = QJsonDocument::fromJson(body).object();
     const QVersionNumber latest = QVersionNumber::fromString(feed.value(QStringLiteral("version")).toString());
     if (latest.isNull()) {
-        result.error = QStringLiteral("The update information could not be read.");
+        result.error = UpdateChecker::tr("The update information could not be read.");
         return result;
     }
     result.latest = latest;

@@ -19,7 +19,9 @@ def free_port():
 
 
 def environment(home):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+    env["LANG"] = "C.UTF-8"  # the texts these tests look for are the English ones, whatever the machine speaks
     # A runtime folder of its own: one bridge per user runs at a time, and the tests run in parallel.
     os.makedirs(f"{home}/run", mode=0o700, exist_ok=True)
     env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
