@@ -1,5 +1,7 @@
 // Renders the popover and the setup guide in their main states to PNG files, on Qt's offscreen
-// platform, for the README and for review. Usage: ov-screenshots OUTPUT_FOLDER
+// platform, for the README and for review, in the desktop's language (LANG=de_DE.UTF-8 for the
+// German ones). Usage: ov-screenshots OUTPUT_FOLDER
+#include "base/Translations.h"
 #include "config/ConnectionInfo.h"
 #include "core/AppState.h"
 #include "shell/SetupWindowController.h"
@@ -78,6 +80,7 @@ void save(QWidget* widget, const QString& path) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Translations::install();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     QDir().mkpath(out);
     const QString site = QStringLiteral("kestrand.dev");

@@ -356,6 +356,13 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         </message>
     </context>
     <context>
+        <name>LibraryService</name>
+        <message>
+            <source>Could not read your music library. Check the path in brackets, or choose another library (setting libraryPath), then Refresh. (%1)</source>
+            <translation>Ihre Musiksammlung konnte nicht gelesen werden. Prüfen Sie den Pfad in Klammern oder wählen Sie eine andere Mediathek (Einstellung libraryPath) und aktualisieren Sie dann. (%1)</translation>
+        </message>
+    </context>
+    <context>
         <name>LoginItem</name>
         <message>
             <source>Could not enable Start at login: %1</source>
@@ -597,7 +604,7 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         </message>
         <message>
             <source>Syncing to watch</source>
-            <translation>Wird mit der Uhr synchronisiert</translation>
+            <translation>Sync mit der Uhr</translation>
         </message>
         <message>
             <source>%1 +%2 more</source>

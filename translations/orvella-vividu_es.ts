@@ -356,6 +356,13 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         </message>
     </context>
     <context>
+        <name>LibraryService</name>
+        <message>
+            <source>Could not read your music library. Check the path in brackets, or choose another library (setting libraryPath), then Refresh. (%1)</source>
+            <translation>No se ha podido leer tu biblioteca de música. Comprueba la ruta entre paréntesis o elige otra biblioteca (ajuste libraryPath) y luego actualiza. (%1)</translation>
+        </message>
+    </context>
+    <context>
         <name>LoginItem</name>
         <message>
             <source>Could not enable Start at login: %1</source>

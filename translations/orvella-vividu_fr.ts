@@ -356,6 +356,13 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         </message>
     </context>
     <context>
+        <name>LibraryService</name>
+        <message>
+            <source>Could not read your music library. Check the path in brackets, or choose another library (setting libraryPath), then Refresh. (%1)</source>
+            <translation>Impossible de lire votre bibliothèque musicale. Vérifiez le chemin entre parenthèses, ou choisissez une autre bibliothèque (réglage libraryPath), puis actualisez. (%1)</translation>
+        </message>
+    </context>
+    <context>
         <name>LoginItem</name>
         <message>
             <source>Could not enable Start at login: %1</source>

@@ -2,6 +2,7 @@
 
 #include "base/UserSettings.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <malloc.h>
 
@@ -82,9 +83,10 @@ void LibraryService::applyLoadResult(int64_t generation, const LibraryLoadResult
     found_ = std::move(found); // told with the snapshot's change below
     if (const auto* failure = std::get_if<LibraryLoadError>(&result)) {
         setSnapshot(LibrarySnapshot::empty());
-        setError(QStringLiteral("Could not read your music library. Check the path in brackets, or choose another "
-                                "library (setting libraryPath), then Refresh. (") +
-                 failure->description + QStringLiteral(")"));
+        setError(QCoreApplication::translate("LibraryService", "Could not read your music library. Check the path in "
+                                                               "brackets, or choose another library (setting "
+                                                               "libraryPath), then Refresh. (%1)")
+                     .arg(failure->description));
         log_(QStringLiteral("OrvellaVividu: library load finished with error"));
     } else {
         const SnapshotRef& snapshot = std::get<SnapshotRef>(result);

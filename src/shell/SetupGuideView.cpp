@@ -49,7 +49,8 @@ QLabel* text(QWidget* parent, const StyledText& style) {
 QVBoxLayout* step(QVBoxLayout* into, QWidget* parent, QLabel* stepIcon, const QString& heading) {
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
-    row->setAlignment(Qt::AlignTop);
+    // Only the icon is aligned: an aligned layout is given the height of its size hint, which
+    // for wrapped lines is the height at another width, and its lines would be cut.
     row->addWidget(stepIcon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -222,6 +223,7 @@ void SetupGuideView::refresh() {
 }
 
 void SetupGuideView::fitToContent() {
+    layout()->invalidate();
     layout()->activate();
     const int height = hasHeightForWidth() ? heightForWidth(width()) : -1;
     setFixedHeight(height > 0 ? height : sizeHint().height());

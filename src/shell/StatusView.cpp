@@ -309,7 +309,7 @@ void StatusView::buildStartAtLogin(QVBoxLayout* layout) {
     approvalRow_ = new QWidget(this);
     auto* approval = new QHBoxLayout(approvalRow_);
     approval->setContentsMargins(0, 0, 0, 0);
-    approvalText_ = label(approvalRow_, false);
+    approvalText_ = label(approvalRow_);
     openLoginItems_ = new QPushButton(approvalRow_);
     openLoginItems_->setFont(Palette::font(StyledText{{}, 10.5, Tone::primary}));
     connect(openLoginItems_, &QPushButton::clicked, this, [this] {
@@ -472,7 +472,11 @@ void StatusView::draw() {
     if (m.login.error) {
         Palette::apply(loginError_, *m.login.error);
     }
-    // Fixed width; the height follows the content, wrapped lines included.
+    // Fixed width; the height follows the content, wrapped lines included. Lines wrap, a button
+    // cannot: a language with longer words than English widens the popover rather than cut one.
+    if (const int wanted = std::max(300, layout()->totalMinimumSize().width()); wanted != width()) {
+        setFixedWidth(wanted);
+    }
     layout()->activate();
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
                                                      : layout()->totalSizeHint().height();

@@ -1,0 +1,148 @@
+// The popover and the guide, run in each shipped language and in a pseudo-language that brackets
+// and lengthens every text: nothing shown in English, nothing cut.
+#include "base/Translations.h"
+#include "shell/ElidedLabel.h"
+#include "shell/SetupWindowController.h"
+#include "shell/StatusView.h"
+#include "shell/WidgetFixtures.h"
+#include "support/EventLoop.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two English words in a row: a sentence, not a name ("Test Watch"), a number or a path.
+const QRegularExpression englishWords(QStringLiteral("[A-Za-z]{2,} [a-z]{2,}"));
+
+QStringList allTexts(QWidget* root) {
+    QStringList texts{root->windowTitle()};
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        texts << button->text();
+    }
+    for (QMenu* menu : root->findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            texts << action->text();
+        }
+    }
+    return texts;
+}
+
+// The popover and the guide in states that show their lines, buttons and notices; `visit` sees
+// each with its widgets laid out.
+void inEachState(const std::function<void(const char* state, QWidget* popover, QWidget* guide)>& visit) {
+    struct State {
+        const char* name;
+        LibraryLoadResult library;
+        LoginItemStatus login;
+    };
+    const State states[] = {
+        {"ready with protected songs", snapshotWith(3, 2), LoginItemStatus::enabled},
+        {"nothing ready", snapshotWith(0, 4), LoginItemStatus::requiresApproval},
+        {"one playlist", snapshotWith(1, 0), LoginItemStatus::notRegistered},
+        {"library error", LibraryLoadError{"/home/u/Music: EACCES"}, LoginItemStatus::enabled},
+    };
+    for (const State& s : states) {
+        App app(s.library);
+        app.state->activity()->notePairApproved("Test Watch");
+        ASSERT_TRUE(waitUntil([&] { return app.state->activity()->pairApprovedAt().has_value(); }));
+        StatusView::Commands commands;
+        commands.loginStatus = [login = s.login] { return login; };
+        StatusView view(app.state.get(), commands, "kestrand.dev",
+                        [] { return QDateTime::currentDateTimeUtc().addSecs(3600); });
+        view.show();
+        view.setShowQR(true);
+        SetupWindowController guide(app.state.get(), app.settings, "kestrand.dev", [] {});
+        guide.show();
+        waitUntil([] { return false; }, 50); // laid out and drawn
+        visit(s.name, &view, guide.window());
+    }
+}
+
+class TranslatedViews : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (pseudo_) {
+            QCoreApplication::removeTranslator(pseudo_.get());
+        }
+        Translations::install(QProcessEnvironment());
+    }
+    std::unique_ptr<QTranslator> pseudo_;
+};
+
+TEST_F(TranslatedViews, EveryShippedLanguageLeavesNoEnglishSentence) {
+    std::vector<QStringList> english;
+    inEachState([&](const char*, QWidget* popover, QWidget* guide) {
+        english.push_back(allTexts(popover) + allTexts(guide));
+    });
+    ASSERT_EQ(english.size(), 4u);
+    for (const QString& language : Translations::shipped()) {
+        QProcessEnvironment env;
+        env.insert("LANG", language + ".UTF-8");
+        ASSERT_EQ(Translations::install(env), language);
+        size_t n = 0;
+        inEachState([&](const char* state, QWidget* popover, QWidget* guide) {
+            const QStringList texts = allTexts(popover) + allTexts(guide);
+            ASSERT_EQ(texts.size(), english[n].size()) << state;
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                if (english[n][i].contains(englishWords)) {
+                    EXPECT_NE(texts[i], english[n][i]) << language.toStdString() << ", " << state;
+                }
+            }
+            ++n;
+        });
+    }
+}
+
+TEST_F(TranslatedViews, ThePseudoLanguageFindsNoTextOutsideTheTranslationSystemAndNoneCut) {
+    pseudo_ = std::make_unique<QTranslator>();
+    ASSERT_TRUE(pseudo_->load(QStringLiteral(OV_PSEUDO_QM)));
+    QCoreApplication::installTranslator(pseudo_.get());
+    // A translated text, with the translated texts put into it: "[…~~]".
+    const QRegularExpression bracketed(QStringLiteral("\\[[^\\[\\]]*~\\]"));
+    inEachState([&](const char* state, QWidget* popover, QWidget* guide) {
+        int translated = 0;
+        for (QWidget* root : {popover, guide}) {
+            for (QString text : allTexts(root)) {
+                QString rest = text;
+                for (QString before; before != rest;) {
+                    before = rest;
+                    rest.replace(bracketed, QStringLiteral(" "));
+                }
+                translated += rest != text;
+                EXPECT_FALSE(rest.contains(englishWords)) << state << ": \"" << text.toStdString() << "\"";
+            }
+            // A third longer than English and still whole: wrapped, elided, or wide enough.
+            for (QLabel* label : root->findChildren<QLabel*>()) {
+                if (label->isVisibleTo(root) && label->wordWrap() && !label->text().isEmpty()) {
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                        << state << ": \"" << label->text().toStdString() << "\" is given fewer lines than it has";
+                }
+                if (label->isVisibleTo(root) && !label->wordWrap() && !qobject_cast<ElidedLabel*>(label) &&
+                    label->textFormat() != Qt::RichText && !label->text().contains('<')) {
+                    EXPECT_GE(label->width(), label->sizeHint().width())
+                        << state << ": \"" << label->text().toStdString() << "\" is cut";
+                }
+            }
+            for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+                if (button->isVisibleTo(root) && !button->text().isEmpty()) {
+                    EXPECT_GE(button->width(), button->sizeHint().width())
+                        << state << ": \"" << button->text().toStdString() << "\" is cut";
+                }
+            }
+        }
+        EXPECT_GT(translated, 15) << state;
+    });
+}
+
+} // namespace
