@@ -496,6 +496,38 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <source>Why?</source>
             <translation>Warum?</translation>
         </message>
+        <message>
+            <source>Opens the support page about protected songs</source>
+            <translation>Öffnet die Hilfeseite zu geschützten Titeln</translation>
+        </message>
+        <message>
+            <source>Reads your music library again</source>
+            <translation>Liest Ihre Musiksammlung erneut</translation>
+        </message>
+        <message>
+            <source>Chooses another music folder or library</source>
+            <translation>Wählt einen anderen Musikordner oder eine andere Mediathek</translation>
+        </message>
+        <message>
+            <source>Copies the firewall commands</source>
+            <translation>Kopiert die Firewall-Befehle</translation>
+        </message>
+        <message>
+            <source>Closes the setup guide</source>
+            <translation>Schließt die Einrichtungshilfe</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Bereit</translation>
+        </message>
+        <message>
+            <source>Reading</source>
+            <translation>Wird gelesen</translation>
+        </message>
+        <message>
+            <source>Needs attention</source>
+            <translation>Braucht Aufmerksamkeit</translation>
+        </message>
     </context>
     <context>
         <name>SetupWindowController</name>
@@ -689,6 +721,10 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <source>Quit</source>
             <translation>Beenden</translation>
         </message>
+        <message>
+            <source>The code holds the address %1, the user %2 and the password %3.</source>
+            <translation>Der Code enthält die Adresse %1, den Benutzer %2 und das Passwort %3.</translation>
+        </message>
     </context>
     <context>
         <name>StatusView</name>
@@ -699,6 +735,58 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         <message>
             <source>Why?</source>
             <translation>Warum?</translation>
+        </message>
+        <message>
+            <source>Status</source>
+            <translation>Status</translation>
+        </message>
+        <message>
+            <source>Pairing QR code</source>
+            <translation>QR-Code zum Koppeln</translation>
+        </message>
+        <message>
+            <source>Shows or hides the code the Orvella pairing page scans</source>
+            <translation>Zeigt oder verbirgt den Code, den die Seite zum Koppeln in Orvella scannt</translation>
+        </message>
+        <message>
+            <source>Connection line</source>
+            <translation>Verbindungszeile</translation>
+        </message>
+        <message>
+            <source>The address, user and password a watch connects with</source>
+            <translation>Adresse, Benutzer und Passwort, mit denen sich eine Uhr verbindet</translation>
+        </message>
+        <message>
+            <source>Reading the library</source>
+            <translation>Mediathek wird gelesen</translation>
+        </message>
+        <message>
+            <source>Conversion progress</source>
+            <translation>Fortschritt der Umwandlung</translation>
+        </message>
+        <message>
+            <source>Opens the support page about protected songs</source>
+            <translation>Öffnet die Hilfeseite zu geschützten Titeln</translation>
+        </message>
+        <message>
+            <source>Transfer progress</source>
+            <translation>Fortschritt der Übertragung</translation>
+        </message>
+        <message>
+            <source>Starts Orvella Vividu when you log in</source>
+            <translation>Startet Orvella Vividu, wenn Sie sich anmelden</translation>
+        </message>
+        <message>
+            <source>Reads your music library again</source>
+            <translation>Liest Ihre Musiksammlung erneut</translation>
+        </message>
+        <message>
+            <source>More commands</source>
+            <translation>Weitere Befehle</translation>
+        </message>
+        <message>
+            <source>Stops serving your music library and quits</source>
+            <translation>Beendet die Bereitstellung Ihrer Musiksammlung und das Programm</translation>
         </message>
     </context>
     <context>

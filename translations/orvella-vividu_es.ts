@@ -496,6 +496,38 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <source>Why?</source>
             <translation>¿Por qué?</translation>
         </message>
+        <message>
+            <source>Opens the support page about protected songs</source>
+            <translation>Abre la página de ayuda sobre canciones protegidas</translation>
+        </message>
+        <message>
+            <source>Reads your music library again</source>
+            <translation>Vuelve a leer tu biblioteca de música</translation>
+        </message>
+        <message>
+            <source>Chooses another music folder or library</source>
+            <translation>Elige otra carpeta de música u otra biblioteca</translation>
+        </message>
+        <message>
+            <source>Copies the firewall commands</source>
+            <translation>Copia las órdenes del cortafuegos</translation>
+        </message>
+        <message>
+            <source>Closes the setup guide</source>
+            <translation>Cierra la guía de configuración</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Listo</translation>
+        </message>
+        <message>
+            <source>Reading</source>
+            <translation>Leyendo</translation>
+        </message>
+        <message>
+            <source>Needs attention</source>
+            <translation>Requiere atención</translation>
+        </message>
     </context>
     <context>
         <name>SetupWindowController</name>
@@ -689,6 +721,10 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <source>Quit</source>
             <translation>Salir</translation>
         </message>
+        <message>
+            <source>The code holds the address %1, the user %2 and the password %3.</source>
+            <translation>El código contiene la dirección %1, el usuario %2 y la contraseña %3.</translation>
+        </message>
     </context>
     <context>
         <name>StatusView</name>
@@ -699,6 +735,58 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         <message>
             <source>Why?</source>
             <translation>¿Por qué?</translation>
+        </message>
+        <message>
+            <source>Status</source>
+            <translation>Estado</translation>
+        </message>
+        <message>
+            <source>Pairing QR code</source>
+            <translation>Código QR de vinculación</translation>
+        </message>
+        <message>
+            <source>Shows or hides the code the Orvella pairing page scans</source>
+            <translation>Muestra u oculta el código que escanea la página de vinculación de Orvella</translation>
+        </message>
+        <message>
+            <source>Connection line</source>
+            <translation>Línea de conexión</translation>
+        </message>
+        <message>
+            <source>The address, user and password a watch connects with</source>
+            <translation>La dirección, el usuario y la contraseña con los que se conecta un reloj</translation>
+        </message>
+        <message>
+            <source>Reading the library</source>
+            <translation>Leyendo la biblioteca</translation>
+        </message>
+        <message>
+            <source>Conversion progress</source>
+            <translation>Progreso de la conversión</translation>
+        </message>
+        <message>
+            <source>Opens the support page about protected songs</source>
+            <translation>Abre la página de ayuda sobre canciones protegidas</translation>
+        </message>
+        <message>
+            <source>Transfer progress</source>
+            <translation>Progreso de la transferencia</translation>
+        </message>
+        <message>
+            <source>Starts Orvella Vividu when you log in</source>
+            <translation>Abre Orvella Vividu al iniciar sesión</translation>
+        </message>
+        <message>
+            <source>Reads your music library again</source>
+            <translation>Vuelve a leer tu biblioteca de música</translation>
+        </message>
+        <message>
+            <source>More commands</source>
+            <translation>Más órdenes</translation>
+        </message>
+        <message>
+            <source>Stops serving your music library and quits</source>
+            <translation>Deja de compartir tu biblioteca de música y sale</translation>
         </message>
     </context>
     <context>

@@ -496,6 +496,38 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <source>Why?</source>
             <translation>Pourquoi ?</translation>
         </message>
+        <message>
+            <source>Opens the support page about protected songs</source>
+            <translation>Ouvre la page d’aide sur les morceaux protégés</translation>
+        </message>
+        <message>
+            <source>Reads your music library again</source>
+            <translation>Relit votre bibliothèque musicale</translation>
+        </message>
+        <message>
+            <source>Chooses another music folder or library</source>
+            <translation>Choisit un autre dossier de musique ou une autre bibliothèque</translation>
+        </message>
+        <message>
+            <source>Copies the firewall commands</source>
+            <translation>Copie les commandes du pare-feu</translation>
+        </message>
+        <message>
+            <source>Closes the setup guide</source>
+            <translation>Ferme le guide de configuration</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Prêt</translation>
+        </message>
+        <message>
+            <source>Reading</source>
+            <translation>Lecture en cours</translation>
+        </message>
+        <message>
+            <source>Needs attention</source>
+            <translation>Demande votre attention</translation>
+        </message>
     </context>
     <context>
         <name>SetupWindowController</name>
@@ -689,6 +721,10 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <source>Quit</source>
             <translation>Quitter</translation>
         </message>
+        <message>
+            <source>The code holds the address %1, the user %2 and the password %3.</source>
+            <translation>Le code contient l’adresse %1, l’utilisateur %2 et le mot de passe %3.</translation>
+        </message>
     </context>
     <context>
         <name>StatusView</name>
@@ -699,6 +735,58 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         <message>
             <source>Why?</source>
             <translation>Pourquoi ?</translation>
+        </message>
+        <message>
+            <source>Status</source>
+            <translation>État</translation>
+        </message>
+        <message>
+            <source>Pairing QR code</source>
+            <translation>Code QR d’association</translation>
+        </message>
+        <message>
+            <source>Shows or hides the code the Orvella pairing page scans</source>
+            <translation>Affiche ou masque le code que scanne la page d’association d’Orvella</translation>
+        </message>
+        <message>
+            <source>Connection line</source>
+            <translation>Ligne de connexion</translation>
+        </message>
+        <message>
+            <source>The address, user and password a watch connects with</source>
+            <translation>L’adresse, l’utilisateur et le mot de passe avec lesquels une montre se connecte</translation>
+        </message>
+        <message>
+            <source>Reading the library</source>
+            <translation>Lecture de la bibliothèque</translation>
+        </message>
+        <message>
+            <source>Conversion progress</source>
+            <translation>Progression de la conversion</translation>
+        </message>
+        <message>
+            <source>Opens the support page about protected songs</source>
+            <translation>Ouvre la page d’aide sur les morceaux protégés</translation>
+        </message>
+        <message>
+            <source>Transfer progress</source>
+            <translation>Progression du transfert</translation>
+        </message>
+        <message>
+            <source>Starts Orvella Vividu when you log in</source>
+            <translation>Lance Orvella Vividu à l’ouverture de votre session</translation>
+        </message>
+        <message>
+            <source>Reads your music library again</source>
+            <translation>Relit votre bibliothèque musicale</translation>
+        </message>
+        <message>
+            <source>More commands</source>
+            <translation>Autres commandes</translation>
+        </message>
+        <message>
+            <source>Stops serving your music library and quits</source>
+            <translation>Arrête le partage de votre bibliothèque musicale et quitte</translation>
         </message>
     </context>
     <context>

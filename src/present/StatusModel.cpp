@@ -121,6 +121,10 @@ StatusModel statusModel(const StatusInput& in) {
     model.qr.shown = in.showQR && model.connectable;
     model.qr.payload = model.qr.shown ? in.connectionPayload : QString();
     model.qr.caption = QCoreApplication::translate("StatusModel", "Scan from the Orvella pairing page on your iPhone");
+    model.qr.spoken = model.qr.shown ? QCoreApplication::translate("StatusModel", "The code holds the address %1, the "
+                                                                               "user %2 and the password %3.")
+                                           .arg(in.baseURL, vividuUserName, in.password)
+                                     : QString();
     model.qr.toggleTitle = in.showQR ? QCoreApplication::translate("StatusModel", "Hide QR Code") : QCoreApplication::translate("StatusModel", "Show QR Code");
 
     // 4, 5. Connection line and credential warning

@@ -41,6 +41,7 @@ struct StatusModel {
         QString payload;   // encoded when shown
         QString caption;
         QString toggleTitle;
+        QString spoken; // the code's content in words, for a screen reader
     } qr;
 
     // There is a password to give a watch: the connection line and the QR code are offered.

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -289,6 +290,12 @@ void AppDelegate::setSymbol(const QString& symbol) {
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // Escape closes the popover: a popup closes on it by itself, the small window needs telling.
+    if (watched == popover_ && event->type() == QEvent::KeyPress && popover_->windowType() != Qt::Popup &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        popover_->close();
+        return true;
+    }
     if (watched == popover_ && event->type() == QEvent::Close && popover_->windowType() != Qt::Popup) {
         event->ignore();
         popover_->showMinimized();

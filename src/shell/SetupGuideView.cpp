@@ -98,6 +98,8 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     notice->setSpacing(2);
     noticeText_ = text(this, StyledText{{}, 11});
     whyLink_ = new QLabel(this);
+    whyLink_->setAccessibleName(SetupGuideView::tr("Why?"));
+    whyLink_->setAccessibleDescription(SetupGuideView::tr("Opens the support page about protected songs"));
     whyLink_->setTextFormat(Qt::RichText);
     connect(whyLink_, &QLabel::linkActivated, this, [this](const QString& link) {
         if (commands_.openLink) {
@@ -113,6 +115,8 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     buttons->setSpacing(10);
     checkAgain_ = new QPushButton(SetupGuideView::tr("Check again"), buttons_);
     chooseLibraryButton_ = new QPushButton(SetupGuideView::tr("Choose…"), buttons_);
+    checkAgain_->setAccessibleDescription(SetupGuideView::tr("Reads your music library again"));
+    chooseLibraryButton_->setAccessibleDescription(SetupGuideView::tr("Chooses another music folder or library"));
     useLibraryButton_ = new QPushButton(buttons_);
     for (QPushButton* button : {useLibraryButton_, checkAgain_, chooseLibraryButton_}) {
         button->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
@@ -146,6 +150,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     firewall_->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(Palette::panelStyle(Tone::warning, 8)));
     layout->addWidget(firewall_);
     copyCommands_ = new QPushButton(SetupGuideView::tr("Copy"), this);
+    copyCommands_->setAccessibleDescription(SetupGuideView::tr("Copies the firewall commands"));
     copyCommands_->setAutoDefault(false);
     copyCommands_->setVisible(false);
     connect(copyCommands_, &QPushButton::clicked, this, [this] {
@@ -156,6 +161,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     auto* doneRow = new QHBoxLayout;
     doneRow->addStretch(1);
     done_ = new QPushButton(SetupGuideView::tr("Done"), this);
+    done_->setAccessibleDescription(SetupGuideView::tr("Closes the setup guide"));
     done_->setDefault(true); // Return presses it
     connect(done_, &QPushButton::clicked, this, [this] {
         if (commands_.done) {
@@ -195,6 +201,10 @@ void SetupGuideView::refresh() {
     Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls(), state_->port()), 11});
     copyCommands_->setVisible(state_->firewalls().any());
     Palette::apply(libraryIcon_, StyledText{glyph(model_.icon), 20, model_.iconTone});
+    // The icon says the step's state; a screen reader says it in words.
+    libraryIcon_->setAccessibleName(model_.state == SetupGuideModel::State::ready     ? SetupGuideView::tr("Ready")
+                                    : model_.state == SetupGuideModel::State::reading ? SetupGuideView::tr("Reading")
+                                                                                      : SetupGuideView::tr("Needs attention"));
     Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});
     libraryPath_->setVisible(!location.isEmpty());
     const QString player = LibraryKind::playerName(LibraryKind::of(location));

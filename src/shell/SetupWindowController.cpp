@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -70,6 +71,12 @@ void SetupWindowController::show() {
 bool SetupWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Close) {
         windowWillClose();
+    }
+    // Escape closes the guide, as Done does (a key no control takes reaches the window).
+    if (watched == window_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        window_->close();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

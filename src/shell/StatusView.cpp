@@ -1,5 +1,7 @@
 #include "shell/StatusView.h"
 
+#include "present/ActivityTexts.h"
+
 #include "present/StatusSource.h"
 
 #include "core/AppState.h"
@@ -8,6 +10,7 @@
 #include "shell/QrImage.h"
 #include "present/StatusInputs.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFrame>
@@ -142,6 +145,7 @@ void StatusView::buildHeader(QVBoxLayout* layout) {
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     dot_ = new QLabel(this);
+    dot_->setAccessibleName(StatusView::tr("Status"));
     dot_->setFixedSize(9, 9);
     title_ = label(this);
     subtitle_ = label(this);
@@ -173,11 +177,13 @@ void StatusView::buildQrCode(QVBoxLayout* layout) {
     QVBoxLayout* qrLayout = card(qrCard_, QStringLiteral("qrCard"), Tone::primary, 10, 12, 6);
     qrImage_ = new QLabel(qrCard_);
     qrImage_->setFixedSize(170, 170);
+    qrImage_->setAccessibleName(StatusView::tr("Pairing QR code"));
     qrCaption_ = label(qrCard_);
     qrCaption_->setAlignment(Qt::AlignCenter);
     qrLayout->addWidget(qrImage_, 0, Qt::AlignHCenter);
     qrLayout->addWidget(qrCaption_);
     qrToggle_ = new QPushButton(this);
+    qrToggle_->setAccessibleDescription(StatusView::tr("Shows or hides the code the Orvella pairing page scans"));
     connect(qrToggle_, &QPushButton::clicked, this, [this] { setShowQR(!showQR_); });
     layout->addWidget(qrCard_, 0, Qt::AlignHCenter);
     layout->addWidget(qrToggle_, 0, Qt::AlignHCenter);
@@ -187,6 +193,8 @@ void StatusView::buildConnection(QVBoxLayout* layout) {
     // 4, 5. Connection line and credential warning
     connection_ = label(this);
     connection_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    connection_->setAccessibleName(StatusView::tr("Connection line"));
+    connection_->setAccessibleDescription(StatusView::tr("The address, user and password a watch connects with"));
     credentialWarning_ = label(this);
     layout->addWidget(connection_);
     layout->addWidget(credentialWarning_);
@@ -200,6 +208,7 @@ void StatusView::buildLibrary(QVBoxLayout* layout) {
     spinner_->setRange(0, 0);
     spinner_->setFixedSize(16, 6);
     spinner_->setTextVisible(false);
+    spinner_->setAccessibleName(StatusView::tr("Reading the library"));
     libraryLine_ = label(this);
     libraryRow->addWidget(spinner_);
     libraryRow->addWidget(libraryLine_, 1);
@@ -208,6 +217,7 @@ void StatusView::buildLibrary(QVBoxLayout* layout) {
     conversionProgress_ = new QProgressBar(this);
     conversionProgress_->setRange(0, 1000);
     conversionProgress_->setTextVisible(false);
+    conversionProgress_->setAccessibleName(StatusView::tr("Conversion progress"));
     conversionProgress_->setFixedHeight(6);
     layout->addWidget(conversionLine_);
     layout->addWidget(conversionProgress_);
@@ -215,6 +225,8 @@ void StatusView::buildLibrary(QVBoxLayout* layout) {
     notice->setSpacing(2);
     noticeText_ = label(this);
     whyLink_ = label(this);
+    whyLink_->setAccessibleName(StatusView::tr("Why?"));
+    whyLink_->setAccessibleDescription(StatusView::tr("Opens the support page about protected songs"));
     whyLink_->setTextFormat(Qt::RichText);
     connect(whyLink_, &QLabel::linkActivated, this, [this](const QString& link) {
         if (commands_.openLink) {
@@ -254,6 +266,7 @@ void StatusView::buildActivity(QVBoxLayout* layout) {
     progress_ = new QProgressBar(transferCard_);
     progress_->setRange(0, 1000);
     progress_->setTextVisible(false);
+    progress_->setAccessibleName(StatusView::tr("Transfer progress"));
     progress_->setFixedHeight(6);
     cardLayout->addLayout(cardRow);
     cardLayout->addWidget(progress_);
@@ -298,6 +311,7 @@ void StatusView::buildStartAtLogin(QVBoxLayout* layout) {
     auto* login = new QVBoxLayout;
     login->setSpacing(4);
     startAtLogin_ = new QCheckBox(StatusView::tr("Start at login"), this);
+    startAtLogin_->setAccessibleDescription(StatusView::tr("Starts Orvella Vividu when you log in"));
     startAtLogin_->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
     connect(startAtLogin_, &QCheckBox::clicked, this, [this](bool checked) {
         if (commands_.setLoginEnabled) {
@@ -330,9 +344,12 @@ void StatusView::buildCommands(QVBoxLayout* layout) {
     // 10. Commands
     auto* commands = new QHBoxLayout;
     auto* refreshButton = new QPushButton(model_.refreshTitle, this);
+    refreshButton->setAccessibleDescription(StatusView::tr("Reads your music library again"));
     connect(refreshButton, &QPushButton::clicked, this, [this] { state_->reloadLibrary(); });
     auto* more = new QToolButton(this);
     more->setText(model_.moreTitle);
+    more->setAccessibleName(model_.moreTitle);
+    more->setAccessibleDescription(StatusView::tr("More commands"));
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(more);
@@ -352,6 +369,7 @@ void StatusView::buildCommands(QVBoxLayout* layout) {
     }
     more->setMenu(menu);
     auto* quit = new QPushButton(model_.quitTitle, this);
+    quit->setAccessibleDescription(StatusView::tr("Stops serving your music library and quits"));
     connect(quit, &QPushButton::clicked, this, [this] {
         if (commands_.quit) {
             commands_.quit();
@@ -370,6 +388,17 @@ void StatusView::refresh() {
     draw();
 }
 
+// A change that matters (the server's state, a watch's first contact, a finished transfer) is
+// announced to a screen reader: an alert on the label that shows it, once per change, never for
+// what the first drawing shows.
+void StatusView::announceChange(QLabel* label, const QString& text) {
+    if (drawn_ && label->text() != text && isVisible()) {
+        QAccessibleEvent alert(label, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+        emit announced(text);
+    }
+}
+
 void StatusView::draw() {
     if (surroundingsStale_) {
         surroundings_ = statusSurroundingsFrom(*state_);
@@ -381,8 +410,12 @@ void StatusView::draw() {
 
     dot_->setPixmap(dotPixmap(m.header.dot));
     Palette::apply(title_, m.header.title);
+    announceChange(subtitle_, m.header.subtitle.text);
     Palette::apply(subtitle_, m.header.subtitle);
 
+    if (lastWatch_->text() == ActivityTexts::lastWatchRequestText(std::nullopt, QDateTime())) {
+        announceChange(lastWatch_, m.lastWatchRequest.text); // the first watch has connected
+    }
     Palette::apply(lastWatch_, m.lastWatchRequest);
     firewallHint_->setVisible(m.firewallHint.has_value());
     if (m.firewallHint) {
@@ -410,6 +443,7 @@ void StatusView::draw() {
         qrCaption_->setPalette(captionPalette);
     }
     qrCard_->setVisible(m.qr.shown && haveImage);
+    qrImage_->setAccessibleDescription(m.qr.spoken);
     qrToggle_->setVisible(m.connectable);
 
     connection_->setVisible(m.connectable);
@@ -453,6 +487,7 @@ void StatusView::draw() {
         }
         progress_->setValue(static_cast<int>(m.activity.progress * 1000));
     } else if (m.activity.kind == Kind::summary) {
+        announceChange(sessionLine_, m.activity.sessionLine.text); // a transfer has finished
         Palette::apply(sessionLine_, m.activity.sessionLine);
         for (size_t i = 0; i < rows_.size(); ++i) {
             const bool shown = i < m.activity.rows.size();
@@ -483,5 +518,6 @@ void StatusView::draw() {
     if (height != this->height() || minimumHeight() != maximumHeight()) {
         setFixedHeight(height);
     }
+    drawn_ = true; // from now on, what changes is news
     emit refreshed();
 }

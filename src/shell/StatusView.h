@@ -55,6 +55,8 @@ public slots:
 signals:
     // After every redraw.
     void refreshed();
+    // A change a screen reader was told of (an alert on the label that shows it).
+    void announced(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +92,9 @@ private:
     QElapsedTimer sinceDraw_;
     QTimer progressDelay_; // holds back progress-only redraws to ten a second
     QString shownPayload_;
+
+    void announceChange(QLabel* label, const QString& text);
+    bool drawn_ = false;
 
     QLabel* dot_ = nullptr;
     QLabel* title_ = nullptr;
