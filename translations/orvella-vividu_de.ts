@@ -175,6 +175,21 @@
         </message>
     </context>
     <context>
+        <name>AppState</name>
+        <message>
+            <source>Port %1 is in use by another program; trying again every few seconds</source>
+            <translation>Port %1 wird von einem anderen Programm verwendet; neuer Versuch alle paar Sekunden</translation>
+        </message>
+        <message>
+            <source>Port %1 is in use by another program (process %2); trying again every few seconds</source>
+            <translation>Port %1 wird von einem anderen Programm verwendet (Prozess %2); neuer Versuch alle paar Sekunden</translation>
+        </message>
+        <message>
+            <source>Port %1 is in use by another program, “%3” (process %2); trying again every few seconds</source>
+            <translation>Port %1 wird von einem anderen Programm verwendet, „%3“ (Prozess %2); neuer Versuch alle paar Sekunden</translation>
+        </message>
+    </context>
+    <context>
         <name>ApprovalPrompt</name>
         <message>
             <source>Allow “%1” to connect?</source>
@@ -378,6 +393,23 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         <message>
             <source>The pairing request expired before it was answered; the watch can ask again.</source>
             <translation>Die Kopplungsanfrage ist abgelaufen, bevor sie beantwortet wurde; die Uhr kann erneut fragen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlayerLibraries</name>
+        <message numerus="yes">
+            <source>%1 playlist(s)</source>
+            <translation>
+                <numerusform>%1 Wiedergabeliste</numerusform>
+                <numerusform>%1 Wiedergabelisten</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 song(s)</source>
+            <translation>
+                <numerusform>%1 Titel</numerusform>
+                <numerusform>%1 Titel</numerusform>
+            </translation>
         </message>
     </context>
     <context>

@@ -56,6 +56,23 @@
         </message>
     </context>
     <context>
+        <name>PlayerLibraries</name>
+        <message numerus="yes">
+            <source>%1 playlist(s)</source>
+            <translation>
+                <numerusform>%1 playlist</numerusform>
+                <numerusform>%1 playlists</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 song(s)</source>
+            <translation>
+                <numerusform>%1 song</numerusform>
+                <numerusform>%1 songs</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
         <name>SetupGuideModel</name>
         <message numerus="yes">
             <source>%1 found: use its %2 playlist(s)?</source>

@@ -175,6 +175,21 @@
         </message>
     </context>
     <context>
+        <name>AppState</name>
+        <message>
+            <source>Port %1 is in use by another program; trying again every few seconds</source>
+            <translation>El puerto %1 lo usa otro programa; se reintentará cada pocos segundos</translation>
+        </message>
+        <message>
+            <source>Port %1 is in use by another program (process %2); trying again every few seconds</source>
+            <translation>El puerto %1 lo usa otro programa (proceso %2); se reintentará cada pocos segundos</translation>
+        </message>
+        <message>
+            <source>Port %1 is in use by another program, “%3” (process %2); trying again every few seconds</source>
+            <translation>El puerto %1 lo usa otro programa, «%3» (proceso %2); se reintentará cada pocos segundos</translation>
+        </message>
+    </context>
+    <context>
         <name>ApprovalPrompt</name>
         <message>
             <source>Allow “%1” to connect?</source>
@@ -378,6 +393,23 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         <message>
             <source>The pairing request expired before it was answered; the watch can ask again.</source>
             <translation>La solicitud de vinculación caducó antes de recibir respuesta; el reloj puede volver a pedirla.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlayerLibraries</name>
+        <message numerus="yes">
+            <source>%1 playlist(s)</source>
+            <translation>
+                <numerusform>%1 lista de reproducción</numerusform>
+                <numerusform>%1 listas de reproducción</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 song(s)</source>
+            <translation>
+                <numerusform>%1 canción</numerusform>
+                <numerusform>%1 canciones</numerusform>
+            </translation>
         </message>
     </context>
     <context>

@@ -175,6 +175,21 @@
         </message>
     </context>
     <context>
+        <name>AppState</name>
+        <message>
+            <source>Port %1 is in use by another program; trying again every few seconds</source>
+            <translation>Le port %1 est utilisé par un autre programme ; nouvel essai toutes les quelques secondes</translation>
+        </message>
+        <message>
+            <source>Port %1 is in use by another program (process %2); trying again every few seconds</source>
+            <translation>Le port %1 est utilisé par un autre programme (processus %2) ; nouvel essai toutes les quelques secondes</translation>
+        </message>
+        <message>
+            <source>Port %1 is in use by another program, “%3” (process %2); trying again every few seconds</source>
+            <translation>Le port %1 est utilisé par un autre programme, « %3 » (processus %2) ; nouvel essai toutes les quelques secondes</translation>
+        </message>
+    </context>
+    <context>
         <name>ApprovalPrompt</name>
         <message>
             <source>Allow “%1” to connect?</source>
@@ -378,6 +393,23 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         <message>
             <source>The pairing request expired before it was answered; the watch can ask again.</source>
             <translation>La demande d’association a expiré avant d’obtenir une réponse ; la montre peut la renouveler.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlayerLibraries</name>
+        <message numerus="yes">
+            <source>%1 playlist(s)</source>
+            <translation>
+                <numerusform>%1 liste de lecture</numerusform>
+                <numerusform>%1 listes de lecture</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 song(s)</source>
+            <translation>
+                <numerusform>%1 morceau</numerusform>
+                <numerusform>%1 morceaux</numerusform>
+            </translation>
         </message>
     </context>
     <context>

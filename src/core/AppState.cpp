@@ -7,6 +7,7 @@
 #include "pairing/PairService.h"
 #include "server/VividuServer.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QTimer>
 
@@ -127,15 +128,26 @@ void AppState::startServer() {
 void AppState::waitForPort() {
     // Another program holds the port (often an older bridge still ending during an upgrade): the
     // server starts as soon as it lets go.
-    QString text = QStringLiteral("Port %1 is in use by another program").arg(environment_.port);
-    if (const std::optional<PortHolder::Holder> holder = PortHolder::find(environment_.port)) {
-        text += holder->name.isEmpty() ? QStringLiteral(" (process %1)").arg(holder->pid)
-                                       : QStringLiteral(", \u201C%1\u201D (process %2)").arg(holder->name).arg(holder->pid);
-    }
-    text += QStringLiteral("; trying again every few seconds");
+    const std::optional<PortHolder::Holder> holder = PortHolder::find(environment_.port);
+    const char* form =
+        !holder                ? QT_TRANSLATE_NOOP("AppState", "Port %1 is in use by another program; trying again every few seconds")
+        : holder->name.isEmpty() ? QT_TRANSLATE_NOOP("AppState", "Port %1 is in use by another program (process %2); trying "
+                                                              "again every few seconds")
+                               : QT_TRANSLATE_NOOP("AppState", "Port %1 is in use by another program, “%3” (process %2); "
+                                                              "trying again every few seconds");
+    const auto fill = [&](QString sentence) {
+        sentence = sentence.arg(environment_.port);
+        if (!holder) {
+            return sentence;
+        }
+        return holder->name.isEmpty() ? sentence.arg(holder->pid) : sentence.arg(QString::number(holder->pid), holder->name);
+    };
+    // Shown in the user's language; logged in English.
+    const QString text = fill(QCoreApplication::translate("AppState", form));
+    const QString logged = fill(QString::fromUtf8(form));
     if (serverError_ != text) {
         serverError_ = text;
-        environment_.log(QStringLiteral("OrvellaVividu: ") + text);
+        environment_.log(QStringLiteral("OrvellaVividu: ") + logged);
         emit serverErrorChanged();
     }
     if (!portRetry_) {

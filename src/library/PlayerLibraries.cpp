@@ -1,8 +1,10 @@
 #include "library/PlayerLibraries.h"
 
+#include "base/Translations.h"
 #include "library/PlayerDatabaseReader.h"
 #include "library/RhythmboxReader.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -84,9 +86,12 @@ std::vector<PlayerLibraries::Found> PlayerLibraries::survey() {
 }
 
 QString PlayerLibraries::describe(const Found& found) {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return QStringLiteral("%1 \u2014 %2 %3, %4 %5")
-        .arg(LibraryKind::playerName(found.kind), english.toString(found.playlists),
-             found.playlists == 1 ? QStringLiteral("playlist") : QStringLiteral("playlists"),
-             english.toString(found.songs), found.songs == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
+    const QLocale numbers = Translations::locale();
+    // (lupdate reads a plural's count only as a plain name)
+    const int playlists = static_cast<int>(found.playlists), songs = static_cast<int>(found.songs);
+    return QStringLiteral("%1 \u2014 %2, %3")
+        .arg(LibraryKind::playerName(found.kind),
+             QCoreApplication::translate("PlayerLibraries", "%1 playlist(s)", "", playlists)
+                 .arg(numbers.toString(found.playlists)),
+             QCoreApplication::translate("PlayerLibraries", "%1 song(s)", "", songs).arg(numbers.toString(found.songs)));
 }
