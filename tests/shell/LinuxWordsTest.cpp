@@ -43,16 +43,10 @@ TEST(LinuxWords, NoMacPlacesInAnyStateOfThePopoverOrTheGuide) {
     };
     for (const State& s : states) {
         App app(s.library, s.config);
-        app.state->activity()->notePairApproved("Test Watch"); // and no watch since: the firewall hint shows later
-        ASSERT_TRUE(waitUntil([&] { return app.state->activity()->pairApprovedAt().has_value(); }));
-        StatusView::Commands commands;
-        commands.loginStatus = [login = s.login] { return login; };
-        StatusView view(app.state.get(), commands, "kestrand.dev",
-                        [] { return QDateTime::currentDateTimeUtc().addSecs(3600); });
-        view.show();
-        view.setShowQR(true);
-        SetupWindowController guide(app.state.get(), app.settings, "kestrand.dev", [] {});
-        guide.show();
+        Surfaces surfaces(app, s.login);
+        ASSERT_TRUE(surfaces.paired);
+        StatusView& view = surfaces.view;
+        SetupWindowController& guide = surfaces.guide;
         int seen = 0;
         for (QWidget* root : {static_cast<QWidget*>(&view), guide.window()}) {
             for (const QString& text : allTexts(root)) {

@@ -54,18 +54,10 @@ void inEachState(const std::function<void(const char* state, QWidget* popover, Q
     };
     for (const State& s : states) {
         App app(s.library);
-        app.state->activity()->notePairApproved("Test Watch");
-        ASSERT_TRUE(waitUntil([&] { return app.state->activity()->pairApprovedAt().has_value(); }));
-        StatusView::Commands commands;
-        commands.loginStatus = [login = s.login] { return login; };
-        StatusView view(app.state.get(), commands, "kestrand.dev",
-                        [] { return QDateTime::currentDateTimeUtc().addSecs(3600); });
-        view.show();
-        view.setShowQR(true);
-        SetupWindowController guide(app.state.get(), app.settings, "kestrand.dev", [] {});
-        guide.show();
+        Surfaces surfaces(app, s.login);
+        ASSERT_TRUE(surfaces.paired);
         waitUntil([] { return false; }, 50); // laid out and drawn
-        visit(s.name, &view, guide.window());
+        visit(s.name, &surfaces.view, surfaces.guide.window());
     }
 }
 

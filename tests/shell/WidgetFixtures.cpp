@@ -17,6 +17,27 @@ App::App(LibraryLoadResult result, VividuConfig config) {
     waitUntil([&] { return !state->libraryLoading(); });
 }
 
+StatusView::Commands Surfaces::commandsWith(LoginItemStatus login) {
+    StatusView::Commands commands;
+    commands.loginStatus = [login] { return login; };
+    return commands;
+}
+
+bool Surfaces::pairTestWatch(App& app) {
+    app.state->activity()->notePairApproved("Test Watch");
+    return waitUntil([&] { return app.state->activity()->pairApprovedAt().has_value(); });
+}
+
+Surfaces::Surfaces(App& app, LoginItemStatus login)
+    : paired(pairTestWatch(app)),
+      view(app.state.get(), commandsWith(login), "kestrand.dev",
+           [] { return QDateTime::currentDateTimeUtc().addSecs(3600); }),
+      guide(app.state.get(), app.settings, "kestrand.dev", [] {}) {
+    view.show();
+    view.setShowQR(true);
+    guide.show();
+}
+
 SnapshotRef snapshotWith(int playlists, int64_t drm) {
     auto snapshot = std::make_shared<LibrarySnapshot>();
     auto track = std::make_shared<const VividuTrack>(VividuTrack{"1", "t", {}, {}, 1, 1, "mp3", "/t.mp3"});

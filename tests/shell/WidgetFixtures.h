@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "shell/SetupWindowController.h"
+#include "shell/StatusView.h"
 
 #include <QImage>
 #include <QStringList>
@@ -15,6 +17,17 @@ struct App {
     std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
     std::unique_ptr<AppState> state;
     explicit App(LibraryLoadResult result, VividuConfig config = VividuConfig{"k7m2xq9vtp", std::nullopt, {}});
+};
+
+// The popover (its QR code shown, an hour after a watch was paired and never heard from again:
+// the firewall hint shows) and the guide over `app`, both shown: the surfaces a state is read on.
+struct Surfaces {
+    bool paired; // first: the watch is paired before the popover is drawn
+    StatusView view;
+    SetupWindowController guide;
+    Surfaces(App& app, LoginItemStatus login);
+    static StatusView::Commands commandsWith(LoginItemStatus login);
+    static bool pairTestWatch(App& app);
 };
 
 // A snapshot with one track in `playlists` playlists, and `drm` protected songs left out.
