@@ -23,10 +23,6 @@ QString decimal(int64_t value) { return QString::number(value); }
 
 } // namespace
 
-QString plural(int64_t count, const QString& singular, const QString& pluralForm) {
-    return count == 1 ? singular : pluralForm;
-}
-
 QString protectionNoticeText(int64_t drmCount) {
     const int n = static_cast<int>(drmCount);
     return QCoreApplication::translate(

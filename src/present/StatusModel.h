@@ -147,7 +147,6 @@ QString firewallNote(const ActiveFirewalls& firewalls, uint16_t port);
 // What the user is told while there is no password to give a watch: the reason and what to do.
 QString credentialProblemText(const std::optional<QString>& passwordError);
 QString supportLink(const QString& productSiteHost);
-QString plural(int64_t count, const QString& singular, const QString& pluralForm);
 // "3,400": a count with thousands grouped, as progress lines show it.
 QString groupedCount(int64_t count);
 // "Reading your Music library: 42,000 songs".

@@ -348,7 +348,6 @@ void StatusView::buildCommands(QVBoxLayout* layout) {
     connect(refreshButton, &QPushButton::clicked, this, [this] { state_->reloadLibrary(); });
     auto* more = new QToolButton(this);
     more->setText(model_.moreTitle);
-    more->setAccessibleName(model_.moreTitle);
     more->setAccessibleDescription(StatusView::tr("More commands"));
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
