@@ -273,6 +273,33 @@ Stellt Ihre Musiksammlung der Uhren-App Orvella in Ihrem lokalen Netzwerk bereit
   --help            diese Hilfe ausgeben und beenden
 </translation>
         </message>
+        <message>
+            <source>%1 needs a value</source>
+            <translation>%1 braucht einen Wert</translation>
+        </message>
+        <message>
+            <source>--library: %1 does not exist</source>
+            <translation>--library: %1 gibt es nicht</translation>
+        </message>
+        <message>
+            <source>--password-store: %1 is neither file nor secret-service</source>
+            <translation>--password-store: %1 ist weder file noch secret-service</translation>
+        </message>
+        <message>
+            <source>--port: %1 is not a port number</source>
+            <translation>--port: %1 ist keine Portnummer</translation>
+        </message>
+        <message>
+            <source>unknown option %1 (see --help)</source>
+            <translation>unbekannte Option %1 (siehe --help)</translation>
+        </message>
+    </context>
+    <context>
+        <name>FilePasswordStore</name>
+        <message>
+            <source>private file store in %1</source>
+            <translation>privater Dateispeicher in %1</translation>
+        </message>
     </context>
     <context>
         <name>HeadlessFrontEnd</name>
@@ -378,6 +405,40 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         </message>
     </context>
     <context>
+        <name>LibrarySource</name>
+        <message>
+            <source>: %1 is a file, not a folder</source>
+            <translation>: %1 ist eine Datei, kein Ordner</translation>
+        </message>
+        <message>
+            <source>: no such file or folder</source>
+            <translation>: keine solche Datei und kein solcher Ordner</translation>
+        </message>
+    </context>
+    <context>
+        <name>LibraryXmlReader</name>
+        <message>
+            <source>out of memory</source>
+            <translation>nicht genug Arbeitsspeicher</translation>
+        </message>
+        <message>
+            <source>not a readable library file (line 1: Document is empty)</source>
+            <translation>keine lesbare Mediathek-Datei (Zeile 1: das Dokument ist leer)</translation>
+        </message>
+        <message>
+            <source>the library file ends early (line %1); it may have been cut short while being copied</source>
+            <translation>die Mediathek-Datei endet zu früh (Zeile %1); sie wurde vielleicht beim Kopieren abgeschnitten</translation>
+        </message>
+        <message>
+            <source>not a readable library file (line %1: %2)</source>
+            <translation>keine lesbare Mediathek-Datei (Zeile %1: %2)</translation>
+        </message>
+        <message>
+            <source>not a Music library file</source>
+            <translation>keine Mediathek-Datei von Musik</translation>
+        </message>
+    </context>
+    <context>
         <name>LoginItem</name>
         <message>
             <source>Could not enable Start at login: %1</source>
@@ -389,10 +450,55 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         </message>
     </context>
     <context>
+        <name>MusicFolderReader</name>
+        <message>
+            <source>%1: no such folder</source>
+            <translation>%1: diesen Ordner gibt es nicht</translation>
+        </message>
+        <message>
+            <source>%1: not a folder</source>
+            <translation>%1: kein Ordner</translation>
+        </message>
+        <message>
+            <source>%1: permission denied</source>
+            <translation>%1: Zugriff verweigert</translation>
+        </message>
+    </context>
+    <context>
         <name>PairService</name>
         <message>
             <source>The pairing request expired before it was answered; the watch can ask again.</source>
             <translation>Die Kopplungsanfrage ist abgelaufen, bevor sie beantwortet wurde; die Uhr kann erneut fragen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PasswordStoreError</name>
+        <message>
+            <source>an item already exists</source>
+            <translation>ein Eintrag ist schon vorhanden</translation>
+        </message>
+        <message>
+            <source>password store error %1</source>
+            <translation>Fehler %1 des Passwortspeichers</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlayerDatabaseReader</name>
+        <message>
+            <source>%1: the database is busy (the player is saving); trying again later</source>
+            <translation>%1: die Datenbank ist belegt (der Player speichert gerade); neuer Versuch später</translation>
+        </message>
+        <message>
+            <source>%1: no such file</source>
+            <translation>%1: diese Datei gibt es nicht</translation>
+        </message>
+        <message>
+            <source>%1: not a Strawberry or Clementine database</source>
+            <translation>%1: keine Datenbank von Strawberry oder Clementine</translation>
+        </message>
+        <message>
+            <source>%1: a database schema this version cannot read (schema version %2)</source>
+            <translation>%1: ein Datenbankschema, das diese Version nicht lesen kann (Schemaversion %2)</translation>
         </message>
     </context>
     <context>
@@ -410,6 +516,44 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
                 <numerusform>%1 Titel</numerusform>
                 <numerusform>%1 Titel</numerusform>
             </translation>
+        </message>
+    </context>
+    <context>
+        <name>RhythmboxReader</name>
+        <message>
+            <source>%1: out of memory</source>
+            <translation>%1: nicht genug Arbeitsspeicher</translation>
+        </message>
+        <message>
+            <source>%1: not readable at line %2: %3</source>
+            <translation>%1: nicht lesbar in Zeile %2: %3</translation>
+        </message>
+        <message>
+            <source>%1: not a Rhythmbox database</source>
+            <translation>%1: keine Rhythmbox-Datenbank</translation>
+        </message>
+        <message>
+            <source>%1: not a Rhythmbox playlists file</source>
+            <translation>%1: keine Wiedergabelisten-Datei von Rhythmbox</translation>
+        </message>
+    </context>
+    <context>
+        <name>SecretServiceStore</name>
+        <message>
+            <source>Secret Service (desktop keyring)</source>
+            <translation>Secret Service (Schlüsselbund der Arbeitsumgebung)</translation>
+        </message>
+        <message>
+            <source>the keyring that holds the password is locked</source>
+            <translation>der Schlüsselbund mit dem Passwort ist gesperrt</translation>
+        </message>
+        <message>
+            <source>there is no default keyring to store the password in</source>
+            <translation>es gibt keinen Standard-Schlüsselbund, in dem das Passwort gespeichert werden kann</translation>
+        </message>
+        <message>
+            <source>the default keyring is locked</source>
+            <translation>der Standard-Schlüsselbund ist gesperrt</translation>
         </message>
     </context>
     <context>
@@ -848,6 +992,61 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         </message>
     </context>
     <context>
+        <name>VividuConfigLoader</name>
+        <message>
+            <source>desktop keyring</source>
+            <translation>Schlüsselbund der Arbeitsumgebung</translation>
+        </message>
+        <message>
+            <source>private file store</source>
+            <translation>private Dateispeicher</translation>
+        </message>
+        <message>
+            <source>no Secret Service answers on the session bus</source>
+            <translation>auf dem Sitzungsbus antwortet kein Secret Service</translation>
+        </message>
+        <message>
+            <source>A stored password exists but can't be read. Delete the "%1" item for account "%2" with your desktop's passwords and keys manager (or the file of that name in the file store), and relaunch.</source>
+            <translation>Ein gespeichertes Passwort ist vorhanden, kann aber nicht gelesen werden. Löschen Sie den Eintrag „%1“ für das Konto „%2“ in der Passwortverwaltung Ihrer Arbeitsumgebung (oder die Datei dieses Namens im Dateispeicher) und starten Sie neu.</translation>
+        </message>
+        <message>
+            <source>The %1 is unavailable: %2</source>
+            <translation>Der %1 ist nicht erreichbar: %2</translation>
+        </message>
+        <message>
+            <source>settings file</source>
+            <translation>Einstellungsdatei</translation>
+        </message>
+        <message>
+            <source>the password is kept in the desktop keyring, and no Secret Service answers on the session bus</source>
+            <translation>das Passwort liegt im Schlüsselbund der Arbeitsumgebung, und auf dem Sitzungsbus antwortet kein Secret Service</translation>
+        </message>
+        <message>
+            <source>Could not move the password: %1</source>
+            <translation>Das Passwort konnte nicht verschoben werden: %1</translation>
+        </message>
+        <message>
+            <source>Could not create a password: the system's secure random source failed</source>
+            <translation>Es konnte kein Passwort erzeugt werden: die sichere Zufallsquelle des Systems hat versagt</translation>
+        </message>
+        <message>
+            <source>The password kept in the %1 is gone, so a new one was made: watches paired before must pair again.</source>
+            <translation>Das aufbewahrte Passwort ist verschwunden (%1), daher wurde ein neues erzeugt: Bisher gekoppelte Uhren müssen neu gekoppelt werden.</translation>
+        </message>
+        <message>
+            <source>The desktop keyring cannot store the password (%1); it is kept in a private file: %2</source>
+            <translation>Der Schlüsselbund der Arbeitsumgebung kann das Passwort nicht speichern (%1); es wird in einer privaten Datei aufbewahrt: %2</translation>
+        </message>
+        <message>
+            <source>Could not move the password from the settings file into the %1: %2</source>
+            <translation>Das Passwort konnte nicht aus der Einstellungsdatei verschoben werden (%1): %2</translation>
+        </message>
+        <message>
+            <source>Could not store the password in the %1: %2</source>
+            <translation>Das Passwort konnte nicht gespeichert werden (%1): %2</translation>
+        </message>
+    </context>
+    <context>
         <name>main</name>
         <message>
             <source>The password is now kept in the %1.
@@ -862,6 +1061,22 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         <message>
             <source>Orvella Vividu is already running.</source>
             <translation>Orvella Vividu läuft bereits.</translation>
+        </message>
+        <message>
+            <source>no password to move: %1</source>
+            <translation>kein Passwort zum Verschieben: %1</translation>
+        </message>
+        <message>
+            <source>none is stored</source>
+            <translation>keines ist gespeichert</translation>
+        </message>
+        <message>
+            <source>could not move the password: %1</source>
+            <translation>das Passwort konnte nicht verschoben werden: %1</translation>
+        </message>
+        <message>
+            <source>cannot tell whether another bridge runs (%1); starting anyway</source>
+            <translation>es lässt sich nicht feststellen, ob schon eine Brücke läuft (%1); der Start geht trotzdem weiter</translation>
         </message>
     </context>
 </TS>

@@ -273,6 +273,33 @@ Pone tu biblioteca de música a disposición de la app de reloj Orvella en tu re
   --help            mostrar esta ayuda y salir
 </translation>
         </message>
+        <message>
+            <source>%1 needs a value</source>
+            <translation>%1 necesita un valor</translation>
+        </message>
+        <message>
+            <source>--library: %1 does not exist</source>
+            <translation>--library: %1 no existe</translation>
+        </message>
+        <message>
+            <source>--password-store: %1 is neither file nor secret-service</source>
+            <translation>--password-store: %1 no es ni file ni secret-service</translation>
+        </message>
+        <message>
+            <source>--port: %1 is not a port number</source>
+            <translation>--port: %1 no es un número de puerto</translation>
+        </message>
+        <message>
+            <source>unknown option %1 (see --help)</source>
+            <translation>opción desconocida %1 (consulta --help)</translation>
+        </message>
+    </context>
+    <context>
+        <name>FilePasswordStore</name>
+        <message>
+            <source>private file store in %1</source>
+            <translation>almacén de archivos privado en %1</translation>
+        </message>
     </context>
     <context>
         <name>HeadlessFrontEnd</name>
@@ -378,6 +405,40 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         </message>
     </context>
     <context>
+        <name>LibrarySource</name>
+        <message>
+            <source>: %1 is a file, not a folder</source>
+            <translation>: %1 es un archivo, no una carpeta</translation>
+        </message>
+        <message>
+            <source>: no such file or folder</source>
+            <translation>: no existe el archivo o la carpeta</translation>
+        </message>
+    </context>
+    <context>
+        <name>LibraryXmlReader</name>
+        <message>
+            <source>out of memory</source>
+            <translation>no hay memoria suficiente</translation>
+        </message>
+        <message>
+            <source>not a readable library file (line 1: Document is empty)</source>
+            <translation>no es un archivo de biblioteca legible (línea 1: el documento está vacío)</translation>
+        </message>
+        <message>
+            <source>the library file ends early (line %1); it may have been cut short while being copied</source>
+            <translation>el archivo de biblioteca termina antes de tiempo (línea %1); puede que se cortara al copiarlo</translation>
+        </message>
+        <message>
+            <source>not a readable library file (line %1: %2)</source>
+            <translation>no es un archivo de biblioteca legible (línea %1: %2)</translation>
+        </message>
+        <message>
+            <source>not a Music library file</source>
+            <translation>no es un archivo de biblioteca de Música</translation>
+        </message>
+    </context>
+    <context>
         <name>LoginItem</name>
         <message>
             <source>Could not enable Start at login: %1</source>
@@ -389,10 +450,55 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         </message>
     </context>
     <context>
+        <name>MusicFolderReader</name>
+        <message>
+            <source>%1: no such folder</source>
+            <translation>%1: no existe esa carpeta</translation>
+        </message>
+        <message>
+            <source>%1: not a folder</source>
+            <translation>%1: no es una carpeta</translation>
+        </message>
+        <message>
+            <source>%1: permission denied</source>
+            <translation>%1: permiso denegado</translation>
+        </message>
+    </context>
+    <context>
         <name>PairService</name>
         <message>
             <source>The pairing request expired before it was answered; the watch can ask again.</source>
             <translation>La solicitud de vinculación caducó antes de recibir respuesta; el reloj puede volver a pedirla.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PasswordStoreError</name>
+        <message>
+            <source>an item already exists</source>
+            <translation>ya existe un elemento</translation>
+        </message>
+        <message>
+            <source>password store error %1</source>
+            <translation>error %1 del almacén de contraseñas</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlayerDatabaseReader</name>
+        <message>
+            <source>%1: the database is busy (the player is saving); trying again later</source>
+            <translation>%1: la base de datos está ocupada (el reproductor está guardando); se volverá a intentar más tarde</translation>
+        </message>
+        <message>
+            <source>%1: no such file</source>
+            <translation>%1: no existe ese archivo</translation>
+        </message>
+        <message>
+            <source>%1: not a Strawberry or Clementine database</source>
+            <translation>%1: no es una base de datos de Strawberry ni de Clementine</translation>
+        </message>
+        <message>
+            <source>%1: a database schema this version cannot read (schema version %2)</source>
+            <translation>%1: un esquema de base de datos que esta versión no sabe leer (versión de esquema %2)</translation>
         </message>
     </context>
     <context>
@@ -410,6 +516,44 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
                 <numerusform>%1 canción</numerusform>
                 <numerusform>%1 canciones</numerusform>
             </translation>
+        </message>
+    </context>
+    <context>
+        <name>RhythmboxReader</name>
+        <message>
+            <source>%1: out of memory</source>
+            <translation>%1: no hay memoria suficiente</translation>
+        </message>
+        <message>
+            <source>%1: not readable at line %2: %3</source>
+            <translation>%1: no se puede leer en la línea %2: %3</translation>
+        </message>
+        <message>
+            <source>%1: not a Rhythmbox database</source>
+            <translation>%1: no es una base de datos de Rhythmbox</translation>
+        </message>
+        <message>
+            <source>%1: not a Rhythmbox playlists file</source>
+            <translation>%1: no es un archivo de listas de Rhythmbox</translation>
+        </message>
+    </context>
+    <context>
+        <name>SecretServiceStore</name>
+        <message>
+            <source>Secret Service (desktop keyring)</source>
+            <translation>Secret Service (depósito de claves del escritorio)</translation>
+        </message>
+        <message>
+            <source>the keyring that holds the password is locked</source>
+            <translation>el depósito de claves que guarda la contraseña está bloqueado</translation>
+        </message>
+        <message>
+            <source>there is no default keyring to store the password in</source>
+            <translation>no hay ningún depósito de claves predeterminado donde guardar la contraseña</translation>
+        </message>
+        <message>
+            <source>the default keyring is locked</source>
+            <translation>el depósito de claves predeterminado está bloqueado</translation>
         </message>
     </context>
     <context>
@@ -848,6 +992,61 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         </message>
     </context>
     <context>
+        <name>VividuConfigLoader</name>
+        <message>
+            <source>desktop keyring</source>
+            <translation>depósito de claves del escritorio</translation>
+        </message>
+        <message>
+            <source>private file store</source>
+            <translation>almacén de archivos privado</translation>
+        </message>
+        <message>
+            <source>no Secret Service answers on the session bus</source>
+            <translation>ningún Secret Service responde en el bus de sesión</translation>
+        </message>
+        <message>
+            <source>A stored password exists but can't be read. Delete the "%1" item for account "%2" with your desktop's passwords and keys manager (or the file of that name in the file store), and relaunch.</source>
+            <translation>Hay una contraseña guardada, pero no se puede leer. Borra el elemento «%1» de la cuenta «%2» en el gestor de contraseñas y claves de tu escritorio (o el archivo con ese nombre en el almacén de archivos) y vuelve a abrir la aplicación.</translation>
+        </message>
+        <message>
+            <source>The %1 is unavailable: %2</source>
+            <translation>El %1 no está disponible: %2</translation>
+        </message>
+        <message>
+            <source>settings file</source>
+            <translation>archivo de ajustes</translation>
+        </message>
+        <message>
+            <source>the password is kept in the desktop keyring, and no Secret Service answers on the session bus</source>
+            <translation>la contraseña está en el depósito de claves del escritorio y ningún Secret Service responde en el bus de sesión</translation>
+        </message>
+        <message>
+            <source>Could not move the password: %1</source>
+            <translation>No se ha podido mover la contraseña: %1</translation>
+        </message>
+        <message>
+            <source>Could not create a password: the system's secure random source failed</source>
+            <translation>No se ha podido crear una contraseña: ha fallado la fuente aleatoria segura del sistema</translation>
+        </message>
+        <message>
+            <source>The password kept in the %1 is gone, so a new one was made: watches paired before must pair again.</source>
+            <translation>La contraseña guardada aquí ha desaparecido (%1), así que se ha creado una nueva: los relojes vinculados antes deben vincularse de nuevo.</translation>
+        </message>
+        <message>
+            <source>The desktop keyring cannot store the password (%1); it is kept in a private file: %2</source>
+            <translation>El depósito de claves del escritorio no puede guardar la contraseña (%1); se guarda en un archivo privado: %2</translation>
+        </message>
+        <message>
+            <source>Could not move the password from the settings file into the %1: %2</source>
+            <translation>No se ha podido mover la contraseña del archivo de ajustes a este almacén (%1): %2</translation>
+        </message>
+        <message>
+            <source>Could not store the password in the %1: %2</source>
+            <translation>No se ha podido guardar la contraseña (%1): %2</translation>
+        </message>
+    </context>
+    <context>
         <name>main</name>
         <message>
             <source>The password is now kept in the %1.
@@ -862,6 +1061,22 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         <message>
             <source>Orvella Vividu is already running.</source>
             <translation>Orvella Vividu ya está en marcha.</translation>
+        </message>
+        <message>
+            <source>no password to move: %1</source>
+            <translation>no hay contraseña que mover: %1</translation>
+        </message>
+        <message>
+            <source>none is stored</source>
+            <translation>no hay ninguna guardada</translation>
+        </message>
+        <message>
+            <source>could not move the password: %1</source>
+            <translation>no se ha podido mover la contraseña: %1</translation>
+        </message>
+        <message>
+            <source>cannot tell whether another bridge runs (%1); starting anyway</source>
+            <translation>no se puede saber si ya funciona otro puente (%1); se inicia de todos modos</translation>
         </message>
     </context>
 </TS>

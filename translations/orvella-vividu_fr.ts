@@ -273,6 +273,33 @@ Rend votre bibliothèque musicale accessible à l’application de montre Orvell
   --help            afficher cette aide et quitter
 </translation>
         </message>
+        <message>
+            <source>%1 needs a value</source>
+            <translation>%1 demande une valeur</translation>
+        </message>
+        <message>
+            <source>--library: %1 does not exist</source>
+            <translation>--library : %1 n’existe pas</translation>
+        </message>
+        <message>
+            <source>--password-store: %1 is neither file nor secret-service</source>
+            <translation>--password-store : %1 n’est ni file ni secret-service</translation>
+        </message>
+        <message>
+            <source>--port: %1 is not a port number</source>
+            <translation>--port : %1 n’est pas un numéro de port</translation>
+        </message>
+        <message>
+            <source>unknown option %1 (see --help)</source>
+            <translation>option inconnue %1 (voir --help)</translation>
+        </message>
+    </context>
+    <context>
+        <name>FilePasswordStore</name>
+        <message>
+            <source>private file store in %1</source>
+            <translation>stockage de fichiers privé dans %1</translation>
+        </message>
     </context>
     <context>
         <name>HeadlessFrontEnd</name>
@@ -378,6 +405,40 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         </message>
     </context>
     <context>
+        <name>LibrarySource</name>
+        <message>
+            <source>: %1 is a file, not a folder</source>
+            <translation> : %1 est un fichier, pas un dossier</translation>
+        </message>
+        <message>
+            <source>: no such file or folder</source>
+            <translation> : fichier ou dossier introuvable</translation>
+        </message>
+    </context>
+    <context>
+        <name>LibraryXmlReader</name>
+        <message>
+            <source>out of memory</source>
+            <translation>mémoire insuffisante</translation>
+        </message>
+        <message>
+            <source>not a readable library file (line 1: Document is empty)</source>
+            <translation>fichier de bibliothèque illisible (ligne 1 : le document est vide)</translation>
+        </message>
+        <message>
+            <source>the library file ends early (line %1); it may have been cut short while being copied</source>
+            <translation>le fichier de bibliothèque s’arrête trop tôt (ligne %1) ; il a peut-être été tronqué pendant la copie</translation>
+        </message>
+        <message>
+            <source>not a readable library file (line %1: %2)</source>
+            <translation>fichier de bibliothèque illisible (ligne %1 : %2)</translation>
+        </message>
+        <message>
+            <source>not a Music library file</source>
+            <translation>pas un fichier de bibliothèque de Musique</translation>
+        </message>
+    </context>
+    <context>
         <name>LoginItem</name>
         <message>
             <source>Could not enable Start at login: %1</source>
@@ -389,10 +450,55 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         </message>
     </context>
     <context>
+        <name>MusicFolderReader</name>
+        <message>
+            <source>%1: no such folder</source>
+            <translation>%1 : dossier introuvable</translation>
+        </message>
+        <message>
+            <source>%1: not a folder</source>
+            <translation>%1 : ce n’est pas un dossier</translation>
+        </message>
+        <message>
+            <source>%1: permission denied</source>
+            <translation>%1 : accès refusé</translation>
+        </message>
+    </context>
+    <context>
         <name>PairService</name>
         <message>
             <source>The pairing request expired before it was answered; the watch can ask again.</source>
             <translation>La demande d’association a expiré avant d’obtenir une réponse ; la montre peut la renouveler.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PasswordStoreError</name>
+        <message>
+            <source>an item already exists</source>
+            <translation>un élément existe déjà</translation>
+        </message>
+        <message>
+            <source>password store error %1</source>
+            <translation>erreur %1 du stockage de mots de passe</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlayerDatabaseReader</name>
+        <message>
+            <source>%1: the database is busy (the player is saving); trying again later</source>
+            <translation>%1 : la base de données est occupée (le lecteur enregistre) ; nouvel essai plus tard</translation>
+        </message>
+        <message>
+            <source>%1: no such file</source>
+            <translation>%1 : fichier introuvable</translation>
+        </message>
+        <message>
+            <source>%1: not a Strawberry or Clementine database</source>
+            <translation>%1 : pas une base de données Strawberry ou Clementine</translation>
+        </message>
+        <message>
+            <source>%1: a database schema this version cannot read (schema version %2)</source>
+            <translation>%1 : un schéma de base de données que cette version ne sait pas lire (version de schéma %2)</translation>
         </message>
     </context>
     <context>
@@ -410,6 +516,44 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
                 <numerusform>%1 morceau</numerusform>
                 <numerusform>%1 morceaux</numerusform>
             </translation>
+        </message>
+    </context>
+    <context>
+        <name>RhythmboxReader</name>
+        <message>
+            <source>%1: out of memory</source>
+            <translation>%1 : mémoire insuffisante</translation>
+        </message>
+        <message>
+            <source>%1: not readable at line %2: %3</source>
+            <translation>%1 : illisible à la ligne %2 : %3</translation>
+        </message>
+        <message>
+            <source>%1: not a Rhythmbox database</source>
+            <translation>%1 : pas une base de données Rhythmbox</translation>
+        </message>
+        <message>
+            <source>%1: not a Rhythmbox playlists file</source>
+            <translation>%1 : pas un fichier de listes de lecture Rhythmbox</translation>
+        </message>
+    </context>
+    <context>
+        <name>SecretServiceStore</name>
+        <message>
+            <source>Secret Service (desktop keyring)</source>
+            <translation>Secret Service (trousseau du bureau)</translation>
+        </message>
+        <message>
+            <source>the keyring that holds the password is locked</source>
+            <translation>le trousseau qui contient le mot de passe est verrouillé</translation>
+        </message>
+        <message>
+            <source>there is no default keyring to store the password in</source>
+            <translation>aucun trousseau par défaut où enregistrer le mot de passe</translation>
+        </message>
+        <message>
+            <source>the default keyring is locked</source>
+            <translation>le trousseau par défaut est verrouillé</translation>
         </message>
     </context>
     <context>
@@ -848,6 +992,61 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         </message>
     </context>
     <context>
+        <name>VividuConfigLoader</name>
+        <message>
+            <source>desktop keyring</source>
+            <translation>trousseau du bureau</translation>
+        </message>
+        <message>
+            <source>private file store</source>
+            <translation>stockage de fichiers privé</translation>
+        </message>
+        <message>
+            <source>no Secret Service answers on the session bus</source>
+            <translation>aucun Secret Service ne répond sur le bus de session</translation>
+        </message>
+        <message>
+            <source>A stored password exists but can't be read. Delete the "%1" item for account "%2" with your desktop's passwords and keys manager (or the file of that name in the file store), and relaunch.</source>
+            <translation>Un mot de passe enregistré existe mais ne peut pas être lu. Supprimez l’élément « %1 » du compte « %2 » dans le gestionnaire de mots de passe et de clés de votre bureau (ou le fichier de ce nom dans le stockage de fichiers), puis relancez.</translation>
+        </message>
+        <message>
+            <source>The %1 is unavailable: %2</source>
+            <translation>Le %1 est indisponible : %2</translation>
+        </message>
+        <message>
+            <source>settings file</source>
+            <translation>fichier de réglages</translation>
+        </message>
+        <message>
+            <source>the password is kept in the desktop keyring, and no Secret Service answers on the session bus</source>
+            <translation>le mot de passe est conservé dans le trousseau du bureau, et aucun Secret Service ne répond sur le bus de session</translation>
+        </message>
+        <message>
+            <source>Could not move the password: %1</source>
+            <translation>Impossible de déplacer le mot de passe : %1</translation>
+        </message>
+        <message>
+            <source>Could not create a password: the system's secure random source failed</source>
+            <translation>Impossible de créer un mot de passe : la source aléatoire sûre du système a échoué</translation>
+        </message>
+        <message>
+            <source>The password kept in the %1 is gone, so a new one was made: watches paired before must pair again.</source>
+            <translation>Le mot de passe conservé ici a disparu (%1), un nouveau a donc été créé : les montres associées auparavant doivent être associées à nouveau.</translation>
+        </message>
+        <message>
+            <source>The desktop keyring cannot store the password (%1); it is kept in a private file: %2</source>
+            <translation>Le trousseau du bureau ne peut pas enregistrer le mot de passe (%1) ; il est conservé dans un fichier privé : %2</translation>
+        </message>
+        <message>
+            <source>Could not move the password from the settings file into the %1: %2</source>
+            <translation>Impossible de déplacer le mot de passe du fichier de réglages vers ce stockage (%1) : %2</translation>
+        </message>
+        <message>
+            <source>Could not store the password in the %1: %2</source>
+            <translation>Impossible d’enregistrer le mot de passe (%1) : %2</translation>
+        </message>
+    </context>
+    <context>
         <name>main</name>
         <message>
             <source>The password is now kept in the %1.
@@ -862,6 +1061,22 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         <message>
             <source>Orvella Vividu is already running.</source>
             <translation>Orvella Vividu est déjà en cours d’exécution.</translation>
+        </message>
+        <message>
+            <source>no password to move: %1</source>
+            <translation>aucun mot de passe à déplacer : %1</translation>
+        </message>
+        <message>
+            <source>none is stored</source>
+            <translation>aucun n’est enregistré</translation>
+        </message>
+        <message>
+            <source>could not move the password: %1</source>
+            <translation>impossible de déplacer le mot de passe : %1</translation>
+        </message>
+        <message>
+            <source>cannot tell whether another bridge runs (%1); starting anyway</source>
+            <translation>impossible de savoir si un autre pont fonctionne déjà (%1) ; démarrage malgré tout</translation>
         </message>
     </context>
 </TS>

@@ -17,7 +17,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             if (i + 1 < arguments.size()) {
                 return arguments[++i];
             }
-            line.error = QStringLiteral("%1 needs a value").arg(name);
+            line.error = QCoreApplication::translate("CommandLine", "%1 needs a value").arg(name);
             return std::nullopt;
         };
         if (argument == QLatin1String("--headless")) {
@@ -37,7 +37,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             }
             const QFileInfo info(*path);
             if (!info.exists()) {
-                line.error = QStringLiteral("--library: %1 does not exist").arg(*path);
+                line.error = QCoreApplication::translate("CommandLine", "--library: %1 does not exist").arg(*path);
                 return line;
             }
             line.library = info.absoluteFilePath();
@@ -48,7 +48,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
                 return line;
             }
             if (*store != QLatin1String("file") && *store != QLatin1String("secret-service")) {
-                line.error = QStringLiteral("--password-store: %1 is neither file nor secret-service").arg(*store);
+                line.error = QCoreApplication::translate("CommandLine", "--password-store: %1 is neither file nor secret-service").arg(*store);
                 return line;
             }
             line.passwordStore = *store;
@@ -60,12 +60,12 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             bool ok = false;
             const uint number = text->toUInt(&ok);
             if (!ok || number == 0 || number > 65535) {
-                line.error = QStringLiteral("--port: %1 is not a port number").arg(*text);
+                line.error = QCoreApplication::translate("CommandLine", "--port: %1 is not a port number").arg(*text);
                 return line;
             }
             line.port = static_cast<uint16_t>(number);
         } else {
-            line.error = QStringLiteral("unknown option %1 (see --help)").arg(argument);
+            line.error = QCoreApplication::translate("CommandLine", "unknown option %1 (see --help)").arg(argument);
             return line;
         }
     }

@@ -107,12 +107,16 @@ int movePassword(const QString& storeName, SettingsStore& settings) {
     const PasswordHomes::Home home = *PasswordHomes::homeNamed(storeName);
     const VividuConfig config = VividuConfigLoader::load(homes, settings);
     if (config.password.isEmpty()) {
-        std::fprintf(stderr, "orvella-vividu: no password to move: %s\n",
-                     qPrintable(config.passwordError.value_or(QStringLiteral("none is stored"))));
+        std::fprintf(stderr, "orvella-vividu: %s\n",
+                     qPrintable(QCoreApplication::translate("main", "no password to move: %1")
+                                    .arg(config.passwordError.value_or(
+                                        QCoreApplication::translate("main", "none is stored")))));
         return 1;
     }
     if (const std::optional<PasswordStoreError> failure = VividuConfigLoader::moveInto(homes, home, config.password, settings)) {
-        std::fprintf(stderr, "orvella-vividu: could not move the password: %s\n", qPrintable(failure->description()));
+        std::fprintf(stderr, "orvella-vividu: %s\n",
+                     qPrintable(QCoreApplication::translate("main", "could not move the password: %1")
+                                    .arg(failure->description())));
         return 1;
     }
     printOut(QCoreApplication::translate("main", "The password is now kept in the %1.\n").arg(homes.store(home)->description()));
@@ -125,8 +129,10 @@ QString alreadyRunningText(pid_t pid) {
 }
 
 void warnWithoutLock(const SingleInstance& instance) {
-    std::fprintf(stderr, "orvella-vividu: cannot tell whether another bridge runs (%s); starting anyway\n",
-                 qPrintable(instance.error()));
+    std::fprintf(stderr, "orvella-vividu: %s\n",
+                 qPrintable(QCoreApplication::translate("main", "cannot tell whether another bridge runs (%1); "
+                                                                "starting anyway")
+                                .arg(instance.error())));
 }
 
 } // namespace
@@ -138,7 +144,10 @@ int main(int argc, char** argv) {
     }
     const CommandLine options = CommandLine::parse(arguments);
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(options.error));
+        // Told in the user's language: read again once the translations are there.
+        QCoreApplication app(argc, argv);
+        describeApplication();
+        std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(CommandLine::parse(arguments).error));
         return 2;
     }
     if (options.help) {

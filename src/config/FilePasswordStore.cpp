@@ -3,6 +3,7 @@
 #include "base/XdgPaths.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -71,7 +72,7 @@ std::optional<PasswordStoreError> FilePasswordStore::remove(const QString& servi
 }
 
 QString FilePasswordStore::description() const {
-    return QStringLiteral("private file store in %1").arg(folder_);
+    return QCoreApplication::translate("FilePasswordStore", "private file store in %1").arg(folder_);
 }
 
 PasswordStore::ReadResult FilePasswordStore::read(const QString& service, const QString& account) {

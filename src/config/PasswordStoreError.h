@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -19,11 +20,11 @@ struct PasswordStoreError {
 
     QString description() const {
         if (kind == Kind::itemAlreadyExists) {
-            return QStringLiteral("an item already exists");
+            return QCoreApplication::translate("PasswordStoreError", "an item already exists");
         }
         if (storeMessage && !storeMessage->isEmpty()) {
             return *storeMessage;
         }
-        return QStringLiteral("password store error %1").arg(status);
+        return QCoreApplication::translate("PasswordStoreError", "password store error %1").arg(status);
     }
 };

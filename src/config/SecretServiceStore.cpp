@@ -3,6 +3,7 @@
 
 #include "config/SecretServiceStore.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace {
@@ -96,7 +97,7 @@ std::optional<PasswordStoreError> SecretServiceStore::remove(const QString& serv
 }
 
 QString SecretServiceStore::description() const {
-    return QStringLiteral("Secret Service (desktop keyring)");
+    return QCoreApplication::translate("SecretServiceStore", "Secret Service (desktop keyring)");
 }
 
 PasswordStore::ReadResult SecretServiceStore::read(const QString& service, const QString& account) {
@@ -117,7 +118,7 @@ PasswordStore::ReadResult SecretServiceStore::read(const QString& service, const
     if (secret_item_get_locked(item)) {
         freeItems(items);
         // Not the same as "no item": creating a new password now would strand the stored one.
-        return PasswordStoreError::unhandled(-2, QStringLiteral("the keyring that holds the password is locked"));
+        return PasswordStoreError::unhandled(-2, QCoreApplication::translate("SecretServiceStore", "the keyring that holds the password is locked"));
     }
     SecretValue* value = secret_item_get_secret(item);
     if (!value) {
@@ -161,7 +162,7 @@ std::optional<PasswordStoreError> SecretServiceStore::save(const QString& value,
         if (error) {
             return fromGError(error);
         }
-        return PasswordStoreError::unhandled(-3, QStringLiteral("there is no default keyring to store the password in"));
+        return PasswordStoreError::unhandled(-3, QCoreApplication::translate("SecretServiceStore", "there is no default keyring to store the password in"));
     }
     if (secret_collection_get_locked(collection)) {
         GList* objects = g_list_append(nullptr, collection);
@@ -172,7 +173,7 @@ std::optional<PasswordStoreError> SecretServiceStore::save(const QString& value,
         if (secret_collection_get_locked(collection)) {
             g_object_unref(collection);
             g_clear_error(&error);
-            return PasswordStoreError::unhandled(-2, QStringLiteral("the default keyring is locked"));
+            return PasswordStoreError::unhandled(-2, QCoreApplication::translate("SecretServiceStore", "the default keyring is locked"));
         }
     }
     const QByteArray utf8 = value.toUtf8();

@@ -1,5 +1,6 @@
 #include "config/VividuConfigLoader.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QUuid>
 #include <cstring>
@@ -43,7 +44,8 @@ Home otherHome(Home home) { return home == Home::secretService ? Home::file : Ho
 
 // The home in the user's words.
 QString homeNoun(Home home) {
-    return home == Home::secretService ? QStringLiteral("desktop keyring") : QStringLiteral("private file store");
+    return home == Home::secretService ? QCoreApplication::translate("VividuConfigLoader", "desktop keyring")
+                                       : QCoreApplication::translate("VividuConfigLoader", "private file store");
 }
 
 const QString& serviceName() {
@@ -80,7 +82,7 @@ std::optional<PasswordStoreError> saveIn(const PasswordHomes& homes, Home home, 
                                     SettingsStore& settings) {
     PasswordStore* store = homes.store(home);
     if (!store) {
-        return PasswordStoreError::unhandled(-4, QStringLiteral("no Secret Service answers on the session bus"));
+        return PasswordStoreError::unhandled(-4, QCoreApplication::translate("VividuConfigLoader", "no Secret Service answers on the session bus"));
     }
     if (std::optional<PasswordStoreError> failure = store->save(password, serviceName(), vividuUserName)) {
         return failure;
@@ -91,7 +93,7 @@ std::optional<PasswordStoreError> saveIn(const PasswordHomes& homes, Home home, 
 
 VividuConfig unreadableItem() {
     return {QString(),
-            QStringLiteral("A stored password exists but can't be read. Delete the \"%1\" item for account \"%2\" "
+            QCoreApplication::translate("VividuConfigLoader", "A stored password exists but can't be read. Delete the \"%1\" item for account \"%2\" "
                            "with your desktop's passwords and keys manager (or the file of that name in the file "
                            "store), and relaunch.")
                 .arg(serviceName(), vividuUserName),
@@ -107,16 +109,16 @@ VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings
     const auto unavailable = [&](Home home, const PasswordStoreError& failure) {
         const QString legacy = settings.readText(legacyKey).value_or(QString());
         return VividuConfig{legacy,
-                            QStringLiteral("The %1 is unavailable: ").arg(homeNoun(home)) + failure.description(),
+                            QCoreApplication::translate("VividuConfigLoader", "The %1 is unavailable: %2").arg(homeNoun(home), failure.description()),
                             legacy.isEmpty() ? homes.store(home) ? homes.store(home)->description() : homeNoun(home)
-                                             : QStringLiteral("settings file")};
+                                             : QCoreApplication::translate("VividuConfigLoader", "settings file")};
     };
 
     if (recorded) {
         // The password lives where it was put; a second one is never made while it cannot be read.
         if (!homes.store(*recorded)) {
             return unavailable(*recorded, PasswordStoreError::unhandled(
-                -4, QStringLiteral("the password is kept in the desktop keyring, and no Secret Service answers on "
+                -4, QCoreApplication::translate("VividuConfigLoader", "the password is kept in the desktop keyring, and no Secret Service answers on "
                                    "the session bus")));
         }
         const Holding home = readHome(homes, *recorded);
@@ -131,7 +133,7 @@ VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings
         if (other.password) {
             if (std::optional<PasswordStoreError> failure = moveInto(homes, *recorded, *other.password, settings)) {
                 return found(homes, otherHome(*recorded), *other.password,
-                             QStringLiteral("Could not move the password: ") + failure->description());
+                             QCoreApplication::translate("VividuConfigLoader", "Could not move the password: %1").arg(failure->description()));
             }
             return found(homes, *recorded, *other.password);
         }
@@ -163,13 +165,13 @@ VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings
     } else if (const std::optional<QString> generated = generatePassword(random)) {
         password = *generated;
     } else {
-        return {QString(), QStringLiteral("Could not create a password: the system's secure random source failed"),
+        return {QString(), QCoreApplication::translate("VividuConfigLoader", "Could not create a password: the system's secure random source failed"),
                 QString()};
     }
     QStringList notices;
     if (recorded && !migrating) {
         // The recorded home answered and neither home holds it: it is gone for good.
-        notices << QStringLiteral("The password kept in the %1 is gone, so a new one was made: watches paired "
+        notices << QCoreApplication::translate("VividuConfigLoader", "The password kept in the %1 is gone, so a new one was made: watches paired "
                                   "before must pair again.")
                        .arg(homes.store(*recorded)->description());
     }
@@ -183,7 +185,7 @@ VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings
         home = Home::file;
         failure = saveIn(homes, home, password, settings);
         if (!failure) {
-            notices << QStringLiteral("The desktop keyring cannot store the password (%1); it is kept in a private "
+            notices << QCoreApplication::translate("VividuConfigLoader", "The desktop keyring cannot store the password (%1); it is kept in a private "
                                       "file: %2")
                            .arg(keyringFailure->description(),
                                 homes.store(Home::file)->itemPath(serviceName(), vividuUserName));
@@ -196,16 +198,15 @@ VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings
         if (migrating) {
             // It stays where it was (the settings file) and works as before; moving it is tried again.
             return {password,
-                    QStringLiteral("Could not move the password from the settings file into the %1: ")
-                            .arg(homes.store(home)->description()) +
-                        failure->description(),
+                    QCoreApplication::translate("VividuConfigLoader", "Could not move the password from the settings file into the %1: %2")
+                        .arg(homes.store(home)->description(), failure->description()),
                     QString()};
         }
         // A password that is not stored is never handed out: a watch paired with it would be
         // locked out at the next start.
         return {QString(),
-                QStringLiteral("Could not store the password in the %1: ").arg(homes.store(home)->description()) +
-                    failure->description(),
+                QCoreApplication::translate("VividuConfigLoader", "Could not store the password in the %1: %2")
+                    .arg(homes.store(home)->description(), failure->description()),
                 QString()};
     }
     if (migrating) {
@@ -226,7 +227,7 @@ std::optional<PasswordStoreError> moveInto(const PasswordHomes& homes, PasswordH
                                       SettingsStore& settings) {
     PasswordStore* target = homes.store(to);
     if (!target) {
-        return PasswordStoreError::unhandled(-4, QStringLiteral("no Secret Service answers on the session bus"));
+        return PasswordStoreError::unhandled(-4, QCoreApplication::translate("VividuConfigLoader", "no Secret Service answers on the session bus"));
     }
     // Written in the new home first, then removed from the old one: never lost in between.
     if (std::optional<PasswordStoreError> failure = target->save(password, serviceName(), vividuUserName)) {

@@ -7,6 +7,7 @@
 #include "library/PlayerLibraries.h"
 #include "library/RhythmboxReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -59,12 +60,12 @@ QString LibrarySource::missingReason(const QString& path) {
          ancestor = QFileInfo(ancestor.absolutePath())) {
         if (ancestor.exists()) {
             if (!ancestor.isDir()) {
-                return QStringLiteral(": %1 is a file, not a folder").arg(ancestor.absoluteFilePath());
+                return QCoreApplication::translate("LibrarySource", ": %1 is a file, not a folder").arg(ancestor.absoluteFilePath());
             }
             break;
         }
     }
-    return QStringLiteral(": no such file or folder");
+    return QCoreApplication::translate("LibrarySource", ": no such file or folder");
 }
 
 QString LibrarySource::musicFolderOverride() const {

@@ -3,6 +3,7 @@
 #include "library/TrackRules.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <array>
@@ -471,7 +472,7 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
     xmlParserCtxtPtr xml = xmlCreatePushParserCtxt(&handler, &parser, nullptr, 0, nullptr);
     if (!xml) {
         ::close(fd);
-        return failure(path, QStringLiteral("out of memory"));
+        return failure(path, QCoreApplication::translate("LibraryXmlReader", "out of memory"));
     }
     xmlCtxtUseOptions(xml, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     bool empty = true;
@@ -485,7 +486,7 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
             break;
         }
         if (n == 0 && empty) {
-            error = failure(path, QStringLiteral("not a readable library file (line 1: Document is empty)"));
+            error = failure(path, QCoreApplication::translate("LibraryXmlReader", "not a readable library file (line 1: Document is empty)"));
             break;
         }
         empty = false;
@@ -497,7 +498,7 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
             const xmlError* problem = xmlCtxtGetLastError(xml);
             if (n == 0) {
                 // Everything read was well-formed so far: the file stops in the middle.
-                error = failure(path, QStringLiteral("the library file ends early (line %1); it may have been "
+                error = failure(path, QCoreApplication::translate("LibraryXmlReader", "the library file ends early (line %1); it may have been "
                                                      "cut short while being copied")
                                           .arg(problem ? problem->line : 0));
                 break;
@@ -505,7 +506,7 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
             const QString what = problem && problem->message
                                      ? QString::fromUtf8(problem->message).trimmed()
                                      : QStringLiteral("not well-formed");
-            error = failure(path, QStringLiteral("not a readable library file (line %1: %2)")
+            error = failure(path, QCoreApplication::translate("LibraryXmlReader", "not a readable library file (line %1: %2)")
                                       .arg(problem ? problem->line : 0)
                                       .arg(what));
             break;
@@ -523,7 +524,7 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
         return *error;
     }
     if (!parser.sawRoot) {
-        return failure(path, QStringLiteral("not a Music library file"));
+        return failure(path, QCoreApplication::translate("LibraryXmlReader", "not a Music library file"));
     }
     parser.flush();
     parser.resolvePlaylistItems();

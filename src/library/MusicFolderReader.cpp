@@ -7,6 +7,7 @@
 #include "library/ParallelFor.h"
 #include "library/TrackRules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,13 +218,13 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
                                                                      UserSettings::AlbumPlaylists albums) {
     const QFileInfo root(folder);
     if (!root.exists()) {
-        return LibraryLoadError{folder + QStringLiteral(": no such folder")};
+        return LibraryLoadError{QCoreApplication::translate("MusicFolderReader", "%1: no such folder").arg(folder)};
     }
     if (!root.isDir()) {
-        return LibraryLoadError{folder + QStringLiteral(": not a folder")};
+        return LibraryLoadError{QCoreApplication::translate("MusicFolderReader", "%1: not a folder").arg(folder)};
     }
     if (!root.isReadable()) {
-        return LibraryLoadError{folder + QStringLiteral(": permission denied")};
+        return LibraryLoadError{QCoreApplication::translate("MusicFolderReader", "%1: permission denied").arg(folder)};
     }
     const QDir base(root.absoluteFilePath());
     const QString absoluteFolder = base.absolutePath();

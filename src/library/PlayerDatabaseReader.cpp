@@ -3,6 +3,7 @@
 #include "library/MusicFolderReader.h"
 #include "library/PlaylistEntry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
@@ -89,7 +90,7 @@ std::optional<Schema> schemaOf(sqlite3* db) {
 // Why a step failed, in words: a save holding the database, or what SQLite says.
 LibraryLoadError failure(const QString& path, sqlite3* db, int status) {
     if (status == SQLITE_BUSY || status == SQLITE_LOCKED) {
-        return LibraryLoadError{path + QStringLiteral(": the database is busy (the player is saving); trying again later")};
+        return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: the database is busy (the player is saving); trying again later").arg(path)};
     }
     return LibraryLoadError{path + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))};
 }
@@ -116,7 +117,7 @@ std::optional<PlayerDatabaseReader::Player> PlayerDatabaseReader::playerOf(const
 
 std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QString& path, std::chrono::milliseconds busyWait) {
     if (!QFile::exists(path)) {
-        return LibraryLoadError{path + QStringLiteral(": no such file")};
+        return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: no such file").arg(path)};
     }
     const Opened opened = open(path, busyWait);
     if (!opened.db) {
@@ -144,10 +145,11 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
     if (!schema || !items.count("playlist") || !items.count(schema->itemLocation) || !songs.count(schema->songLocation) ||
         !playlists.count("name")) {
         if (items.empty() && playlists.empty()) {
-            return LibraryLoadError{path + QStringLiteral(": not a Strawberry or Clementine database")};
+            return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: not a Strawberry or Clementine database").arg(path)};
         }
-        return LibraryLoadError{path + QStringLiteral(": a database schema this version cannot read (schema version %1)")
-                                           .arg(schemaVersion(db))};
+        return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: a database schema this version cannot read (schema version %2)")
+                                    .arg(path)
+                                    .arg(schemaVersion(db))};
     }
     const QString player = nameOf(schema->player);
 

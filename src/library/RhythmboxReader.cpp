@@ -6,6 +6,7 @@
 #include "library/RhythmboxQuery.h"
 #include "library/RhythmdbScanner.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -115,7 +116,7 @@ std::variant<std::vector<RhythmdbEntry>, LibraryLoadError> parseSongs(const QStr
     SongParser parser;
     xmlParserCtxtPtr xml = xmlCreatePushParserCtxt(&handler, &parser, nullptr, 0, nullptr);
     if (!xml) {
-        return LibraryLoadError{path + QStringLiteral(": out of memory")};
+        return LibraryLoadError{QCoreApplication::translate("RhythmboxReader", "%1: out of memory").arg(path)};
     }
     xmlCtxtUseOptions(xml, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::optional<LibraryLoadError> error;
@@ -126,7 +127,7 @@ std::variant<std::vector<RhythmdbEntry>, LibraryLoadError> parseSongs(const QStr
             if (parser.sawRoot) {
                 const xmlError* problem = xmlCtxtGetLastError(xml);
                 error = LibraryLoadError{
-                    QStringLiteral("%1: not readable at line %2: %3")
+                    QCoreApplication::translate("RhythmboxReader", "%1: not readable at line %2: %3")
                         .arg(path)
                         .arg(problem ? problem->line : 0)
                         .arg(problem && problem->message ? QString::fromUtf8(problem->message).trimmed()
@@ -146,7 +147,7 @@ std::variant<std::vector<RhythmdbEntry>, LibraryLoadError> parseSongs(const QStr
         return *error;
     }
     if (!parser.sawRoot) {
-        return LibraryLoadError{path + QStringLiteral(": not a Rhythmbox database")};
+        return LibraryLoadError{QCoreApplication::translate("RhythmboxReader", "%1: not a Rhythmbox database").arg(path)};
     }
     return std::move(parser.songs);
 }
@@ -263,7 +264,7 @@ std::variant<std::vector<ReadPlaylist>, LibraryLoadError> readPlaylists(const QS
     }
     QXmlStreamReader xml(&file);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("rhythmdb-playlists")) {
-        return LibraryLoadError{path + QStringLiteral(": not a Rhythmbox playlists file")};
+        return LibraryLoadError{QCoreApplication::translate("RhythmboxReader", "%1: not a Rhythmbox playlists file").arg(path)};
     }
     std::vector<ReadPlaylist> playlists;
     while (xml.readNextStartElement()) {
@@ -317,7 +318,7 @@ std::variant<std::vector<ReadPlaylist>, LibraryLoadError> readPlaylists(const QS
     }
     if (xml.hasError()) {
         return LibraryLoadError{
-            QStringLiteral("%1: not readable at line %2: %3").arg(path).arg(xml.lineNumber()).arg(xml.errorString())};
+            QCoreApplication::translate("RhythmboxReader", "%1: not readable at line %2: %3").arg(path).arg(xml.lineNumber()).arg(xml.errorString())};
     }
     return playlists;
 }

@@ -1,9 +1,17 @@
 #include "app/HeadlessFrontEnd.h"
+#include "base/Translations.h"
+#include "config/FilePasswordStore.h"
+#include "config/VividuConfigLoader.h"
 #include "core/AppState.h"
+#include "library/LibraryLoad.h"
+#include "library/LibrarySource.h"
 #include "present/StatusModel.h"
 #include "support/EventLoop.h"
 #include "support/LinuxWords.h"
+#include "support/PseudoLanguage.h"
 
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -70,6 +78,90 @@ TEST(HeadlessFrontEnd, AnActiveFirewallIsNamedOnceWithItsCommands) {
     const QString quiet = startupOutput(VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store"},
                                         LibrarySnapshot::empty(), ActiveFirewalls{});
     EXPECT_FALSE(quiet.contains("firewall")) << "nothing to say without a firewall";
+}
+
+// Starts whose every line comes from the real sources, made in the language installed now: the
+// password stores' and the library readers' own reasons are part of what is printed.
+QStringList startsInEachState() {
+    QTemporaryDir dir;
+    const QString missingFolder = dir.filePath("gone/Music");
+    const QString brokenLibrary = dir.filePath("Library.xml");
+    QFile broken(brokenLibrary);
+    broken.open(QIODevice::WriteOnly);
+    broken.write("<?xml version=\"1.0\"?><catalogue/>");
+    broken.close();
+    const auto library = [&](const QString& path) {
+        SettingsStore settings(dir.filePath("library.ini"));
+        settings.writeText(SettingsKeys::libraryPath, path);
+        return LibraryLoad::run(LibrarySource(settings));
+    };
+    // The password was kept in the desktop keyring, and no Secret Service answers.
+    const auto keyringGone = [&] {
+        SettingsStore settings(dir.filePath("keyring.ini"));
+        settings.writeText(SettingsKeys::passwordStore, QStringLiteral("secret-service"));
+        return VividuConfigLoader::load(
+            PasswordHomes(nullptr, std::make_shared<FilePasswordStore>(dir.filePath("secrets"))), settings);
+    };
+    // A new password, in the private file store.
+    const auto fileStore = [&] {
+        SettingsStore settings(dir.filePath("file.ini"));
+        return VividuConfigLoader::load(
+            PasswordHomes(nullptr, std::make_shared<FilePasswordStore>(dir.filePath("secrets"))), settings);
+    };
+    return {startupOutput(keyringGone(), library(missingFolder), ActiveFirewalls{true, true}),
+            startupOutput(fileStore(), library(brokenLibrary)),
+            startupOutput(fileStore(), LibrarySnapshot::empty(), ActiveFirewalls{false, true})};
+}
+
+// The lines of a start that are the same in every language: the QR code and the commands to run.
+bool sameInEveryLanguage(const QString& line) {
+    return line.contains(QChar(0x2588)) || line.contains(QChar(0x2580)) || line.startsWith(QStringLiteral("sudo "));
+}
+
+class TranslatedStarts : public ::testing::Test {
+protected:
+    void TearDown() override { Translations::install(QProcessEnvironment()); }
+};
+
+TEST_F(TranslatedStarts, EveryLineOfAStartIsInTheUsersLanguage) {
+    const QStringList english = startsInEachState();
+    for (const QString& out : english) {
+        ASSERT_TRUE(out.contains("no such file or folder") || out.contains("not a Music library file") ||
+                    out.contains("firewall"))
+            << "each start shows a lower layer's reason: " << out.toStdString();
+    }
+    for (const QString& language : Translations::shipped()) {
+        QProcessEnvironment env;
+        env.insert("LANG", language + ".UTF-8");
+        ASSERT_EQ(Translations::install(env), language);
+        const QStringList translated = startsInEachState();
+        for (qsizetype start = 0; start < english.size(); ++start) {
+            const QStringList lines = translated[start].split('\n');
+            for (const QString& line : english[start].split('\n')) {
+                if (line.contains(englishWords()) && !sameInEveryLanguage(line)) {
+                    EXPECT_FALSE(lines.contains(line)) << language.toStdString() << ": \"" << line.toStdString() << "\"";
+                }
+            }
+            for (const char* reason : {"no such file or folder", "not a Music library file", "is unavailable",
+                                       "no Secret Service answers", "private file store"}) {
+                EXPECT_FALSE(translated[start].contains(reason)) << language.toStdString() << ": " << reason;
+            }
+        }
+    }
+}
+
+TEST_F(TranslatedStarts, ThePseudoLanguageFindsNoLineOutsideTheTranslationSystem) {
+    const PseudoLanguage pseudo;
+    ASSERT_TRUE(pseudo.loaded());
+    for (const QString& out : startsInEachState()) {
+        for (const QString& line : out.split('\n')) {
+            if (!sameInEveryLanguage(line)) {
+                EXPECT_FALSE(line.contains(englishWords())) << "\"" << line.toStdString() << "\" in\n"
+                                                            << out.toStdString();
+            }
+        }
+        EXPECT_GE(pseudoTexts(out), 4) << out.toStdString();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "shell/StatusView.h"
 #include "shell/WidgetFixtures.h"
 #include "support/EventLoop.h"
+#include "support/PseudoLanguage.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,14 +14,10 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Two English words in a row: a sentence, not a name ("Test Watch"), a number or a path.
-const QRegularExpression englishWords(QStringLiteral("[A-Za-z]{2,} [a-z]{2,}"));
 
 QStringList allTexts(QWidget* root) {
     QStringList texts{root->windowTitle()};
@@ -63,13 +60,7 @@ void inEachState(const std::function<void(const char* state, QWidget* popover, Q
 
 class TranslatedViews : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (pseudo_) {
-            QCoreApplication::removeTranslator(pseudo_.get());
-        }
-        Translations::install(QProcessEnvironment());
-    }
-    std::unique_ptr<QTranslator> pseudo_;
+    void TearDown() override { Translations::install(QProcessEnvironment()); }
 };
 
 TEST_F(TranslatedViews, EveryShippedLanguageLeavesNoEnglishSentence) {
@@ -87,7 +78,7 @@ TEST_F(TranslatedViews, EveryShippedLanguageLeavesNoEnglishSentence) {
             const QStringList texts = allTexts(popover) + allTexts(guide);
             ASSERT_EQ(texts.size(), english[n].size()) << state;
             for (qsizetype i = 0; i < texts.size(); ++i) {
-                if (english[n][i].contains(englishWords)) {
+                if (english[n][i].contains(englishWords())) {
                     EXPECT_NE(texts[i], english[n][i]) << language.toStdString() << ", " << state;
                 }
             }
@@ -97,22 +88,14 @@ TEST_F(TranslatedViews, EveryShippedLanguageLeavesNoEnglishSentence) {
 }
 
 TEST_F(TranslatedViews, ThePseudoLanguageFindsNoTextOutsideTheTranslationSystemAndNoneCut) {
-    pseudo_ = std::make_unique<QTranslator>();
-    ASSERT_TRUE(pseudo_->load(QStringLiteral(OV_PSEUDO_QM)));
-    QCoreApplication::installTranslator(pseudo_.get());
-    // A translated text, with the translated texts put into it: "[…~~]".
-    const QRegularExpression bracketed(QStringLiteral("\\[[^\\[\\]]*~\\]"));
+    const PseudoLanguage pseudo;
+    ASSERT_TRUE(pseudo.loaded());
     inEachState([&](const char* state, QWidget* popover, QWidget* guide) {
         int translated = 0;
         for (QWidget* root : {popover, guide}) {
             for (QString text : allTexts(root)) {
-                QString rest = text;
-                for (QString before; before != rest;) {
-                    before = rest;
-                    rest.replace(bracketed, QStringLiteral(" "));
-                }
-                translated += rest != text;
-                EXPECT_FALSE(rest.contains(englishWords)) << state << ": \"" << text.toStdString() << "\"";
+                translated += pseudoTexts(text) > 0;
+                EXPECT_FALSE(text.contains(englishWords())) << state << ": \"" << text.toStdString() << "\"";
             }
             // A third longer than English and still whole: wrapped, elided, or wide enough.
             for (QLabel* label : root->findChildren<QLabel*>()) {
