@@ -704,6 +704,14 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <source>Needs attention</source>
             <translation>Braucht Aufmerksamkeit</translation>
         </message>
+        <message>
+            <source>Tray icon</source>
+            <translation>Symbol im Systembereich</translation>
+        </message>
+        <message>
+            <source>Next step</source>
+            <translation>Nächster Schritt</translation>
+        </message>
     </context>
     <context>
         <name>SetupWindowController</name>

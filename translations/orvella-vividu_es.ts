@@ -704,6 +704,14 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <source>Needs attention</source>
             <translation>Requiere atención</translation>
         </message>
+        <message>
+            <source>Tray icon</source>
+            <translation>Icono de la bandeja del sistema</translation>
+        </message>
+        <message>
+            <source>Next step</source>
+            <translation>Siguiente paso</translation>
+        </message>
     </context>
     <context>
         <name>SetupWindowController</name>

@@ -704,6 +704,14 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <source>Needs attention</source>
             <translation>Demande votre attention</translation>
         </message>
+        <message>
+            <source>Tray icon</source>
+            <translation>Icône de la zone de notification</translation>
+        </message>
+        <message>
+            <source>Next step</source>
+            <translation>Étape suivante</translation>
+        </message>
     </context>
     <context>
         <name>SetupWindowController</name>

@@ -3,6 +3,7 @@
 #include "base/UserSettings.h"
 
 #include "shell/AboutPanel.h"
+#include "shell/AccessibleWindow.h"
 #include "shell/ApprovalDialog.h"
 #include "shell/SetupWindowController.h"
 #include "shell/StatusView.h"
@@ -32,6 +33,8 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     // The popover is created empty with the delegate, and never replaced.
     popover_ = new QWidget(nullptr, Qt::Popup);
     popover_->setObjectName(QStringLiteral("popover"));
+    popover_->setWindowTitle(QStringLiteral("Orvella Vividu")); // what a screen reader names it
+    AccessibleWindow::mark(popover_);
     new QVBoxLayout(popover_);
     popover_->layout()->setContentsMargins(0, 0, 0, 0);
     popover_->layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -358,6 +361,21 @@ bool AppDelegate::showOnRelaunch() {
     return popover_->isVisible();
 }
 
+// The keyboard, and with it a screen reader, lands on the window's first control, as in a popover
+// elsewhere: a popup takes no focus of its own.
+static void focusFirstControl(QWidget* window) {
+    if (window->focusWidget() && window->focusWidget()->isVisibleTo(window)) {
+        window->focusWidget()->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    for (QWidget* next = window->nextInFocusChain(); next && next != window; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(window)) {
+            next->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
+}
+
 void AppDelegate::togglePopover() {
     if (!popover_) {
         return;
@@ -374,6 +392,7 @@ void AppDelegate::togglePopover() {
     popover_->show();
     popover_->raise();
     popover_->activateWindow();
+    focusFirstControl(popover_);
 }
 
 void AppDelegate::placePopover() {

@@ -30,9 +30,11 @@ QString glyph(const QString& symbol) {
     return QStringLiteral("\u25CE"); // the tray icon
 }
 
-QLabel* icon(QWidget* parent, const QString& symbol, Tone tone) {
+// `spoken`: what a screen reader says for the glyph.
+QLabel* icon(QWidget* parent, const QString& symbol, Tone tone, const QString& spoken = QString()) {
     auto* label = new QLabel(parent);
     Palette::apply(label, StyledText{glyph(symbol), 20, tone});
+    label->setAccessibleName(spoken);
     label->setFixedWidth(30);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
@@ -74,7 +76,8 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     layout->setSpacing(20);
     layout->addWidget(text(this, StyledText{SetupGuideView::tr("Welcome to Orvella Vividu"), 18, Tone::primary, true}));
 
-    QVBoxLayout* menuBar = step(layout, this, icon(this, QStringLiteral("applewatch.radiowaves.left.and.right"), Tone::accent),
+    QVBoxLayout* menuBar = step(layout, this, icon(this, QStringLiteral("applewatch.radiowaves.left.and.right"), Tone::accent,
+                                                    SetupGuideView::tr("Tray icon")),
                                 SetupGuideView::tr("Lives in your system tray"));
     menuBar->addWidget(text(this, StyledText{SetupGuideView::tr("Look for its icon in your panel's system tray (on GNOME, with "
                                                             "the AppIndicator extension). There's no app window — "
@@ -139,7 +142,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     buttons->addStretch(1);
     library->addWidget(buttons_);
 
-    QVBoxLayout* watch = step(layout, this, icon(this, QStringLiteral("arrow.right.circle"), Tone::accent),
+    QVBoxLayout* watch = step(layout, this, icon(this, QStringLiteral("arrow.right.circle"), Tone::accent, SetupGuideView::tr("Next step")),
                               SetupGuideView::tr("Next: on your Apple Watch"));
     watchText_ = text(this, StyledText{QString(), 11.5});
     watch->addWidget(watchText_);

@@ -1,6 +1,7 @@
 #include "library/LibrarySource.h"
 #include "shell/SetupWindowController.h"
 
+#include "shell/AccessibleWindow.h"
 #include "shell/SetupGuideView.h"
 #include "core/AppState.h"
 
@@ -52,6 +53,7 @@ void SetupWindowController::show() {
     window_ = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                        Qt::CustomizeWindowHint);
     window_->setWindowTitle(SetupWindowController::tr("Welcome to Orvella Vividu"));
+    AccessibleWindow::mark(window_);
     auto* layout = new QVBoxLayout(window_);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SetupGuideView(state_, commands, productSiteHost_, window_);

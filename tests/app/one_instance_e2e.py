@@ -139,6 +139,46 @@ def check_tray_item(mock):
             fail(f"the tray item's menu lacks {wanted!r}: {labels}")
 
 
+def desktop_session(env, helpers):
+    """A display of its own (Xvfb) and a session bus with a stand-in tray: a StatusNotifierWatcher
+    with a host. Sets DISPLAY and the bus in `env` and in this process; what it starts goes into
+    `helpers` (stopped by the caller). Returns the tray's mock, which records the calls."""
+    read_end, write_end = os.pipe()
+    helpers.append(read_end)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    helpers.append(xvfb)
+    os.close(write_end)
+    # The pipe stays open while Xvfb runs: it may write to it again, and dies if it cannot.
+    display = os.read(read_end, 16).decode().split()[0]
+    env["DISPLAY"] = os.environ["DISPLAY"] = f":{display}"
+    DBusTestCase.start_session_bus()
+    env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+    tray = DBusTestCase.spawn_server(WATCHER, "/StatusNotifierWatcher", WATCHER, stdout=subprocess.DEVNULL)
+    helpers.append(tray)
+    mock = dbus.Interface(DBusTestCase.get_dbus(False).get_object(WATCHER, "/StatusNotifierWatcher"),
+                          dbusmock.MOCK_IFACE)
+    mock.AddProperty(WATCHER, "IsStatusNotifierHostRegistered", True)
+    mock.AddProperty(WATCHER, "ProtocolVersion", dbus.Int32(0))
+    mock.AddProperty(WATCHER, "RegisteredStatusNotifierItems", dbus.Array([], signature="s"))
+    mock.AddMethod(WATCHER, "RegisterStatusNotifierItem", "s", "", "")
+    return mock
+
+
+def stop_session(helpers):
+    for helper in reversed(helpers):
+        if isinstance(helper, int):
+            os.close(helper)
+        elif helper.poll() is None:
+            helper.terminate()
+            try:
+                helper.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                helper.kill()
+    if DBusTestCase.session_bus_pid:
+        DBusTestCase.stop_dbus(DBusTestCase.session_bus_pid)
+
+
 def desktop(binary):
     home = tempfile.mkdtemp()
     env = environment(home)
@@ -147,27 +187,7 @@ def desktop(binary):
     guard_outside_hosts(env)
     helpers = []
     try:
-        # A display of its own.
-        read_end, write_end = os.pipe()
-        helpers.append(read_end)
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        helpers.append(xvfb)
-        os.close(write_end)
-        # The pipe stays open while Xvfb runs: it may write to it again, and dies if it cannot.
-        display = os.read(read_end, 16).decode().split()[0]
-        env["DISPLAY"] = f":{display}"
-        # A session bus of its own, with a stand-in tray: a StatusNotifierWatcher with a host.
-        DBusTestCase.start_session_bus()
-        env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
-        tray = DBusTestCase.spawn_server(WATCHER, "/StatusNotifierWatcher", WATCHER, stdout=subprocess.DEVNULL)
-        helpers.append(tray)
-        mock = dbus.Interface(DBusTestCase.get_dbus(False).get_object(WATCHER, "/StatusNotifierWatcher"),
-                              dbusmock.MOCK_IFACE)
-        mock.AddProperty(WATCHER, "IsStatusNotifierHostRegistered", True)
-        mock.AddProperty(WATCHER, "ProtocolVersion", dbus.Int32(0))
-        mock.AddProperty(WATCHER, "RegisteredStatusNotifierItems", dbus.Array([], signature="s"))
-        mock.AddMethod(WATCHER, "RegisterStatusNotifierItem", "s", "", "")
+        mock = desktop_session(env, helpers)
 
         first = subprocess.Popen([binary, "--port", str(free_port())], env=env, stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT)
@@ -194,19 +214,10 @@ def desktop(binary):
             fail("no window of the running bridge appeared; it printed:\n" + printed.text)
         stop(first)
     finally:
-        for helper in reversed(helpers):
-            if isinstance(helper, int):
-                os.close(helper)
-            elif helper.poll() is None:
-                helper.terminate()
-                try:
-                    helper.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    helper.kill()
-        if DBusTestCase.session_bus_pid:
-            DBusTestCase.stop_dbus(DBusTestCase.session_bus_pid)
+        stop_session(helpers)
         shutil.rmtree(home, ignore_errors=True)
     print("desktop: ok")
 
 
-{"headless": headless, "port": port, "desktop": desktop}[sys.argv[1]](sys.argv[2])
+if __name__ == "__main__":
+    {"headless": headless, "port": port, "desktop": desktop}[sys.argv[1]](sys.argv[2])
