@@ -1,6 +1,7 @@
 // Renders the popover and the setup guide in their main states to PNG files, on Qt's offscreen
 // platform, for the README and for review, in the desktop's language (LANG=de_DE.UTF-8 for the
-// German ones). Usage: ov-screenshots OUTPUT_FOLDER
+// German ones), in the style's light palette or, with --dark, in a dark one as dark desktop themes
+// set it. Usage: ov-screenshots OUTPUT_FOLDER [--dark]
 #include "base/Translations.h"
 #include "config/ConnectionInfo.h"
 #include "core/AppState.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -81,6 +83,17 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Translations::install();
+    if (argc > 2 && QByteArray(argv[2]) == "--dark") {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+        dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Link, QColor(0x78, 0xae, 0xed));
+        QApplication::setPalette(dark);
+    }
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     QDir().mkpath(out);
     const QString site = QStringLiteral("kestrand.dev");

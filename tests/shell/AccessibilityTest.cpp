@@ -1,5 +1,6 @@
 // The popover and the guide as a screen reader sees them (Qt's accessibility tree, what AT-SPI
 // serves), and used with the keyboard alone.
+#include "shell/Palette.h"
 #include "shell/SetupWindowController.h"
 #include "shell/StatusView.h"
 #include "shell/WidgetFixtures.h"
@@ -8,6 +9,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <map>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -127,6 +131,90 @@ TEST(Accessibility, AWatchsFirstContactAndAFinishedTransferAreAnnounced) {
     app.state->activity()->transferFinished(id, true);
     EXPECT_TRUE(waitUntil([&] { return announced.filter("Synced 1 song").size() == 1; }))
         << announced.join(" | ").toStdString();
+}
+
+// A light palette (the style's own) and a dark one as dark desktop themes set it (Adwaita-dark,
+// Breeze Dark): light text, a dark window, a light blue for links.
+std::vector<std::pair<const char*, QPalette>> lightAndDark() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Link, QColor(0x78, 0xae, 0xed));
+    QPalette highContrast(Qt::black, Qt::white);
+    highContrast.setColor(QPalette::WindowText, Qt::black);
+    return {{"light", QApplication::style()->standardPalette()}, {"dark", dark}, {"high contrast", highContrast}};
+}
+
+class Contrast : public ::testing::Test {
+protected:
+    void SetUp() override { before_ = QApplication::palette(); }
+    void TearDown() override { QApplication::setPalette(before_); }
+    QPalette before_;
+};
+
+TEST_F(Contrast, EveryToneIsReadableOnTheWindowAndOnItsCardInEachPalette) {
+    for (const auto& [name, palette] : lightAndDark()) {
+        QApplication::setPalette(palette);
+        const QColor window = palette.color(QPalette::Window);
+        const Tone tones[] = {Tone::primary, Tone::secondary, Tone::warning, Tone::success, Tone::failure, Tone::accent};
+        for (Tone tone : tones) {
+            const QColor ink = Palette::color(tone);
+            EXPECT_GE(Palette::contrast(ink, window), Palette::minimumContrast) << name << ", tone " << int(tone);
+            for (Tone card : tones) {
+                if (card != Tone::primary && card != Tone::secondary) {
+                    EXPECT_GE(Palette::contrast(ink, Palette::card(card)), Palette::minimumContrast)
+                        << name << ", tone " << int(tone) << " on a card of " << int(card);
+                }
+            }
+        }
+    }
+    // A colour that is readable already is left as it is.
+    EXPECT_EQ(Palette::readable(QColor(0, 0, 0), QColor(255, 255, 255), 4.5), QColor(0, 0, 0));
+}
+
+// The most common of the colours at a label's four corners: what it is drawn on.
+QColor backgroundOf(const QImage& shot, QWidget* root, QLabel* label) {
+    const qreal scale = shot.devicePixelRatio();
+    std::map<QRgb, int> seen;
+    for (QPoint corner : {QPoint(1, 1), QPoint(label->width() - 2, 1), QPoint(1, label->height() - 2),
+                          QPoint(label->width() - 2, label->height() - 2)}) {
+        const QPoint at = label->mapTo(root, corner) * scale;
+        ++seen[shot.pixel(at)];
+    }
+    return QColor(std::max_element(seen.begin(), seen.end(), [](auto a, auto b) { return a.second < b.second; })->first);
+}
+
+TEST_F(Contrast, EveryTextOfThePopoverAndTheGuideIsReadableInALightAndADarkPalette) {
+    for (const auto& [name, palette] : lightAndDark()) {
+        QApplication::setPalette(palette);
+        int checked = 0;
+        inEachState([&, name = name](const char* state, QWidget* popover, QWidget* guide) {
+            for (QWidget* root : {popover, guide}) {
+                const QImage shot = root->grab().toImage();
+                for (QLabel* label : root->findChildren<QLabel*>()) {
+                    if (!label->isVisibleTo(root) || label->text().isEmpty() || label->width() < 4) {
+                        continue;
+                    }
+                    const QColor ink = label->palette().color(label->text().contains(QLatin1String("<a "))
+                                                                  ? QPalette::Link
+                                                                  : QPalette::WindowText);
+                    const QColor background = backgroundOf(shot, root, label);
+                    // Large text (18 points, or 14 bold) needs 3:1.
+                    const bool large = label->font().pointSizeF() >= 18 ||
+                                       (label->font().pointSizeF() >= 14 && label->font().bold());
+                    EXPECT_GE(Palette::contrast(ink, background), large ? 3.0 : Palette::minimumContrast)
+                        << name << ", " << state << ": \"" << label->text().toStdString() << "\" in "
+                        << ink.name(QColor::HexArgb).toStdString() << " on " << background.name().toStdString();
+                    ++checked;
+                }
+            }
+        });
+        EXPECT_GT(checked, 40) << name;
+    }
 }
 
 } // namespace

@@ -35,29 +35,6 @@ QStringList allTexts(QWidget* root) {
     return texts;
 }
 
-// The popover and the guide in states that show their lines, buttons and notices; `visit` sees
-// each with its widgets laid out.
-void inEachState(const std::function<void(const char* state, QWidget* popover, QWidget* guide)>& visit) {
-    struct State {
-        const char* name;
-        LibraryLoadResult library;
-        LoginItemStatus login;
-    };
-    const State states[] = {
-        {"ready with protected songs", snapshotWith(3, 2), LoginItemStatus::enabled},
-        {"nothing ready", snapshotWith(0, 4), LoginItemStatus::requiresApproval},
-        {"one playlist", snapshotWith(1, 0), LoginItemStatus::notRegistered},
-        {"library error", LibraryLoadError{"/home/u/Music: EACCES"}, LoginItemStatus::enabled},
-    };
-    for (const State& s : states) {
-        App app(s.library);
-        Surfaces surfaces(app, s.login);
-        ASSERT_TRUE(surfaces.paired);
-        waitUntil([] { return false; }, 50); // laid out and drawn
-        visit(s.name, &surfaces.view, surfaces.guide.window());
-    }
-}
-
 class TranslatedViews : public ::testing::Test {
 protected:
     void TearDown() override { Translations::install(QProcessEnvironment()); }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <gtest/gtest.h>
 
 App::App(LibraryLoadResult result, VividuConfig config) {
     AppState::Environment env;
@@ -49,6 +50,27 @@ SnapshotRef snapshotWith(int playlists, int64_t drm) {
     snapshot->excludedCount = drm;
     snapshot->drmCount = drm;
     return snapshot;
+}
+
+void inEachState(const std::function<void(const char* state, QWidget* popover, QWidget* guide)>& visit) {
+    struct State {
+        const char* name;
+        LibraryLoadResult library;
+        LoginItemStatus login;
+    };
+    const State states[] = {
+        {"ready with protected songs", snapshotWith(3, 2), LoginItemStatus::enabled},
+        {"nothing ready", snapshotWith(0, 4), LoginItemStatus::requiresApproval},
+        {"one playlist", snapshotWith(1, 0), LoginItemStatus::notRegistered},
+        {"library error", LibraryLoadError{"/home/u/Music: EACCES"}, LoginItemStatus::enabled},
+    };
+    for (const State& s : states) {
+        App app(s.library);
+        Surfaces surfaces(app, s.login);
+        ASSERT_TRUE(surfaces.paired);
+        waitUntil([] { return false; }, 50); // laid out and drawn
+        visit(s.name, &surfaces.view, surfaces.guide.window());
+    }
 }
 
 QStringList visibleTexts(QWidget* root) {

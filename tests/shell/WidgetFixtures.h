@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -29,6 +30,10 @@ struct Surfaces {
     static StatusView::Commands commandsWith(LoginItemStatus login);
     static bool pairTestWatch(App& app);
 };
+
+// The popover and the guide in states that show their lines, buttons and notices (protected songs,
+// nothing ready, one playlist, a library error); `visit` sees each with its widgets laid out.
+void inEachState(const std::function<void(const char* state, QWidget* popover, QWidget* guide)>& visit);
 
 // A snapshot with one track in `playlists` playlists, and `drm` protected songs left out.
 SnapshotRef snapshotWith(int playlists, int64_t drm);
