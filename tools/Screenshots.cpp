@@ -5,6 +5,7 @@
 #include "base/Translations.h"
 #include "config/ConnectionInfo.h"
 #include "core/AppState.h"
+#include "shell/Palette.h"
 #include "shell/SetupWindowController.h"
 #include "shell/SetupGuideView.h"
 #include "shell/StatusView.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPalette>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -84,15 +84,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Translations::install();
     if (argc > 2 && QByteArray(argv[2]) == "--dark") {
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-        dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-        dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-        dark.setColor(QPalette::Link, QColor(0x78, 0xae, 0xed));
-        QApplication::setPalette(dark);
+        QApplication::setPalette(Palette::darkTheme());
     }
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     QDir().mkpath(out);

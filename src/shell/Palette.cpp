@@ -65,6 +65,18 @@ QColor readable(QColor ink, const QColor& background, double wanted) {
     return ink;
 }
 
+QPalette darkTheme() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Link, QColor(0x78, 0xae, 0xed));
+    return dark;
+}
+
 QColor panelTint(const QColor& tone) {
     QColor tint = tone;
     tint.setAlphaF(0.08f);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPalette>
 
 // How the view models' tones and sizes look in widgets.
 namespace Palette {
@@ -21,6 +22,9 @@ QColor over(const QColor& ink, const QColor& background);
 double contrast(const QColor& ink, const QColor& background);
 // `ink` made darker or lighter (its hue kept) until it has `wanted` contrast against `background`.
 QColor readable(QColor ink, const QColor& background, double wanted);
+// A dark palette as dark desktop themes (Adwaita-dark, Breeze Dark) set it: light text on a dark
+// window, a light blue for links. What the dark screenshots and the contrast tests are drawn in.
+QPalette darkTheme();
 // The see-through fill of a card tinted with `tone`.
 QColor panelTint(const QColor& tone);
 // What a card of `tone` looks like on the window (white for `Tone::primary`, the QR code's card).

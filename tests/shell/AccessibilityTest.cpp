@@ -133,20 +133,11 @@ TEST(Accessibility, AWatchsFirstContactAndAFinishedTransferAreAnnounced) {
         << announced.join(" | ").toStdString();
 }
 
-// A light palette (the style's own) and a dark one as dark desktop themes set it (Adwaita-dark,
-// Breeze Dark): light text, a dark window, a light blue for links.
+// The style's own light palette, a dark one, and black on white.
 std::vector<std::pair<const char*, QPalette>> lightAndDark() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Link, QColor(0x78, 0xae, 0xed));
     QPalette highContrast(Qt::black, Qt::white);
     highContrast.setColor(QPalette::WindowText, Qt::black);
-    return {{"light", QApplication::style()->standardPalette()}, {"dark", dark}, {"high contrast", highContrast}};
+    return {{"light", QApplication::style()->standardPalette()}, {"dark", Palette::darkTheme()}, {"high contrast", highContrast}};
 }
 
 class Contrast : public ::testing::Test {
