@@ -2,6 +2,7 @@
 #include "host/LanAddress.h"
 
 #include "app/TerminalQr.h"
+#include "base/Translations.h"
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
 #include "core/AppState.h"
@@ -48,8 +49,8 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
     connect(activity, &ActivityStore::transferEnded, this, [this](const TransferTracker::LogEntry& e) {
         if (e.completed) {
             write_(QCoreApplication::translate("HeadlessFrontEnd", "Sent “%1”: %2 in %3 s, %4 MB/s\n")
-                       .arg(e.track, byteCountText(e.bytes), QString::number(e.seconds, 'f', 2),
-                            QString::number(e.mbps, 'f', 1)));
+                       .arg(e.track, byteCountText(e.bytes), Translations::locale().toString(e.seconds, 'f', 2),
+                            Translations::locale().toString(e.mbps, 'f', 1)));
         } else {
             write_(QCoreApplication::translate("HeadlessFrontEnd", "Stopped sending “%1” after %2 of %3\n")
                        .arg(e.track, byteCountText(e.bytes), byteCountText(e.totalBytes)));

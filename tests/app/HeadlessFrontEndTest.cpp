@@ -18,9 +18,10 @@
 
 namespace {
 
-// What a start prints, with the output on a terminal (where the connection would be shown).
+// What a start prints, with the output on a terminal (where the connection would be shown), and
+// with `watchActivity` what a pairing and two transfers print after it.
 QString startupOutput(const VividuConfig& config, LibraryLoadResult library = LibrarySnapshot::empty(),
-                      std::optional<ActiveFirewalls> firewalls = std::nullopt) {
+                      std::optional<ActiveFirewalls> firewalls = std::nullopt, bool watchActivity = false) {
     QTemporaryDir dir;
     AppState::Environment env;
     env.settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
@@ -37,6 +38,18 @@ QString startupOutput(const VividuConfig& config, LibraryLoadResult library = Li
     HeadlessFrontEnd frontEnd(&state, true, [&](const QString& text) { written += text; });
     frontEnd.printStartup();
     waitUntil([] { return false; }, firewalls ? 300 : 0); // the check answers from a thread of its own
+    if (watchActivity) {
+        // A watch pairs, is sent one song whole and another in part.
+        ActivityStore* activity = state.activity();
+        activity->notePairApproved(QStringLiteral("Test Watch"));
+        for (const bool whole : {true, false}) {
+            const QUuid id = QUuid::createUuid();
+            activity->transferStarted({id, "Harbour Lights", QString("The Quiet Coast"), 8400000, "192.168.1.30", {}});
+            activity->transferProgressed(id, whole ? 8400000 : 2100000);
+            activity->transferFinished(id, whole);
+        }
+        waitUntil([] { return false; }, 50);
+    }
     return written;
 }
 
@@ -81,7 +94,8 @@ TEST(HeadlessFrontEnd, AnActiveFirewallIsNamedOnceWithItsCommands) {
 }
 
 // Starts whose every line comes from the real sources, made in the language installed now: the
-// password stores' and the library readers' own reasons are part of what is printed.
+// password stores' and the library readers' own reasons are part of what is printed, and so is a
+// watch's pairing and transfers.
 QStringList startsInEachState() {
     QTemporaryDir dir;
     const QString missingFolder = dir.filePath("gone/Music");
@@ -110,7 +124,7 @@ QStringList startsInEachState() {
     };
     return {startupOutput(keyringGone(), library(missingFolder), ActiveFirewalls{true, true}),
             startupOutput(fileStore(), library(brokenLibrary)),
-            startupOutput(fileStore(), LibrarySnapshot::empty(), ActiveFirewalls{false, true})};
+            startupOutput(fileStore(), LibrarySnapshot::empty(), ActiveFirewalls{false, true}, true)};
 }
 
 // The lines of a start that are the same in every language: the QR code and the commands to run.
@@ -127,8 +141,8 @@ TEST_F(TranslatedStarts, EveryLineOfAStartIsInTheUsersLanguage) {
     const QStringList english = startsInEachState();
     for (const QString& out : english) {
         ASSERT_TRUE(out.contains("no such file or folder") || out.contains("not a Music library file") ||
-                    out.contains("firewall"))
-            << "each start shows a lower layer's reason: " << out.toStdString();
+                    out.contains("Stopped sending"))
+            << "each start shows a lower layer's reason or the watch's activity: " << out.toStdString();
     }
     for (const QString& language : Translations::shipped()) {
         QProcessEnvironment env;
@@ -142,6 +156,9 @@ TEST_F(TranslatedStarts, EveryLineOfAStartIsInTheUsersLanguage) {
                     EXPECT_FALSE(lines.contains(line)) << language.toStdString() << ": \"" << line.toStdString() << "\"";
                 }
             }
+            // Figures as the language writes them: German, Spanish and French put a comma before decimals.
+            EXPECT_TRUE(start != 2 || translated[start].contains(QRegularExpression(" \\d+,\\d\\d s")))
+                << language.toStdString() << ":\n" << translated[start].toStdString();
             for (const char* reason : {"no such file or folder", "not a Music library file", "is unavailable",
                                        "no Secret Service answers", "private file store"}) {
                 EXPECT_FALSE(translated[start].contains(reason)) << language.toStdString() << ": " << reason;
