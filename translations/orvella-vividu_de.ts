@@ -188,6 +188,10 @@
             <source>Port %1 is in use by another program, “%3” (process %2); trying again every few seconds</source>
             <translation>Port %1 wird von einem anderen Programm verwendet, „%3“ (Prozess %2); neuer Versuch alle paar Sekunden</translation>
         </message>
+        <message>
+            <source>Server failed to start: %1</source>
+            <translation>Der Server konnte nicht starten: %1</translation>
+        </message>
     </context>
     <context>
         <name>ApprovalPrompt</name>
@@ -292,6 +296,36 @@ Stellt Ihre Musiksammlung der Uhren-App Orvella in Ihrem lokalen Netzwerk bereit
         <message>
             <source>unknown option %1 (see --help)</source>
             <translation>unbekannte Option %1 (siehe --help)</translation>
+        </message>
+    </context>
+    <context>
+        <name>Converter</name>
+        <message>
+            <source>Songs in FLAC, Ogg and other formats need FFmpeg to reach the watch: install the ffmpeg package, then Refresh</source>
+            <translation>Titel in FLAC, Ogg und anderen Formaten brauchen FFmpeg, um auf die Uhr zu kommen: Installieren Sie das Paket ffmpeg und aktualisieren Sie dann</translation>
+        </message>
+        <message>
+            <source>The disk of the conversion cache is full (%1, %2 MB free): conversions wait until there is room</source>
+            <translation>Der Datenträger des Umwandlungsspeichers ist voll (%1, %2 MB frei): Umwandlungen warten, bis wieder Platz ist</translation>
+        </message>
+        <message>
+            <source>ffmpeg was stopped by a signal while converting "%1"; it is tried again later</source>
+            <translation>ffmpeg wurde beim Umwandeln von „%1“ durch ein Signal beendet; später wird es erneut versucht</translation>
+        </message>
+        <message>
+            <source>the converted file was empty</source>
+            <translation>die umgewandelte Datei war leer</translation>
+        </message>
+        <message>
+            <source>A song could not be converted for a reason not its own (%1); it is tried again later</source>
+            <translation>Ein Titel konnte aus einem Grund außerhalb des Titels nicht umgewandelt werden (%1); später wird es erneut versucht</translation>
+        </message>
+        <message numerus="yes">
+            <source>The conversion cache is full (setting convertCacheLimit, %1 bytes); %n song(s) wait</source>
+            <translation>
+                <numerusform>Der Umwandlungsspeicher ist voll (Einstellung convertCacheLimit, %1 Byte); %n Titel wartet</numerusform>
+                <numerusform>Der Umwandlungsspeicher ist voll (Einstellung convertCacheLimit, %1 Byte); %n Titel warten</numerusform>
+            </translation>
         </message>
     </context>
     <context>

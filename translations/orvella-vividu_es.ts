@@ -188,6 +188,10 @@
             <source>Port %1 is in use by another program, “%3” (process %2); trying again every few seconds</source>
             <translation>El puerto %1 lo usa otro programa, «%3» (proceso %2); se reintentará cada pocos segundos</translation>
         </message>
+        <message>
+            <source>Server failed to start: %1</source>
+            <translation>El servidor no ha podido iniciarse: %1</translation>
+        </message>
     </context>
     <context>
         <name>ApprovalPrompt</name>
@@ -292,6 +296,36 @@ Pone tu biblioteca de música a disposición de la app de reloj Orvella en tu re
         <message>
             <source>unknown option %1 (see --help)</source>
             <translation>opción desconocida %1 (consulta --help)</translation>
+        </message>
+    </context>
+    <context>
+        <name>Converter</name>
+        <message>
+            <source>Songs in FLAC, Ogg and other formats need FFmpeg to reach the watch: install the ffmpeg package, then Refresh</source>
+            <translation>Las canciones en FLAC, Ogg y otros formatos necesitan FFmpeg para llegar al reloj: instala el paquete ffmpeg y luego actualiza</translation>
+        </message>
+        <message>
+            <source>The disk of the conversion cache is full (%1, %2 MB free): conversions wait until there is room</source>
+            <translation>El disco de la caché de conversión está lleno (%1, %2 MB libres): las conversiones esperan hasta que haya espacio</translation>
+        </message>
+        <message>
+            <source>ffmpeg was stopped by a signal while converting "%1"; it is tried again later</source>
+            <translation>ffmpeg se detuvo por una señal al convertir «%1»; se volverá a intentar más tarde</translation>
+        </message>
+        <message>
+            <source>the converted file was empty</source>
+            <translation>el archivo convertido estaba vacío</translation>
+        </message>
+        <message>
+            <source>A song could not be converted for a reason not its own (%1); it is tried again later</source>
+            <translation>Una canción no se ha podido convertir por un motivo ajeno a ella (%1); se volverá a intentar más tarde</translation>
+        </message>
+        <message numerus="yes">
+            <source>The conversion cache is full (setting convertCacheLimit, %1 bytes); %n song(s) wait</source>
+            <translation>
+                <numerusform>La caché de conversión está llena (ajuste convertCacheLimit, %1 bytes); %n canción espera</numerusform>
+                <numerusform>La caché de conversión está llena (ajuste convertCacheLimit, %1 bytes); %n canciones esperan</numerusform>
+            </translation>
         </message>
     </context>
     <context>

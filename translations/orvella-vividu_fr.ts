@@ -188,6 +188,10 @@
             <source>Port %1 is in use by another program, “%3” (process %2); trying again every few seconds</source>
             <translation>Le port %1 est utilisé par un autre programme, « %3 » (processus %2) ; nouvel essai toutes les quelques secondes</translation>
         </message>
+        <message>
+            <source>Server failed to start: %1</source>
+            <translation>Le serveur n’a pas pu démarrer : %1</translation>
+        </message>
     </context>
     <context>
         <name>ApprovalPrompt</name>
@@ -292,6 +296,36 @@ Rend votre bibliothèque musicale accessible à l’application de montre Orvell
         <message>
             <source>unknown option %1 (see --help)</source>
             <translation>option inconnue %1 (voir --help)</translation>
+        </message>
+    </context>
+    <context>
+        <name>Converter</name>
+        <message>
+            <source>Songs in FLAC, Ogg and other formats need FFmpeg to reach the watch: install the ffmpeg package, then Refresh</source>
+            <translation>Les morceaux en FLAC, Ogg et autres formats ont besoin de FFmpeg pour arriver sur la montre : installez le paquet ffmpeg, puis actualisez</translation>
+        </message>
+        <message>
+            <source>The disk of the conversion cache is full (%1, %2 MB free): conversions wait until there is room</source>
+            <translation>Le disque du cache de conversion est plein (%1, %2 Mo libres) : les conversions attendent qu’il y ait de la place</translation>
+        </message>
+        <message>
+            <source>ffmpeg was stopped by a signal while converting "%1"; it is tried again later</source>
+            <translation>ffmpeg a été arrêté par un signal pendant la conversion de « %1 » ; nouvel essai plus tard</translation>
+        </message>
+        <message>
+            <source>the converted file was empty</source>
+            <translation>le fichier converti était vide</translation>
+        </message>
+        <message>
+            <source>A song could not be converted for a reason not its own (%1); it is tried again later</source>
+            <translation>Un morceau n’a pas pu être converti pour une raison qui ne tient pas à lui (%1) ; nouvel essai plus tard</translation>
+        </message>
+        <message numerus="yes">
+            <source>The conversion cache is full (setting convertCacheLimit, %1 bytes); %n song(s) wait</source>
+            <translation>
+                <numerusform>Le cache de conversion est plein (réglage convertCacheLimit, %1 octets) ; %n morceau attend</numerusform>
+                <numerusform>Le cache de conversion est plein (réglage convertCacheLimit, %1 octets) ; %n morceaux attendent</numerusform>
+            </translation>
         </message>
     </context>
     <context>

@@ -2,6 +2,7 @@
 
 #include "base/UserSettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 #include <algorithm>
@@ -197,10 +198,12 @@ void Converter::startMore() {
         if (!makeRoom(estimate, false)) {
             cacheFull_ = true;
             const int64_t limit = UserSettings::convertCacheLimitBytes(*settings_);
-            setProblem(QStringLiteral("The conversion cache is full (setting convertCacheLimit, %1 bytes); "
-                                      "%2 songs wait")
-                           .arg(limit)
-                           .arg(queue_.size()));
+            const int waiting = static_cast<int>(queue_.size());
+            setProblem(QCoreApplication::translate("Converter",
+                                                   "The conversion cache is full (setting convertCacheLimit, %1 "
+                                                   "bytes); %n song(s) wait",
+                                                   "", waiting)
+                           .arg(limit));
             break;
         }
         queue_.pop_front();
@@ -262,8 +265,8 @@ void Converter::programDidNotStart(const std::string& key, QProcess* process) {
         log_(QStringLiteral("OrvellaVividu: cannot convert songs for the watch: %1 did not start (%2)")
                  .arg(options_.program, failed.process->errorString()));
     }
-    setProblem(QStringLiteral("Songs in FLAC, Ogg and other formats need FFmpeg to reach the watch: "
-                              "install the ffmpeg package, then Refresh"));
+    setProblem(QCoreApplication::translate("Converter", "Songs in FLAC, Ogg and other formats need FFmpeg to reach the watch: "
+                                                         "install the ffmpeg package, then Refresh"));
     updateProgress();
 }
 
@@ -310,20 +313,20 @@ void Converter::finished(const std::string& key, QProcess::ExitStatus status, in
         recordFailure(done.job, QStringLiteral("ffmpeg ran far longer than the song needs (%1 s) and was ended")
                                     .arg(done.clock.elapsed() / 1000));
     } else if (diskFull) {
-        retryLater(done.job, QStringLiteral("The disk of the conversion cache is full (%1, %2 MB free): "
-                                            "conversions wait until there is room")
+        retryLater(done.job, QCoreApplication::translate("Converter", "The disk of the conversion cache is full (%1, %2 MB free): "
+                                                                       "conversions wait until there is room")
                                  .arg(fromPath(cache_.folder()))
                                  .arg(freeBytes / 1'000'000));
     } else if (status == QProcess::CrashExit) {
-        retryLater(done.job, QStringLiteral("ffmpeg was stopped by a signal while converting \"%1\"; it is tried "
-                                            "again later")
+        retryLater(done.job, QCoreApplication::translate("Converter", "ffmpeg was stopped by a signal while converting \"%1\"; it is tried "
+                                                                       "again later")
                                  .arg(fromPath(done.job.source)));
     } else if (said.contains(QLatin1String("Cannot allocate memory")) || storeError != 0 || succeeded) {
         const QString why = storeError != 0 ? QString::fromLocal8Bit(std::strerror(storeError))
-                            : succeeded     ? QStringLiteral("the converted file was empty")
+                            : succeeded     ? QCoreApplication::translate("Converter", "the converted file was empty")
                                             : said;
-        retryLater(done.job, QStringLiteral("A song could not be converted for a reason not its own (%1); it is "
-                                            "tried again later")
+        retryLater(done.job, QCoreApplication::translate("Converter", "A song could not be converted for a reason not its own (%1); it is "
+                                                                       "tried again later")
                                  .arg(why));
     } else {
         recordFailure(done.job, said.isEmpty() ? QStringLiteral("ffmpeg exited with status %1").arg(exitCode) : said);

@@ -113,7 +113,7 @@ void AppState::startServer() {
             waitForPort();
             return;
         }
-        serverError_ = QStringLiteral("Server failed to start: ") + *failure;
+        serverError_ = QCoreApplication::translate("AppState", "Server failed to start: %1").arg(*failure);
         emit serverErrorChanged();
         return;
     }
