@@ -23,10 +23,13 @@
 namespace {
 
 // Batches of media items handed from the reading thread to the building thread.
+// Batches of songs from the reader to the builder; the reader waits while a few are queued, so a
+// reader faster than the builder does not hold the whole library in the queue.
 class BatchQueue {
 public:
     void push(std::vector<MediaItem>&& batch) {
-        std::lock_guard guard(lock_);
+        std::unique_lock guard(lock_);
+        room_.wait(guard, [&] { return batches_.size() < limit; });
         batches_.push_back(std::move(batch));
         ready_.notify_one();
     }
@@ -43,12 +46,15 @@ public:
         }
         *batch = std::move(batches_.front());
         batches_.pop_front();
+        room_.notify_one();
         return true;
     }
 
 private:
+    static constexpr size_t limit = 4;
     std::mutex lock_;
     std::condition_variable ready_;
+    std::condition_variable room_;
     std::deque<std::vector<MediaItem>> batches_;
     bool closed_ = false;
 };
@@ -74,6 +80,10 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
     queue.close();
     building.join();
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
+        if (failure->readAgainInFull && !options.fullParser) {
+            options.fullParser = true;
+            return loadLibraryFile(path, options, load); // from the start, with a builder of its own
+        }
         return *failure;
     }
     builder.setSourceName(LibraryKind::homeRelative(path).toStdString());

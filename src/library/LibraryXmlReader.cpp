@@ -1,5 +1,6 @@
 #include "library/LibraryXmlReader.h"
 
+#include "library/PlistScanner.h"
 #include "library/TrackRules.h"
 
 #include <QByteArray>
@@ -13,6 +14,8 @@
 #include <libxml/parser.h>
 #include <mutex>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -303,8 +306,12 @@ private:
     }
 
 public:
+    // Whether a batch of songs went to the caller.
+    bool handedOver() const { return handedOver_; }
+
     void flush() {
         if (options_.onItems && !batch_.empty()) {
+            handedOver_ = true;
             options_.onItems(std::move(batch_));
             batch_ = {};
             batch_.reserve(batchSize);
@@ -413,6 +420,7 @@ private:
     std::string remapFrom_;
     std::string remapTo_;
     std::vector<MediaItem> batch_;
+    bool handedOver_ = false;
     std::vector<Context> stack_;
     Key key_ = Key::Other;
     std::string text_;
@@ -434,12 +442,78 @@ void onEnd(void* data, const xmlChar* name, const xmlChar*, const xmlChar*) {
 void onText(void* data, const xmlChar* text, int length) {
     static_cast<Parser*>(data)->characters(reinterpret_cast<const char*>(text), length);
 }
+// The scanner's events, handed to the same parser as libxml2's.
+class ParserEvents : public PlistScanner::Events {
+public:
+    ParserEvents(Parser& parser, const LibraryXmlReader::Options& options) : parser_(parser), options_(options) {}
+    void start(const char* name) override { parser_.start(name); }
+    void end(const char* name) override { parser_.end(name); }
+    void characters(const char* text, size_t length) override {
+        parser_.characters(text, static_cast<int>(length));
+    }
+    bool stopped() override { return options_.superseded && options_.superseded->load(std::memory_order_relaxed); }
+
+private:
+    Parser& parser_;
+    const LibraryXmlReader::Options& options_;
+};
+
+// What the parser read, once the whole file is read: its items' playlist entries resolved.
+std::variant<MusicLibrary, LibraryLoadError> finished(Parser& parser, const QString& path);
+
+// Reads the mapped file with the scanner. Nothing: it declined (why goes to `declined`) or was
+// stopped before songs went to the caller; an error that asks to read again when after.
+std::optional<std::variant<MusicLibrary, LibraryLoadError>> scanned(int fd, const QString& path,
+                                                                   const LibraryXmlReader::Options& options,
+                                                                   std::string* declined) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
+        return std::nullopt; // libxml2 says what is wrong
+    }
+    const size_t size = static_cast<size_t>(info.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) {
+        *declined = "the file cannot be mapped";
+        return std::nullopt;
+    }
+    ::madvise(mapped, size, MADV_SEQUENTIAL);
+    // The pages each walk has passed leave memory (they come back from the page cache when the
+    // second walk reaches them): the file never counts whole in the bridge's memory.
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const auto passed = [&](size_t offset) {
+        ::madvise(mapped, offset / page * page, MADV_DONTNEED);
+    };
+    Parser parser(path, options);
+    ParserEvents events(parser, options);
+    bool told = false;
+    const bool read = PlistScanner::read(std::string_view(static_cast<const char*>(mapped), size), events,
+                                         declined, &told, passed);
+    ::munmap(mapped, size);
+    if (!read) {
+        if (told && parser.handedOver()) {
+            // Songs already went to the caller: it starts again, with libxml2 from the start.
+            return LibraryLoadError{QStringLiteral("read again with libxml2"), true};
+        }
+        return std::nullopt;
+    }
+    return finished(parser, path);
+}
+
 // Problems are reported once, through the reader's result; the parser itself prints nothing.
 void onProblem(void*, const xmlError*) {}
 void onGenericProblem(void*, const char*, ...) {}
 
 LibraryLoadError failure(const QString& path, const QString& problem) {
     return LibraryLoadError{path + QStringLiteral(": ") + problem};
+}
+
+std::variant<MusicLibrary, LibraryLoadError> finished(Parser& parser, const QString& path) {
+    if (!parser.sawRoot) {
+        return failure(path, QCoreApplication::translate("LibraryXmlReader", "not a Music library file"));
+    }
+    parser.flush();
+    parser.resolvePlaylistItems();
+    return std::move(parser.library);
 }
 
 } // namespace
@@ -449,6 +523,17 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    std::string declined = "asked for";
+    if (!options.fullParser) {
+        if (auto result = scanned(fd, path, options, &declined)) {
+            ::close(fd);
+            return std::move(*result);
+        }
+        if (options.superseded && options.superseded->load(std::memory_order_relaxed)) {
+            ::close(fd);
+            return LibraryLoadError{QStringLiteral("superseded by a newer load")};
+        }
     }
     static std::once_flag initialized;
     std::call_once(initialized, [] { xmlInitParser(); });
@@ -523,10 +608,9 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
     if (error) {
         return *error;
     }
-    if (!parser.sawRoot) {
-        return failure(path, QCoreApplication::translate("LibraryXmlReader", "not a Music library file"));
+    std::variant<MusicLibrary, LibraryLoadError> result = finished(parser, path);
+    if (auto* library = std::get_if<MusicLibrary>(&result); library && !options.fullParser) {
+        library->notes.push_back("the library file was read with libxml2, slower: it holds " + declined);
     }
-    parser.flush();
-    parser.resolvePlaylistItems();
-    return std::move(parser.library);
+    return result;
 }

@@ -23,6 +23,9 @@ public:
         std::function<void(std::vector<MediaItem>&& batch)> onItems;
         // Set when a newer load replaced this one: reading stops at the next piece of the file.
         std::shared_ptr<const std::atomic<bool>> superseded;
+        // Read with libxml2 even where the scanner would (to compare the two); else libxml2 reads
+        // only what the scanner declines, and the library's notes say so.
+        bool fullParser = false;
     };
 
     static std::variant<MusicLibrary, LibraryLoadError> read(const QString& path, const Options& options);

@@ -28,6 +28,8 @@ struct MediaItem {
     // The container is one the watch plays but its codec is not (an MP4 file holding FLAC or
     // Opus, say): offered only through a converted copy.
     bool needsConversion = false;
+
+    bool operator==(const MediaItem&) const = default;
 };
 
 struct MediaPlaylist {
@@ -41,6 +43,8 @@ struct MediaPlaylist {
     uint64_t persistentID = 0;
     std::string name;
     std::vector<uint64_t> items; // persistent IDs of its media items, in order, repeats kept
+
+    bool operator==(const MediaPlaylist&) const = default;
 };
 
 struct MusicLibrary {

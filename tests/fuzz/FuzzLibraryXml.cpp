@@ -1,9 +1,11 @@
-// Exported library files: the streaming reader and the snapshot built from what it read.
+// Exported library files: the scanner and libxml2 read them alike, and the snapshot is built from
+// what they read.
 #include "library/SnapshotBuilder.h"
 #include "library/LibraryXmlReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir dir;
@@ -13,6 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     file.close();
     auto read = LibraryXmlReader::read(path, {});
+    LibraryXmlReader::Options full;
+    full.fullParser = true;
+    const auto parsed = LibraryXmlReader::read(path, full);
+    const auto* scanned = std::get_if<MusicLibrary>(&read);
+    const auto* byLibxml2 = std::get_if<MusicLibrary>(&parsed);
+    if ((scanned == nullptr) != (byLibxml2 == nullptr) ||
+        (scanned && (scanned->allMediaItems != byLibxml2->allMediaItems ||
+                     scanned->allPlaylists != byLibxml2->allPlaylists)) ||
+        (!scanned && std::get<LibraryLoadError>(read).description != std::get<LibraryLoadError>(parsed).description)) {
+        std::abort(); // the two readers disagree
+    }
     if (auto* library = std::get_if<MusicLibrary>(&read)) {
         SnapshotBuilder::build(*library, [](const std::string&) { return true; });
     }

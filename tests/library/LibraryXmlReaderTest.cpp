@@ -1,10 +1,14 @@
 #include "library/SnapshotBuilder.h"
+#include "library/LibraryLoad.h"
+#include "library/LibrarySource.h"
 #include "library/LibraryXmlReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <random>
+#include <sstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +205,197 @@ TEST_F(XmlFixture, BrokenFilesFailWithThePathAndTheProblem) {
     }
     auto missing = LibraryXmlReader::read(dir.filePath("absent.xml"), {});
     EXPECT_EQ(std::get<LibraryLoadError>(missing).description, dir.filePath("absent.xml") + ": No such file or directory");
+}
+
+// What a read gave, in words: every item's and playlist's fields, or the error.
+std::string outcome(const std::variant<MusicLibrary, LibraryLoadError>& read) {
+    if (const auto* error = std::get_if<LibraryLoadError>(&read)) {
+        return "error: " + error->description.toStdString();
+    }
+    const MusicLibrary& library = std::get<MusicLibrary>(read);
+    std::ostringstream out;
+    const auto optional = [](const std::optional<std::string>& text) { return text ? "\"" + *text + "\"" : "-"; };
+    for (const MediaItem& i : library.allMediaItems) {
+        out << "item " << std::hex << i.persistentID << std::dec << " kind " << i.mediaKind << " drm " << i.drmProtected
+            << " \"" << i.title << "\" " << optional(i.artistName) << " " << optional(i.albumTitle) << " "
+            << i.totalTimeMs << " " << i.fileSize << " " << optional(i.location) << "\n";
+    }
+    for (const MediaPlaylist& p : library.allPlaylists) {
+        out << "playlist " << std::hex << p.persistentID << std::dec << " \"" << p.name << "\" visible " << p.visible
+            << " kind " << p.kind << " distinguished " << p.distinguishedKind << " primary " << p.primary << ":";
+        for (uint64_t item : p.items) {
+            out << " " << std::hex << item << std::dec;
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+struct Both {
+    std::string scanned, parsed;
+    bool scannerRead; // the scanner read it (libxml2 was not needed)
+};
+
+Both readBoth(const QString& path) {
+    LibraryXmlReader::Options full;
+    full.fullParser = true;
+    const auto fast = LibraryXmlReader::read(path, {});
+    const auto* library = std::get_if<MusicLibrary>(&fast);
+    return {outcome(fast), outcome(LibraryXmlReader::read(path, full)), library && library->notes.empty()};
+}
+
+// A library in the shape Music and iTunes export, with what they put in it: every kind of value,
+// keys the reader skips, nested arrays and dicts, entities and character references, empty
+// elements, and playlists of folders and built-in lists.
+QString realShaped(const QString& mediaURL, int tracks) {
+    QString t;
+    for (int i = 1; i <= tracks; ++i) {
+        t += QString("\t\t<key>%1</key>\n\t\t<dict>\n\t\t\t<key>Track ID</key><integer>%1</integer>\n"
+                     "\t\t\t<key>Name</key><string>Song %1 &amp; &#233;t&#xE9; &lt;live&gt; \u00fc</string>\n"
+                     "\t\t\t<key>Artist</key><string>Artist %2</string>\n"
+                     "\t\t\t<key>Album</key><string>%3</string>\n"
+                     "\t\t\t<key>Kind</key><string>%4</string>\n"
+                     "\t\t\t<key>Size</key><integer>%5</integer>\n"
+                     "\t\t\t<key>Total Time</key><integer>%6</integer>\n"
+                     "\t\t\t<key>Date Added</key><date>2024-01-0%7T10:00:00Z</date>\n"
+                     "\t\t\t<key>Artwork</key><data>\n\t\t\tAAEC\n\t\t\t</data>\n"
+                     "\t\t\t<key>Rating</key><real>0.8</real>\n"
+                     "\t\t\t<key>Genres</key><array><string>Rock</string><dict><key>Name</key><string>x</string></dict></array>\n"
+                     "\t\t\t<key>Persistent ID</key><string>%8</string>\n"
+                     "\t\t\t<key>%9</key><%10/>\n"
+                     "\t\t\t<key>Location</key><string>%11/Artist%20%2/%1.mp3</string>\n"
+                     "\t\t</dict>\n")
+                 .arg(i)
+                 .arg(i % 7)
+                 .arg(i % 5 ? QString("Album %1").arg(i % 9) : QString())
+                 .arg(i % 11 ? "MPEG audio file" : i % 2 ? "Protected AAC audio file" : "Spoken Word Audiobook")
+                 .arg(1000 + i)
+                 .arg(180000 + i)
+                 .arg(1 + i % 9)
+                 .arg(QString::number(0xABCDEF00u + static_cast<uint>(i), 16).toUpper())
+                 .arg(i % 3 ? "Protected" : i % 2 ? "Podcast" : "Apple Music")
+                 .arg(i % 4 ? "false" : "true")
+                 .arg(mediaURL);
+    }
+    QString p;
+    for (int n = 0; n < 4; ++n) {
+        p += QString("\t\t<dict>\n\t\t\t<key>Name</key><string>List %1 &quot;best&quot;</string>\n"
+                     "\t\t\t<key>Playlist ID</key><integer>%2</integer>\n"
+                     "\t\t\t<key>Playlist Persistent ID</key><string>%3</string>\n%4"
+                     "\t\t\t<key>All Items</key><true/>\n"
+                     "\t\t\t<key>Playlist Items</key>\n\t\t\t<array>\n")
+                 .arg(n)
+                 .arg(900 + n)
+                 .arg(QString::number(0x5000 + n, 16))
+                 .arg(n == 0   ? "\t\t\t<key>Master</key><true/>\n\t\t\t<key>Visible</key><false/>\n"
+                      : n == 1 ? "\t\t\t<key>Folder</key><true/>\n"
+                      : n == 2 ? "\t\t\t<key>Distinguished Kind</key><integer>4</integer>\n"
+                               : "");
+        for (int i = 1 + n; i <= tracks + 2; i += 1 + n) {
+            p += QString("\t\t\t\t<dict>\n\t\t\t\t\t<key>Track ID</key><integer>%1</integer>\n\t\t\t\t</dict>\n").arg(i);
+        }
+        p += "\t\t\t</array>\n\t\t</dict>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n\t<key>Major Version</key><integer>1</integer>\n"
+           "\t<key>Application Version</key><string>12.9.5.5</string>\n"
+           "\t<key>Music Folder</key><string>" + mediaURL + "/</string>\n"
+           "\t<key>Tracks</key>\n\t<dict>\n" + t + "\t</dict>\n\t<key>Playlists</key>\n\t<array>\n" + p +
+           "\t</array>\n</dict>\n</plist>\n";
+}
+
+TEST_F(XmlFixture, TheScannerReadsExportedFilesAsLibxml2Does) {
+    const QString base = realShaped(url(""), 40);
+    struct Case {
+        const char* name;
+        QString content;
+        bool scannerReads;
+    } cases[] = {
+        {"as exported", base, true},
+        {"without declaration or document type", base.mid(base.indexOf("<plist")), true},
+        {"another encoding declared", QString(base).replace("UTF-8", "ISO-8859-1"), false},
+        {"a comment", QString(base).replace("<key>Tracks</key>", "<!-- tracks --><key>Tracks</key>"), false},
+        {"CDATA", QString(base).replace("Artist 3<", "<![CDATA[Artist <3>]]><"), false},
+        {"a processing instruction", QString(base).replace("</plist>", "</plist><?done?>"), false},
+        {"carriage returns", QString(base).replace("\n", "\r\n"), false},
+        {"a document type with an entity", QString(base).replace("PropertyList-1.0.dtd\">",
+                                                                 "PropertyList-1.0.dtd\" [<!ENTITY me \"x\">]>")
+                                                .replace("Song 1 ", "Song &me; "), false},
+        {"a namespace prefix", QString(base).replace("<key>Name</key>", "<p:key>Name</p:key>"), false},
+        {"an undeclared entity", QString(base).replace("Song 2 ", "Song &nbsp; "), false},
+        {"attributes on elements", QString(base).replace("<dict>", "<dict id='d' class=\"x\">"), true},
+        {"blanks in tags", QString(base).replace("</key>", "</key >").replace("<true/>", "<true />"), true},
+        {"a text the scanner must decode at its end", QString(base).replace("12.9.5.5", "12]]&gt;"), true},
+    };
+    for (const Case& c : cases) {
+        const Both both = readBoth(write(c.content, QString("%1.xml").arg(c.name)));
+        EXPECT_EQ(both.scanned, both.parsed) << c.name;
+        EXPECT_EQ(both.scannerRead, c.scannerReads) << c.name;
+        EXPECT_TRUE(both.parsed.rfind("error", 0) != 0 || !c.scannerReads) << c.name << ": " << both.parsed;
+    }
+    // The libxml2 read is named in the library's notes, for the log.
+    const auto commented = LibraryXmlReader::read(write(cases[3].content, "commented.xml"), {});
+    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(commented));
+    EXPECT_EQ(std::get<MusicLibrary>(commented).notes,
+              std::vector<std::string>{"the library file was read with libxml2, slower: it holds a comment, CDATA or a "
+                                       "document type with declarations"});
+}
+
+TEST_F(XmlFixture, TheScannerAndLibxml2AgreeOnDamagedFiles) {
+    const QByteArray real = realShaped(url(""), 12).toUtf8();
+    std::mt19937 random(20261217);
+    const char replacements[] = {'<', '>', '&', ';', '/', '"', '=', ' ', '\n', 'x', '#', '\0', '\r', '\xC3', '!', '?', ']', ':'};
+    int scanned = 0;
+    for (int round = 0; round < 400; ++round) {
+        QByteArray damaged = real;
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int c = 0; c < changes; ++c) {
+            const qsizetype at = static_cast<qsizetype>(random() % static_cast<uint32_t>(damaged.size()));
+            switch (random() % 3) {
+            case 0: damaged[at] = replacements[random() % sizeof(replacements)]; break;
+            case 1: damaged.remove(at, 1); break;
+            default: damaged.insert(at, replacements[random() % sizeof(replacements)]); break;
+            }
+        }
+        QFile file(dir.filePath("damaged.xml"));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(damaged);
+        file.close();
+        const Both both = readBoth(file.fileName());
+        scanned += both.scannerRead ? 1 : 0;
+        ASSERT_EQ(both.scanned, both.parsed) << "round " << round << ":\n" << damaged.toStdString();
+    }
+    EXPECT_GT(scanned, 50); // most damage to a text leaves a file the scanner still reads
+}
+
+// A comment far into a large file: the scanner has handed songs over when it meets it, and the
+// load starts again with libxml2; the snapshot is the one a clean file gives.
+TEST_F(XmlFixture, ALoadTheScannerGivesUpHalfwayStartsAgainAndLosesNothing) {
+    const QString clean = realShaped(url(""), 9000);
+    for (int i = 1; i <= 9000; ++i) {
+        touch(QString("Artist %1/%2.mp3").arg(i % 7).arg(i));
+    }
+    const QString commented = QString(clean).replace("<key>Playlists</key>", "<!-- lists --><key>Playlists</key>");
+    const auto load = [&](const QString& content, const QString& name) {
+        SettingsStore settings(dir.filePath(name + ".ini"));
+        settings.writeText(SettingsKeys::libraryPath, write(content, name + ".xml"));
+        LibraryLoadResult result = LibraryLoad::run(LibrarySource(settings));
+        EXPECT_TRUE(std::holds_alternative<SnapshotRef>(result)) << name.toStdString();
+        return std::holds_alternative<SnapshotRef>(result) ? std::get<SnapshotRef>(result) : LibrarySnapshot::empty();
+    };
+    const SnapshotRef expected = load(clean, "clean");
+    const SnapshotRef again = load(commented, "commented");
+    ASSERT_GT(expected->trackByID.size(), 4096u); // more than one batch went over before the comment
+    EXPECT_EQ(again->trackByID.size(), expected->trackByID.size());
+    EXPECT_EQ(again->servableTrackCount, expected->servableTrackCount);
+    EXPECT_EQ(again->excludedCount, expected->excludedCount);
+    EXPECT_EQ(again->drmCount, expected->drmCount);
+    ASSERT_EQ(again->playlists.size(), expected->playlists.size());
+    for (size_t i = 0; i < expected->playlists.size(); ++i) {
+        EXPECT_EQ(again->playlists[i].name, expected->playlists[i].name);
+        EXPECT_EQ(again->playlists[i].tracks.size(), expected->playlists[i].tracks.size());
+    }
 }
 
 } // namespace
