@@ -115,7 +115,7 @@ void Converter::setSnapshot(const SnapshotRef& snapshot) {
     for (const VividuPlaylist& playlist : snapshot->playlists) {
         for (const TrackRef& track : playlist.tracks) {
             if (track->converted) {
-                used_.insert(keyOfLocation(track->location));
+                used_.insert(keyOfLocation(track->location.str()));
             }
         }
     }

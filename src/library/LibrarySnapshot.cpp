@@ -14,7 +14,6 @@ const VividuPlaylist* LibrarySnapshot::findPlaylist(const std::string& id) const
     return nullptr;
 }
 
-TrackRef LibrarySnapshot::findTrack(const std::string& id) const {
-    const auto found = trackByID.find(std::string_view(id));
-    return found == trackByID.end() ? nullptr : *found;
+TrackRef LibrarySnapshot::findTrack(std::string_view id) const {
+    return trackByID.find(id);
 }

@@ -1,46 +1,30 @@
 #pragma once
 
 #include "library/ConversionPlan.h"
+#include "library/TrackTable.h"
+#include "library/TrackText.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <type_traits>
 #include <vector>
 
-// One servable audio file. Texts are UTF-8.
+// One servable audio file. Texts are UTF-8, kept by the snapshot's TrackStore (or literals).
 struct VividuTrack {
-    std::string id; // 64-bit persistent ID as "%llx"
-    std::string title;
-    std::optional<std::string> artist;
-    std::optional<std::string> album;
+    TrackText id; // 64-bit persistent ID as "%llx"
+    TrackText title;
+    std::optional<TrackText> artist;
+    std::optional<TrackText> album;
     int64_t durationSeconds = 0;
     int64_t sizeBytes = 0;
-    std::string suffix;   // lowercase extension without the dot
-    std::string location; // absolute file-system path
+    TrackText suffix;   // lowercase extension without the dot
+    TrackText location; // absolute file-system path
     bool converted = false; // `location` is a converted copy in the conversion cache
 };
-
-using TrackRef = std::shared_ptr<const VividuTrack>;
-
-// Tracks keyed by their own `id`: the id is stored once, in the track, and looked up by any
-// string. A library holds hundreds of thousands of tracks, so a second copy of every id as a
-// separate key would cost megabytes.
-struct TrackIdHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-    size_t operator()(const TrackRef& track) const { return (*this)(track->id); }
-};
-struct TrackIdEqual {
-    using is_transparent = void;
-    static std::string_view idOf(std::string_view id) { return id; }
-    static std::string_view idOf(const TrackRef& track) { return track->id; }
-    template <typename A, typename B>
-    bool operator()(const A& a, const B& b) const { return idOf(a) == idOf(b); }
-};
-using TracksByID = std::unordered_set<TrackRef, TrackIdHash, TrackIdEqual>;
+static_assert(std::is_trivially_destructible_v<VividuTrack>, "kept in a TrackStore's blocks, never destroyed one by one");
 
 struct VividuPlaylist {
     std::string id;
@@ -52,7 +36,7 @@ struct VividuPlaylist {
 // shared by reference between the server, the user interface and the index.
 struct LibrarySnapshot {
     std::vector<VividuPlaylist> playlists;
-    TracksByID trackByID; // every servable track once, found by its id
+    TrackTable trackByID; // every servable track once, found by its id
     int64_t servableTrackCount = 0;
     int64_t songsInNoPlaylist = 0; // servable, but in no playlist offered: the watch cannot reach them
     // Where the library was read from, as the user knows it: "Rhythmbox", "~/Music", ...
@@ -82,7 +66,7 @@ struct LibrarySnapshot {
     // First playlist whose id equals `id` exactly, or null.
     const VividuPlaylist* findPlaylist(const std::string& id) const;
     // The track stored under `id` exactly, or null.
-    TrackRef findTrack(const std::string& id) const;
+    TrackRef findTrack(std::string_view id) const;
 };
 
 using SnapshotRef = std::shared_ptr<const LibrarySnapshot>;

@@ -1,6 +1,7 @@
 #include "library/SnapshotBuilder.h"
 
 #include "library/ParallelFor.h"
+#include "library/TrackStore.h"
 
 #include <limits>
 #include <algorithm>
@@ -95,38 +96,44 @@ std::string fileStem(const std::string& path) {
     return name;
 }
 
-// The track of an item whose file was found (`converted`: offered through its ready copy). Takes
-// the item's texts over, except the path of a file found under another spelling.
-std::shared_ptr<VividuTrack> makeTrack(MediaItem& item, FoundFile& file, bool converted, std::string suffix) {
-    auto track = std::make_shared<VividuTrack>();
-    track->id = identifier(item.persistentID);
-    track->title = item.title.empty() ? fileStem(*item.location) : std::move(item.title);
-    track->artist = std::move(item.artistName);
-    track->album = std::move(item.albumTitle);
-    track->durationSeconds = item.totalTimeMs / 1000;
+// The track of an item whose file was found (`converted`: offered through its ready copy), kept
+// in `store` with its texts.
+TrackRef makeTrack(const MediaItem& item, const FoundFile& file, bool converted, const std::string& id,
+                   const std::string& suffix, TrackStore& store) {
+    VividuTrack track;
+    track.id = id.c_str();
+    const std::string stem = item.title.empty() ? fileStem(*item.location) : std::string();
+    track.title = item.title.empty() ? stem.c_str() : item.title.c_str();
+    if (item.artistName) {
+        track.artist = item.artistName->c_str();
+    }
+    if (item.albumTitle) {
+        track.album = item.albumTitle->c_str();
+    }
+    track.durationSeconds = item.totalTimeMs / 1000;
     const bool respelled = file.state == FoundFile::State::respelled;
     if (converted) {
-        track->converted = true;
-        track->suffix = "m4a";
-        track->location = std::move(file.converted.readyPath);
-        track->sizeBytes = file.converted.readySize;
+        track.converted = true;
+        track.suffix = "m4a";
+        track.location = file.converted.readyPath.c_str();
+        track.sizeBytes = file.converted.readySize;
     } else {
-        track->suffix = std::move(suffix);
-        track->location = respelled ? file.path : std::move(*item.location);
+        track.suffix = suffix.c_str();
+        track.location = respelled ? file.path.c_str() : item.location->c_str();
         // The library's size for a file found as written, as always; the real one otherwise.
         // A size beyond what a signed 64-bit number holds is reported as the largest one.
-        track->sizeBytes = respelled ? file.size
-                           : item.fileSize > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                               ? std::numeric_limits<int64_t>::max()
-                               : static_cast<int64_t>(item.fileSize);
+        track.sizeBytes = respelled ? file.size
+                          : item.fileSize > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                              ? std::numeric_limits<int64_t>::max()
+                              : static_cast<int64_t>(item.fileSize);
     }
-    return track;
+    return store.add(track);
 }
 
 } // namespace
 
 SnapshotBuilder::SnapshotBuilder(ExistsCheck exists, ConvertedCache converted)
-    : exists_(std::move(exists)), converted_(std::move(converted)) {}
+    : exists_(std::move(exists)), converted_(std::move(converted)), store_(TrackStore::create()) {}
 
 SnapshotRef SnapshotBuilder::build(const MusicLibrary& library, const ExistsCheck& exists,
                                    const ConvertedCache& converted) {
@@ -146,24 +153,9 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
             candidates.push_back(i);
         }
     }
-    snapshot_->trackByID.reserve(snapshot_->trackByID.size() + candidates.size());
     std::vector<FoundFile> present = checkFiles(items, candidates, verdicts, exists_, resolver_, converted_);
 
-    // The tracks are made on all cores (a good part of reloading a large folder), and then taken
-    // in library order.
     using Cached = ConvertedCache::Lookup::State;
-    std::vector<std::shared_ptr<VividuTrack>> made(candidates.size());
-    constexpr size_t slice = 512;
-    parallelFor((candidates.size() + slice - 1) / slice, [&](size_t n) {
-        for (size_t c = n * slice; c < std::min((n + 1) * slice, candidates.size()); ++c) {
-            const size_t i = candidates[c];
-            const bool waits = verdicts[i] == Verdict::convertible && present[c].converted.state != Cached::ready;
-            if (present[c].state != FoundFile::State::missing && !waits) {
-                made[c] = makeTrack(items[i], present[c], verdicts[i] == Verdict::convertible, std::move(suffixes[i]));
-            }
-        }
-    });
-
     size_t nextCandidate = 0;
     for (size_t i = 0; i < count; ++i) {
         MediaItem& item = items[i];
@@ -178,7 +170,6 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
         case Verdict::convertible: break;
         }
         FoundFile& file = present[nextCandidate];
-        std::shared_ptr<VividuTrack> track = std::move(made[nextCandidate]);
         ++nextCandidate;
         if (file.state == FoundFile::State::missing) {
             ++excluded_;
@@ -192,15 +183,14 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
                 snapshot_->respelledExamples.emplace_back(*item.location, source);
             }
         }
-        std::string id = track ? track->id : identifier(item.persistentID);
+        std::string id = identifier(item.persistentID);
         // A later item with the same identifier replaces the earlier one, whatever either is.
         if (!waiting_.empty()) {
             waiting_.erase(id);
         }
-        if (const auto earlier = snapshot_->trackByID.find(std::string_view(id)); earlier != snapshot_->trackByID.end()) {
-            snapshot_->trackByID.erase(earlier);
-        }
-        if (!track) { // a song waiting for its copy
+        byID_.erase(std::string_view(id));
+        const bool convertible = verdicts[i] == Verdict::convertible;
+        if (convertible && file.converted.state != Cached::ready) { // a song waiting for its copy
             if (file.converted.state == Cached::failed) {
                 ++snapshot_->unconvertibleCount;
                 ++excluded_;
@@ -211,7 +201,8 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
             }
             continue;
         }
-        snapshot_->trackByID.insert(std::move(track));
+        const TrackRef track = makeTrack(item, file, convertible, id, suffixes[i], *store_);
+        byID_.emplace(track->id.view(), track.get());
     }
 }
 
@@ -254,9 +245,9 @@ SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists)
         std::unordered_set<const std::string*> seen;
         for (uint64_t itemID : playlist.items) {
             const std::string id = identifier(itemID);
-            const auto found = snapshot_->trackByID.find(std::string_view(id));
-            if (found != snapshot_->trackByID.end()) {
-                offered.tracks.push_back(*found);
+            const auto found = byID_.find(std::string_view(id));
+            if (found != byID_.end()) {
+                offered.tracks.push_back(TrackRef(store_, found->second));
             } else if (const auto job = waiting_.find(id); job != waiting_.end() && seen.insert(&job->first).second) {
                 waiting.push_back(&job->first);
             }
@@ -272,6 +263,14 @@ SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists)
         snapshot_->playlists.push_back(std::move(offered));
     }
     planConversions(std::move(waitingByPlaylist));
+    std::vector<TrackRef> tracks;
+    tracks.reserve(byID_.size());
+    for (const auto& [id, track] : byID_) {
+        tracks.push_back(TrackRef(store_, track));
+    }
+    byID_ = {};
+    store_->sealed();
+    snapshot_->trackByID.assign(std::move(tracks));
     snapshot_->servableTrackCount = static_cast<int64_t>(snapshot_->trackByID.size());
     // Songs the watch could play but no offered playlist holds: the watch never sees them.
     std::unordered_set<const VividuTrack*> inPlaylists;

@@ -4,8 +4,10 @@
 #include "library/LibraryLoadResult.h"
 #include "library/MusicLibrary.h"
 #include "library/PathResolver.h"
+#include "library/TrackStore.h"
 #include "library/TrackRules.h"
 
+#include <string_view>
 #include <unordered_map>
 
 // Builds the snapshot the watch is offered from a music library: which songs may be downloaded,
@@ -44,6 +46,9 @@ private:
     ConvertedCache converted_;
     PathResolver resolver_; // for songs not found as written; folder listings kept for this load
     std::shared_ptr<LibrarySnapshot> snapshot_ = std::make_shared<LibrarySnapshot>();
+    std::shared_ptr<TrackStore> store_; // the tracks and their texts
+    // The tracks so far by id (the id kept in the store); the snapshot's table is made at the end.
+    std::unordered_map<std::string_view, const VividuTrack*> byID_;
     int64_t excluded_ = 0;
     int64_t drm_ = 0;
     // Songs whose converted copy is not ready, by identifier: planned if a playlist holds them.

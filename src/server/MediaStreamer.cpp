@@ -59,8 +59,8 @@ std::optional<Reply> MediaStreamer::stream(Connection* connection, const TrackRe
     transfer->id = QUuid::createUuid();
 
     TransferStart start{transfer->id,
-                        QString::fromStdString(track->title),
-                        track->artist ? std::optional(QString::fromStdString(*track->artist))
+                        QString::fromUtf8(track->title.c_str()),
+                        track->artist ? std::optional(QString::fromUtf8(track->artist->c_str()))
                                       : std::nullopt,
                         transfer->total,
                         connection->clientIP(),
@@ -69,7 +69,7 @@ std::optional<Reply> MediaStreamer::stream(Connection* connection, const TrackRe
         activity_->transferStarted(start);
     }
 
-    QByteArray head = Replies::head(200, contentType(track->suffix), transfer->total);
+    QByteArray head = Replies::head(200, contentType(track->suffix.str()), transfer->total);
     connection->send(std::move(head), [this, transfer](bool ok) {
         if (!ok) {
             transfer->closeFile();

@@ -7,6 +7,7 @@ namespace SubsonicJson {
 
 namespace {
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString text(TrackText utf8) { return QString::fromUtf8(utf8.c_str()); }
 } // namespace
 
 QByteArray envelope(const QJsonObject& payload, int code, const std::optional<QString>& message) {

@@ -1,4 +1,5 @@
 #include "activity/ActivityStore.h"
+#include "library/TrackStore.h"
 #include "server/SubsonicAuth.h"
 #include "server/VividuServer.h"
 #include "support/EventLoop.h"
@@ -33,8 +34,8 @@ TEST(ActivityEndToEnd, DownloadPublishesInOrderAndHoldsTheComputerAwake) {
     file.write(QByteArray(700000, 'a'));
     file.close();
     auto snapshot = std::make_shared<LibrarySnapshot>();
-    auto track = std::make_shared<const VividuTrack>(
-        VividuTrack{"5", "Song", std::nullopt, std::nullopt, 1, 700000, "mp3", file.fileName().toStdString()});
+    const std::string location = file.fileName().toStdString();
+    const TrackRef track = TrackStore::keep(VividuTrack{"5", "Song", std::nullopt, std::nullopt, 1, 700000, "mp3", location.c_str()});
     snapshot->trackByID.insert(track);
     auto index = std::make_shared<LibraryIndex>();
     index->replace(snapshot);

@@ -2,6 +2,7 @@
 #include "library/LibraryLoad.h"
 #include "library/MusicFolderReader.h"
 #include "library/TrackRules.h"
+#include "library/TrackStore.h"
 #include "support/AudioFiles.h"
 #include "support/EventLoop.h"
 
@@ -145,8 +146,8 @@ TEST_F(Conversions, SongsOfThePlaylistsBecomeM4aCopiesAndBrokenOnesAreCountedOnc
     EXPECT_EQ(flac->suffix, "m4a");
     EXPECT_EQ(flac->title, "Flac Song");
     EXPECT_EQ(flac->durationSeconds, 2);
-    EXPECT_TRUE(QString::fromStdString(flac->location).startsWith(cacheFolder() + "/"));
-    EXPECT_EQ(flac->sizeBytes, QFileInfo(QString::fromStdString(flac->location)).size());
+    EXPECT_TRUE(QString::fromUtf8(flac->location.c_str()).startsWith(cacheFolder() + "/"));
+    EXPECT_EQ(flac->sizeBytes, QFileInfo(QString::fromUtf8(flac->location.c_str())).size());
     EXPECT_FALSE(after->findTrack(id("d.wav"))->converted);
 
     EXPECT_EQ(logged.filter("could not convert").size(), 1) << logged.join('\n').toStdString();
@@ -240,11 +241,10 @@ TEST_F(Conversions, PastTheLimitUnusedCopiesGoFirstThenTheLeastRecentlyStreamedB
     auto snapshot = std::make_shared<LibrarySnapshot>();
     VividuPlaylist playlist{"p1", "Playlist", {}};
     for (const std::string& path : {usedOldest, usedOld, usedNew}) {
-        auto track = std::make_shared<VividuTrack>();
-        track->id = path;
-        track->location = path;
-        track->converted = true;
-        playlist.tracks.push_back(track);
+        VividuTrack copy;
+        copy.id = copy.location = path.c_str();
+        copy.converted = true;
+        playlist.tracks.push_back(TrackStore::keep(copy));
     }
     snapshot->playlists.push_back(playlist);
 
@@ -316,10 +316,10 @@ TEST_F(Conversions, ACopyThatCannotBeEvictedAsksForNoRenewal) {
     ConvertedCache cache(cacheFolder());
     const std::string pinned = plantCopy(cache, 'c', 2000, 100);
     auto snapshot = std::make_shared<LibrarySnapshot>();
-    auto track = std::make_shared<VividuTrack>();
-    track->id = pinned;
-    track->location = pinned;
-    track->converted = true;
+    VividuTrack copy;
+    copy.id = copy.location = pinned.c_str();
+    copy.converted = true;
+    const TrackRef track = TrackStore::keep(copy);
     snapshot->playlists.push_back(VividuPlaylist{"p1", "Playlist", {track}});
     const int streaming = ::open(pinned.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(streaming, LOCK_SH), 0);

@@ -84,7 +84,7 @@ TEST(LibraryLoad, PlayersLibrariesAreFoundInTheUsersFolders) {
     // The size the watch is told is the file's own, not the one the player recorded.
     EXPECT_EQ(snapshot->findTrack(snapshot->playlists[0].tracks[0]->id)->sizeBytes, QFileInfo(music + "/two.wav").size());
     for (const auto& track : snapshot->trackByID) {
-        EXPECT_EQ(track->sizeBytes, QFileInfo(QString::fromStdString(track->location)).size());
+        EXPECT_EQ(track->sizeBytes, QFileInfo(QString::fromUtf8(track->location.c_str())).size());
     }
 
     // A setting wins over anything found.

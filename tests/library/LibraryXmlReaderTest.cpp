@@ -173,7 +173,7 @@ TEST_F(XmlFixture, AMacLibraryFindsItsSongsUnderOtherSpellingsAsOrdinarySongs) {
     ASSERT_EQ(snapshot->playlists.size(), 1u);
     std::vector<std::string> order;
     for (const TrackRef& t : snapshot->playlists[0].tracks) {
-        order.push_back(t->id);
+        order.push_back(t->id.str());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"a2", "a1", "a3", "a2"}));
     ASSERT_EQ(snapshot->respelledExamples.size(), 2u);

@@ -54,7 +54,7 @@ QString makeDatabase(const QTemporaryDir& dir, const QString& player, const QStr
 std::vector<std::string> titles(const VividuPlaylist& playlist) {
     std::vector<std::string> result;
     for (const TrackRef& track : playlist.tracks) {
-        result.push_back(track->title);
+        result.push_back(track->title.str());
     }
     return result;
 }

@@ -28,7 +28,7 @@ QString installFixture(const QTemporaryDir& dir, const QString& music) {
 std::vector<std::string> titles(const VividuPlaylist& playlist) {
     std::vector<std::string> result;
     for (const TrackRef& track : playlist.tracks) {
-        result.push_back(track->title);
+        result.push_back(track->title.str());
     }
     return result;
 }

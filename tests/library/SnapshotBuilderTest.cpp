@@ -113,4 +113,40 @@ TEST(SnapshotBuilder, LaterItemWithTheSameIdentifierWins) {
     EXPECT_EQ(snapshot->findTrack("7")->title, "Second");
 }
 
+// The tracks keep their texts in the snapshot's own store: nothing of the library they were read
+// from is needed afterwards, a track held past its snapshot keeps its texts, and every track is
+// found by its id whatever the order the library gave them in.
+TEST(SnapshotBuilder, TracksKeepTheirTextsAfterTheLibraryAndTheSnapshotAreGone) {
+    TrackRef held;
+    std::vector<std::pair<std::string, std::string>> expected; // id, title
+    {
+        Library fixture;
+        for (uint64_t id = 3000; id > 0; --id) { // more than one of the store's blocks, ids out of order
+            MediaItem& item = fixture.song(id * 7919 % 4099 + 1, "song " + std::to_string(id) + ".mp3");
+            item.artistName = "Artist " + std::to_string(id % 3);
+            item.title = id == 1500 ? std::string(40000, 'x') : "Title " + std::to_string(id);
+        }
+        SnapshotRef snapshot = fixture.load();
+        for (const MediaItem& item : fixture.library.allMediaItems) {
+            expected.emplace_back(TrackRules::identifier(item.persistentID), item.title);
+        }
+        fixture.library = {}; // the library's strings are gone (a use of them afterwards: AddressSanitizer)
+        ASSERT_EQ(snapshot->trackByID.size(), 3000u);
+        for (const auto& [id, title] : expected) {
+            const TrackRef track = snapshot->findTrack(id);
+            ASSERT_TRUE(track) << id;
+            EXPECT_EQ(track->id, id);
+            EXPECT_EQ(track->title, title);
+        }
+        EXPECT_FALSE(snapshot->findTrack("0"));
+        EXPECT_FALSE(snapshot->findTrack("fffff"));
+        // An artist shared by songs is kept once.
+        EXPECT_EQ(snapshot->findTrack(expected[0].first)->artist->c_str(), snapshot->findTrack(expected[3].first)->artist->c_str());
+        held = snapshot->findTrack(expected[1500].first); // song 1500
+    }
+    EXPECT_EQ(held->title, std::string(40000, 'x'));
+    EXPECT_EQ(*held->artist, "Artist 0");
+    EXPECT_TRUE(QString::fromUtf8(held->location.c_str()).endsWith("/song 1500.mp3"));
+}
+
 } // namespace

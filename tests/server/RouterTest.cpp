@@ -69,7 +69,7 @@ TEST(Router, TableOfAnswers) {
         if (c.status == 0) {
             const auto* stream = std::get_if<StreamTrack>(&result);
             ASSERT_TRUE(stream) << c.target.constData();
-            EXPECT_EQ(stream->track->id + " " + stream->bt.value_or("none").toStdString(), c.bodyHas) << c.target.constData();
+            EXPECT_EQ(stream->track->id.str() + " " + stream->bt.value_or("none").toStdString(), c.bodyHas) << c.target.constData();
             continue;
         }
         const auto* reply = std::get_if<Reply>(&result);

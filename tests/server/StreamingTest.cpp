@@ -117,7 +117,7 @@ TEST(Streaming, MissingFileIsUnreadableAndStartsNoTransfer) {
     const TrackRef track = bridge.addTrack("d4", "Gone", "abc");
     bridge.addTrack("e5", "Folder", "x");
     bridge.publish();
-    QFile::remove(QString::fromStdString(track->location));
+    QFile::remove(QString::fromUtf8(track->location.c_str()));
     QFile::remove(bridge.filePath("e5.mp3"));
     QDir().mkpath(bridge.filePath("e5.mp3"));
     for (const char* id : {"id=d4", "id=e5"}) {
@@ -133,7 +133,7 @@ TEST(Streaming, CurrentFileSizeIsAnnouncedNotTheSnapshotSize) {
     BridgeFixture bridge;
     const TrackRef track = bridge.addTrack("f6", "Grown", "small");
     bridge.publish();
-    QFile file(QString::fromStdString(track->location));
+    QFile file(QString::fromUtf8(track->location.c_str()));
     file.open(QIODevice::WriteOnly);
     file.write(pattern(300));
     file.close();
@@ -213,7 +213,7 @@ TEST(Streaming, BodyStopsAtTheAnnouncedSizeWhetherTheFileGrowsOrShrinks) {
         TestClient client(bridge.port);
         client.send("GET " + bridge.authorizedTarget("stream", "id=k1") + " HTTP/1.1\r\n\r\n");
         const QByteArray first = client.readExactly(100);
-        QFile file(QString::fromStdString(track->location));
+        QFile file(QString::fromUtf8(track->location.c_str()));
         ASSERT_TRUE(file.resize(c.changedSize)) << c.name;
         const std::optional<QByteArray> rest = client.readToEnd(20000);
         ASSERT_TRUE(rest) << c.name;

@@ -26,7 +26,7 @@ TEST(SubsonicClient, PublicClientLibraryLogsInListsAndDownloads) {
     env.insert("BRIDGE_URL", QStringLiteral("http://127.0.0.1:%1").arg(bridge.port));
     env.insert("BRIDGE_PASSWORD", bridge.pass);
     env.insert("PLAYLIST_NAME", "Road trip");
-    env.insert("TRACK_FILE", QString::fromStdString(track->location));
+    env.insert("TRACK_FILE", QString::fromUtf8(track->location.c_str()));
     node.setProcessEnvironment(env);
     node.setProcessChannelMode(QProcess::MergedChannels);
     node.start(QStringLiteral("node"), {QStringLiteral(SUBSONIC_CLIENT_SCRIPT)});

@@ -1,5 +1,6 @@
 #include "support/BridgeFixture.h"
 
+#include "library/TrackStore.h"
 #include "server/SubsonicAuth.h"
 #include "support/TestClient.h"
 
@@ -28,9 +29,10 @@ TrackRef BridgeFixture::addTrack(const std::string& id, const std::string& title
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     file.close();
-    auto track = std::make_shared<const VividuTrack>(VividuTrack{
-        id, title, std::nullopt, std::nullopt, 1, static_cast<int64_t>(bytes.size()), suffix,
-        path.toStdString()});
+    const std::string location = path.toStdString();
+    const TrackRef track = TrackStore::keep(VividuTrack{
+        id.c_str(), title.c_str(), std::nullopt, std::nullopt, 1, static_cast<int64_t>(bytes.size()), suffix.c_str(),
+        location.c_str()});
     building_->trackByID.erase(track);
     building_->trackByID.insert(track);
     building_->servableTrackCount = static_cast<int64_t>(building_->trackByID.size());

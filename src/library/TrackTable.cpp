@@ -1,0 +1,41 @@
+#include "library/TrackTable.h"
+
+#include "library/LibrarySnapshot.h"
+
+#include <algorithm>
+
+std::vector<TrackRef>::const_iterator TrackTable::lowerBound(std::string_view id) const {
+    return std::lower_bound(sorted_.begin(), sorted_.end(), id,
+                            [](const TrackRef& track, std::string_view wanted) { return track->id.view() < wanted; });
+}
+
+void TrackTable::insert(TrackRef track) {
+    const auto at = lowerBound(track->id);
+    if (at != sorted_.end() && (*at)->id == track->id) {
+        sorted_[static_cast<size_t>(at - sorted_.begin())] = std::move(track);
+    } else {
+        sorted_.insert(at, std::move(track));
+    }
+}
+
+void TrackTable::erase(std::string_view id) {
+    const auto at = lowerBound(id);
+    if (at != sorted_.end() && (*at)->id == id) {
+        sorted_.erase(at);
+    }
+}
+
+void TrackTable::erase(const TrackRef& track) {
+    erase(track->id.view());
+}
+
+void TrackTable::assign(std::vector<TrackRef> tracks) {
+    std::sort(tracks.begin(), tracks.end(), [](const TrackRef& a, const TrackRef& b) { return a->id.view() < b->id.view(); });
+    tracks.shrink_to_fit();
+    sorted_ = std::move(tracks);
+}
+
+TrackRef TrackTable::find(std::string_view id) const {
+    const auto at = lowerBound(id);
+    return at != sorted_.end() && (*at)->id == id ? *at : nullptr;
+}
