@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    static constexpr size_t limit = 4;
+    static constexpr size_t limit = 2;
     std::mutex lock_;
     std::condition_variable ready_;
     std::condition_variable room_;

@@ -319,7 +319,7 @@ public:
     }
 
 private:
-    static constexpr size_t batchSize = 4096;
+    static constexpr size_t batchSize = 2048;
 
     // A library exported on another computer names folders that do not exist here: its music
     // folder is looked for where the user said, else next to the library file.
