@@ -12,16 +12,42 @@ namespace {
 
 using XmlText::isSpace;
 
+// The vocabulary, each name at one address.
+constexpr const char* keyName = "key";
+constexpr const char* stringName = "string";
+constexpr const char* integerName = "integer";
+constexpr const char* dictName = "dict";
+constexpr const char* arrayName = "array";
+constexpr const char* trueName = "true";
+constexpr const char* falseName = "false";
+constexpr const char* realName = "real";
+constexpr const char* dateName = "date";
+constexpr const char* dataName = "data";
+constexpr const char* plistName = "plist";
+
 const char* interned(std::string_view name) {
-    static constexpr const char* vocabulary[] = {"key",  "string", "integer", "dict",  "array", "true",
-                                                 "false", "real",  "date",    "data",  "plist"};
-    for (const char* known : vocabulary) {
-        if (name.size() == std::char_traits<char>::length(known) && name[0] == known[0] &&
-            name.compare(1, std::string_view::npos, known + 1) == 0) {
-            return known;
+    // Called for every tag: the length and the first letters pick the one candidate.
+    const auto is = [&](const char* known) { return name == known ? known : ""; };
+    switch (name.size()) {
+    case 3: return is(keyName);
+    case 4:
+        switch (name[0]) {
+        case 'd': return is(name[1] == 'i' ? dictName : name[3] == 'e' ? dateName : dataName);
+        case 't': return is(trueName);
+        case 'r': return is(realName);
+        default: return "";
         }
+    case 5:
+        switch (name[0]) {
+        case 'a': return is(arrayName);
+        case 'f': return is(falseName);
+        case 'p': return is(plistName);
+        default: return "";
+        }
+    case 6: return is(stringName);
+    case 7: return is(integerName);
+    default: return "";
     }
-    return "";
 }
 
 // Whether `text` needs decoding: an entity or character reference, or what might be "]]>".

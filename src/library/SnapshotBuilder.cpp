@@ -98,8 +98,8 @@ std::string fileStem(const std::string& path) {
 
 // The track of an item whose file was found (`converted`: offered through its ready copy), kept
 // in `store` with its texts.
-TrackRef makeTrack(const MediaItem& item, const FoundFile& file, bool converted, const std::string& id,
-                   const std::string& suffix, TrackStore& store) {
+const VividuTrack* makeTrack(const MediaItem& item, const FoundFile& file, bool converted, const std::string& id,
+                             const std::string& suffix, TrackStore& store) {
     VividuTrack track;
     track.id = id.c_str();
     const std::string stem = item.title.empty() ? fileStem(*item.location) : std::string();
@@ -127,7 +127,7 @@ TrackRef makeTrack(const MediaItem& item, const FoundFile& file, bool converted,
                               ? std::numeric_limits<int64_t>::max()
                               : static_cast<int64_t>(item.fileSize);
     }
-    return store.add(track);
+    return store.add(track).get();
 }
 
 } // namespace
@@ -188,9 +188,9 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
         if (!waiting_.empty()) {
             waiting_.erase(id);
         }
-        byID_.erase(std::string_view(id));
         const bool convertible = verdicts[i] == Verdict::convertible;
         if (convertible && file.converted.state != Cached::ready) { // a song waiting for its copy
+            byID_.erase(std::string_view(id));
             if (file.converted.state == Cached::failed) {
                 ++snapshot_->unconvertibleCount;
                 ++excluded_;
@@ -201,8 +201,8 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
             }
             continue;
         }
-        const TrackRef track = makeTrack(item, file, convertible, id, suffixes[i], *store_);
-        byID_.emplace(track->id.view(), track.get());
+        const VividuTrack* track = makeTrack(item, file, convertible, id, suffixes[i], *store_);
+        byID_.insert_or_assign(track->id.view(), track);
     }
 }
 

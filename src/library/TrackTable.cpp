@@ -3,10 +3,25 @@
 #include "library/LibrarySnapshot.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+// Whether `kept` comes before `wanted` in the table's order (bytewise, as std::string_view orders).
+bool before(const char* kept, std::string_view wanted) {
+    for (size_t i = 0;; ++i) {
+        if (i == wanted.size()) {
+            return false;
+        }
+        if (kept[i] == '\0' || kept[i] != wanted[i]) {
+            return kept[i] == '\0' || static_cast<unsigned char>(kept[i]) < static_cast<unsigned char>(wanted[i]);
+        }
+    }
+}
+} // namespace
 
 std::vector<TrackRef>::const_iterator TrackTable::lowerBound(std::string_view id) const {
     return std::lower_bound(sorted_.begin(), sorted_.end(), id,
-                            [](const TrackRef& track, std::string_view wanted) { return track->id.view() < wanted; });
+                            [](const TrackRef& track, std::string_view wanted) { return before(track->id.c_str(), wanted); });
 }
 
 void TrackTable::insert(TrackRef track) {
@@ -30,7 +45,8 @@ void TrackTable::erase(const TrackRef& track) {
 }
 
 void TrackTable::assign(std::vector<TrackRef> tracks) {
-    std::sort(tracks.begin(), tracks.end(), [](const TrackRef& a, const TrackRef& b) { return a->id.view() < b->id.view(); });
+    std::sort(tracks.begin(), tracks.end(),
+              [](const TrackRef& a, const TrackRef& b) { return std::strcmp(a->id.c_str(), b->id.c_str()) < 0; });
     tracks.shrink_to_fit();
     sorted_ = std::move(tracks);
 }
