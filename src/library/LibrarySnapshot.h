@@ -16,8 +16,8 @@
 struct VividuTrack {
     TrackText id; // 64-bit persistent ID as "%llx"
     TrackText title;
-    std::optional<TrackText> artist;
-    std::optional<TrackText> album;
+    OptionalTrackText artist;
+    OptionalTrackText album;
     int64_t durationSeconds = 0;
     int64_t sizeBytes = 0;
     TrackText suffix;   // lowercase extension without the dot

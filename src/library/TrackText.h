@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -32,4 +33,33 @@ public:
 
 private:
     const char* text_ = "";
+};
+
+// A text a track may lack (an artist, an album), in the same eight bytes: none is a null pointer,
+// where a std::optional would take twice the room.
+class OptionalTrackText {
+public:
+    constexpr OptionalTrackText() = default;
+    constexpr OptionalTrackText(std::nullopt_t) {} // NOLINT: as std::optional
+    constexpr OptionalTrackText(const char* text) : text_(text) {} // NOLINT: written as literals
+    OptionalTrackText(const std::string&) = delete;
+
+    explicit operator bool() const { return text_ != nullptr; }
+    bool has_value() const { return text_ != nullptr; }
+    TrackText operator*() const { return TrackText(text_); }
+    TrackText value_or(const char* otherwise) const { return TrackText(text_ ? text_ : otherwise); }
+
+    friend bool operator==(OptionalTrackText a, const std::optional<std::string>& b) {
+        return a ? b && *a == *b : !b;
+    }
+    friend bool operator==(OptionalTrackText a, OptionalTrackText b) {
+        return a && b ? *a == *b : !a && !b;
+    }
+    friend bool operator==(OptionalTrackText a, std::nullopt_t) { return !a; }
+    friend std::ostream& operator<<(std::ostream& out, OptionalTrackText text) {
+        return text ? out << *text : out << "(none)";
+    }
+
+private:
+    const char* text_ = nullptr;
 };

@@ -60,7 +60,7 @@ std::optional<Reply> MediaStreamer::stream(Connection* connection, const TrackRe
 
     TransferStart start{transfer->id,
                         QString::fromUtf8(track->title.c_str()),
-                        track->artist ? std::optional(QString::fromUtf8(track->artist->c_str()))
+                        track->artist ? std::optional(QString::fromUtf8((*track->artist).c_str()))
                                       : std::nullopt,
                         transfer->total,
                         connection->clientIP(),

@@ -141,7 +141,7 @@ TEST(SnapshotBuilder, TracksKeepTheirTextsAfterTheLibraryAndTheSnapshotAreGone) 
         EXPECT_FALSE(snapshot->findTrack("0"));
         EXPECT_FALSE(snapshot->findTrack("fffff"));
         // An artist shared by songs is kept once.
-        EXPECT_EQ(snapshot->findTrack(expected[0].first)->artist->c_str(), snapshot->findTrack(expected[3].first)->artist->c_str());
+        EXPECT_EQ((*snapshot->findTrack(expected[0].first)->artist).c_str(), (*snapshot->findTrack(expected[3].first)->artist).c_str());
         held = snapshot->findTrack(expected[1500].first); // song 1500
     }
     EXPECT_EQ(held->title, std::string(40000, 'x'));
