@@ -5,9 +5,12 @@
 //   library-bench load PATH                           loads like the bridge; prints the figures
 //   library-bench scan FOLDER CACHE                   loads a music folder with the scan cache file
 //                                                     CACHE, touches one file, loads again
+//   library-bench compare PATH                        reads a library file with the scanner and with
+//                                                     libxml2; says whether every song and playlist agrees
 #include "base/SettingsStore.h"
 #include "library/SnapshotBuilder.h"
 #include "library/LibraryLoad.h"
+#include "library/LibraryXmlReader.h"
 #include "library/LibrarySource.h"
 #include "library/FolderScanCache.h"
 
@@ -242,6 +245,24 @@ int scan(const QString& folder, const QString& cacheFile) {
     return 0;
 }
 
+int compare(const QString& path) {
+    LibraryXmlReader::Options fast;
+    LibraryXmlReader::Options full;
+    full.fullParser = true;
+    const auto scanned = LibraryXmlReader::read(path, fast);
+    const auto parsed = LibraryXmlReader::read(path, full);
+    const auto* a = std::get_if<MusicLibrary>(&scanned);
+    const auto* b = std::get_if<MusicLibrary>(&parsed);
+    if (!a || !b) {
+        std::printf("unreadable\n");
+        return 1;
+    }
+    const bool same = a->allMediaItems == b->allMediaItems && a->allPlaylists == b->allPlaylists;
+    std::printf("%s songs=%zu playlists=%zu scanner=%s\n", same ? "equal" : "DIFFERENT", a->allMediaItems.size(),
+                a->allPlaylists.size(), a->notes.empty() ? "yes" : "no");
+    return same ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -256,10 +277,13 @@ int main(int argc, char** argv) {
     if (args.size() >= 4 && args[1] == "scan") {
         return scan(args[2], args[3]);
     }
+    if (args.size() >= 3 && args[1] == "compare") {
+        return compare(args[2]);
+    }
     if (args.size() >= 3 && args[1] == "load") {
         return load(args[2]);
     }
     std::fprintf(stderr, "usage: library-bench generate-xml DIR TRACKS PLAYLISTS | generate-folder DIR FILES [TEMPLATE] | load PATH | "
-                         "scan FOLDER CACHE\n");
+                         "scan FOLDER CACHE | compare PATH\n");
     return 2;
 }
