@@ -145,10 +145,12 @@ def desktop_session(env, helpers):
     `helpers` (stopped by the caller). Returns the tray's mock, which records the calls."""
     read_end, write_end = os.pipe()
     helpers.append(read_end)
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
                             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     helpers.append(xvfb)
     os.close(write_end)
+    # No reset when the last client leaves (-noreset): a helper that only looks at the display (the
+    # accessibility bus launcher) would otherwise leave it resetting just as the bridge connects.
     # The pipe stays open while Xvfb runs: it may write to it again, and dies if it cannot.
     display = os.read(read_end, 16).decode().split()[0]
     env["DISPLAY"] = os.environ["DISPLAY"] = f":{display}"
