@@ -4,10 +4,13 @@
 #include "library/LibraryXmlReader.h"
 
 #include <QDir>
+#include "support/Damage.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <random>
+#include <string_view>
 #include <sstream>
 #include <gtest/gtest.h>
 
@@ -348,23 +351,14 @@ TEST_F(XmlFixture, TheScannerAndLibxml2AgreeOnDamagedFiles) {
     const char replacements[] = {'<', '>', '&', ';', '/', '"', '=', ' ', '\n', 'x', '#', '\0', '\r', '\xC3', '!', '?', ']', ':'};
     int scanned = 0;
     for (int round = 0; round < 400; ++round) {
-        QByteArray damaged = real;
-        const int changes = 1 + static_cast<int>(random() % 3);
-        for (int c = 0; c < changes; ++c) {
-            const qsizetype at = static_cast<qsizetype>(random() % static_cast<uint32_t>(damaged.size()));
-            switch (random() % 3) {
-            case 0: damaged[at] = replacements[random() % sizeof(replacements)]; break;
-            case 1: damaged.remove(at, 1); break;
-            default: damaged.insert(at, replacements[random() % sizeof(replacements)]); break;
-            }
-        }
+        const QByteArray bytes = damaged(real, random, std::string_view(replacements, sizeof(replacements)));
         QFile file(dir.filePath("damaged.xml"));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(damaged);
+        file.write(bytes);
         file.close();
         const Both both = readBoth(file.fileName());
         scanned += both.scannerRead ? 1 : 0;
-        ASSERT_EQ(both.scanned, both.parsed) << "round " << round << ":\n" << damaged.toStdString();
+        ASSERT_EQ(both.scanned, both.parsed) << "round " << round << ":\n" << bytes.toStdString();
     }
     EXPECT_GT(scanned, 50); // most damage to a text leaves a file the scanner still reads
 }

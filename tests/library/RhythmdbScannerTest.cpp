@@ -2,10 +2,13 @@
 #include "library/RhythmdbScanner.h"
 #include "support/AudioFiles.h"
 
+#include "support/Damage.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -133,19 +136,10 @@ TEST(RhythmdbScanner, AgreesWithTheParserOnDamagedFiles) {
     const char replacements[] = {'<', '>', '&', ';', '/', '"', '=', ' ', '\n', 'x', '#', '\0', '\r', '\xC3', '!', '?'};
     int scanned = 0;
     for (int round = 0; round < 300; ++round) {
-        QByteArray damaged = real;
-        const int changes = 1 + static_cast<int>(random() % 3);
-        for (int c = 0; c < changes; ++c) {
-            const qsizetype at = static_cast<qsizetype>(random() % static_cast<uint32_t>(damaged.size()));
-            switch (random() % 3) {
-            case 0: damaged[at] = replacements[random() % sizeof(replacements)]; break;
-            case 1: damaged.remove(at, 1); break;
-            default: damaged.insert(at, replacements[random() % sizeof(replacements)]); break;
-            }
-        }
-        const Both both = readBoth(dir, damaged);
+        const QByteArray bytes = damaged(real, random, std::string_view(replacements, sizeof(replacements)));
+        const Both both = readBoth(dir, bytes);
         scanned += both.scanned ? 1 : 0;
-        ASSERT_EQ(both.fast, both.full) << "round " << round << ":\n" << damaged.toStdString();
+        ASSERT_EQ(both.fast, both.full) << "round " << round << ":\n" << bytes.toStdString();
     }
     EXPECT_GT(scanned, 0); // some damage leaves a file the scanner still reads (a changed text)
 }
