@@ -22,7 +22,6 @@
 
 namespace {
 
-// Batches of media items handed from the reading thread to the building thread.
 // Batches of songs from the reader to the builder; the reader waits while a few are queued, so a
 // reader faster than the builder does not hold the whole library in the queue.
 class BatchQueue {
@@ -67,7 +66,11 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
     std::thread building([&] {
         std::vector<MediaItem> batch;
         while (queue.pop(&batch)) {
-            builder.addItems(std::move(batch));
+            if (batch.empty()) {
+                builder.songsRead(); // while the playlists are read
+            } else {
+                builder.addItems(std::move(batch));
+            }
         }
     });
     options.onItems = [&](std::vector<MediaItem>&& batch) {
@@ -76,6 +79,7 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
         }
         queue.push(std::move(batch));
     };
+    options.onItemsEnd = [&] { queue.push({}); };
     std::variant<MusicLibrary, LibraryLoadError> library = LibraryXmlReader::read(path, options);
     queue.close();
     building.join();

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -131,8 +132,9 @@ bool kindNamesABook(const std::string& kind) {
 } // namespace
 
 LibraryPlistParser::LibraryPlistParser(const QString& libraryPath, const QString& musicFolderOverride,
-                                       ItemsHandler onItems)
-    : libraryPath_(libraryPath), musicFolderOverride_(musicFolderOverride), onItems_(std::move(onItems)) {}
+                                       ItemsHandler onItems, ItemsEndHandler onItemsEnd)
+    : libraryPath_(libraryPath), musicFolderOverride_(musicFolderOverride), onItems_(std::move(onItems)),
+      onItemsEnd_(std::move(onItemsEnd)) {}
 
 // The XML parsers intern element names: the same name always comes as the same pointer, so a few
 // remembered pointers spare comparing the bytes of every name.
@@ -206,13 +208,21 @@ void LibraryPlistParser::end(const char* name) {
 }
 
 void LibraryPlistParser::resolvePlaylistItems() {
+    // Sorted by Track ID; of songs with the same Track ID the last one counts.
+    const auto byTrackID = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(persistentByTrackID_.begin(), persistentByTrackID_.end(), byTrackID)) {
+        std::stable_sort(persistentByTrackID_.begin(), persistentByTrackID_.end(), byTrackID);
+    }
     for (MediaPlaylist& playlist : library.allPlaylists) {
         for (uint64_t& item : playlist.items) {
-            const auto found = persistentByTrackID_.find(static_cast<int64_t>(item));
+            const std::pair<int64_t, uint64_t> wanted{static_cast<int64_t>(item), 0};
+            const auto after = std::upper_bound(persistentByTrackID_.begin(), persistentByTrackID_.end(), wanted, byTrackID);
             // An entry naming no track keeps an identifier no item has, and is left out.
-            item = found == persistentByTrackID_.end() ? 0 : found->second;
+            const bool found = after != persistentByTrackID_.begin() && std::prev(after)->first == wanted.first;
+            item = found ? std::prev(after)->second : 0;
         }
     }
+    persistentByTrackID_ = {};
 }
 
 void LibraryPlistParser::flush() {
@@ -259,6 +269,13 @@ void LibraryPlistParser::close() {
     }
     const Context closing = stack_.back();
     stack_.pop_back();
+    if (closing == Context::Tracks && onItems_) {
+        flush();
+        if (onItemsEnd_) {
+            onItemsEnd_();
+        }
+        return;
+    }
     if (closing == Context::Track) {
         if (!hasPersistentID_) {
             item_.persistentID = static_cast<uint64_t>(trackID_);
@@ -266,7 +283,7 @@ void LibraryPlistParser::close() {
         if (itemFlags_ & notASong) {
             item_.mediaKind = MediaItem::kindOther;
         }
-        persistentByTrackID_[trackID_] = item_.persistentID;
+        persistentByTrackID_.emplace_back(trackID_, item_.persistentID);
         if (item_.location && !remapFrom_.empty() &&
             item_.location->compare(0, remapFrom_.size(), remapFrom_) == 0) {
             item_.location->replace(0, remapFrom_.size(), remapTo_);

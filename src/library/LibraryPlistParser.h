@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // What the keys of an exported library file mean: its songs, its playlists and its music folder.
@@ -16,11 +15,14 @@
 class LibraryPlistParser {
 public:
     using ItemsHandler = std::function<void(std::vector<MediaItem>&& batch)>;
+    using ItemsEndHandler = std::function<void()>;
 
     // `musicFolderOverride`: where the library's music folder is on this machine when the file
     // names one that does not exist here (empty: the folder that holds the library file).
-    // `onItems`: when set, songs go to it in batches as they are read instead of into `library`.
-    LibraryPlistParser(const QString& libraryPath, const QString& musicFolderOverride, ItemsHandler onItems);
+    // `onItems`: when set, songs go to it in batches as they are read instead of into `library`;
+    // `onItemsEnd` hears when the songs' dictionary ends, after its last batch.
+    LibraryPlistParser(const QString& libraryPath, const QString& musicFolderOverride, ItemsHandler onItems,
+                       ItemsEndHandler onItemsEnd = {});
 
     MusicLibrary library;
     std::string musicFolder;
@@ -68,6 +70,7 @@ private:
     QString libraryPath_;
     QString musicFolderOverride_;
     ItemsHandler onItems_;
+    ItemsEndHandler onItemsEnd_;
     std::array<std::pair<const char*, Element>, 16> knownNames_{};
     size_t knownNameCount_ = 0;
     std::string remapFrom_;
@@ -83,5 +86,6 @@ private:
     int64_t trackID_ = 0;
     bool hasPersistentID_ = false;
     int itemFlags_ = 0;
-    std::unordered_map<int64_t, uint64_t> persistentByTrackID_;
+    // Each song's Track ID and persistent ID, in the file's order (Track IDs mostly rise in it).
+    std::vector<std::pair<int64_t, uint64_t>> persistentByTrackID_;
 };

@@ -68,7 +68,7 @@ std::optional<std::variant<MusicLibrary, LibraryLoadError>> scanned(int fd, cons
     const auto passed = [&](size_t offset) {
         ::madvise(mapped, offset / page * page, MADV_DONTNEED);
     };
-    LibraryPlistParser parser(path, options.musicFolderOverride, options.onItems);
+    LibraryPlistParser parser(path, options.musicFolderOverride, options.onItems, options.onItemsEnd);
     ParserEvents events(parser, options);
     bool told = false;
     const bool read = PlistScanner::read(std::string_view(static_cast<const char*>(mapped), size), events,
@@ -134,7 +134,7 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
     handler.ignorableWhitespace = onText;
     handler.cdataBlock = onText;
     handler.serror = reinterpret_cast<xmlStructuredErrorFunc>(onProblem);
-    LibraryPlistParser parser(path, options.musicFolderOverride, options.onItems);
+    LibraryPlistParser parser(path, options.musicFolderOverride, options.onItems, options.onItemsEnd);
 
     std::optional<LibraryLoadError> error;
     constexpr size_t bufferSize = 64 * 1024;

@@ -21,6 +21,9 @@ public:
         // When set, media items are handed over in batches as they are read, instead of being
         // kept in the returned library, so that the caller can work on them meanwhile.
         std::function<void(std::vector<MediaItem>&& batch)> onItems;
+        // With `onItems`: said when the file's songs end, after their last batch (the playlists
+        // follow). A file that lists songs again after that hands them over all the same.
+        std::function<void()> onItemsEnd;
         // Set when a newer load replaced this one: reading stops at the next piece of the file.
         std::shared_ptr<const std::atomic<bool>> superseded;
         // Read with libxml2 even where the scanner would (to compare the two); else libxml2 reads

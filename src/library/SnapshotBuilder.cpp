@@ -188,9 +188,10 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
         if (!waiting_.empty()) {
             waiting_.erase(id);
         }
+        table_.reset();
         const bool convertible = verdicts[i] == Verdict::convertible;
         if (convertible && file.converted.state != Cached::ready) { // a song waiting for its copy
-            byID_.erase(std::string_view(id));
+            byID_.erase(item.persistentID);
             if (file.converted.state == Cached::failed) {
                 ++snapshot_->unconvertibleCount;
                 ++excluded_;
@@ -202,8 +203,18 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
             continue;
         }
         const VividuTrack* track = makeTrack(item, file, convertible, id, suffixes[i], *store_);
-        byID_.insert_or_assign(track->id.view(), track);
+        byID_.insert_or_assign(item.persistentID, Added{track, false});
     }
+}
+
+void SnapshotBuilder::songsRead() {
+    std::vector<TrackRef> tracks;
+    tracks.reserve(byID_.size());
+    for (const auto& [id, added] : byID_) {
+        tracks.push_back(TrackRef(store_, added.track));
+    }
+    table_.emplace();
+    table_->assign(std::move(tracks));
 }
 
 void SnapshotBuilder::planConversions(std::vector<std::vector<const std::string*>> waitingByPlaylist) {
@@ -244,11 +255,16 @@ SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists)
         std::vector<const std::string*> waiting;
         std::unordered_set<const std::string*> seen;
         for (uint64_t itemID : playlist.items) {
-            const std::string id = identifier(itemID);
-            const auto found = byID_.find(std::string_view(id));
+            const auto found = byID_.find(itemID);
             if (found != byID_.end()) {
-                offered.tracks.push_back(TrackRef(store_, found->second));
-            } else if (const auto job = waiting_.find(id); job != waiting_.end() && seen.insert(&job->first).second) {
+                offered.tracks.push_back(TrackRef(store_, found->second.track));
+                found->second.inPlaylist = true;
+                continue;
+            }
+            if (waiting_.empty()) {
+                continue;
+            }
+            if (const auto job = waiting_.find(identifier(itemID)); job != waiting_.end() && seen.insert(&job->first).second) {
                 waiting.push_back(&job->first);
             }
         }
@@ -263,23 +279,20 @@ SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists)
         snapshot_->playlists.push_back(std::move(offered));
     }
     planConversions(std::move(waitingByPlaylist));
-    std::vector<TrackRef> tracks;
-    tracks.reserve(byID_.size());
-    for (const auto& [id, track] : byID_) {
-        tracks.push_back(TrackRef(store_, track));
+    if (!table_) {
+        songsRead();
+    }
+    // Songs the watch could play but no offered playlist holds: the watch never sees them.
+    int64_t inPlaylists = 0;
+    for (const auto& [id, added] : byID_) {
+        inPlaylists += added.inPlaylist ? 1 : 0;
     }
     byID_ = {};
     store_->sealed();
-    snapshot_->trackByID.assign(std::move(tracks));
+    snapshot_->trackByID = std::move(*table_);
+    table_.reset();
     snapshot_->servableTrackCount = static_cast<int64_t>(snapshot_->trackByID.size());
-    // Songs the watch could play but no offered playlist holds: the watch never sees them.
-    std::unordered_set<const VividuTrack*> inPlaylists;
-    for (const VividuPlaylist& playlist : snapshot_->playlists) {
-        for (const TrackRef& track : playlist.tracks) {
-            inPlaylists.insert(track.get());
-        }
-    }
-    snapshot_->songsInNoPlaylist = snapshot_->servableTrackCount - static_cast<int64_t>(inPlaylists.size());
+    snapshot_->songsInNoPlaylist = snapshot_->servableTrackCount - inPlaylists;
     snapshot_->excludedCount = excluded_;
     snapshot_->drmCount = drm_;
     return std::move(snapshot_);

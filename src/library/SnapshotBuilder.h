@@ -5,8 +5,10 @@
 #include "library/MusicLibrary.h"
 #include "library/PathResolver.h"
 #include "library/TrackStore.h"
+#include "library/TrackTable.h"
 #include "library/TrackRules.h"
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -31,6 +33,9 @@ public:
 
     // Takes the items' texts over: pass a vector that is no longer needed (std::move), or a copy.
     void addItems(std::vector<MediaItem> items);
+    // Said when the library's songs are all in and its playlists are still being read: the table
+    // of tracks by id is made now rather than in `finish` (songs added after this are still taken).
+    void songsRead();
     SnapshotRef finish(const std::vector<MediaPlaylist>& playlists);
     // Carried into the snapshot for the log.
     void setLinksLeftOut(std::vector<std::pair<std::string, std::string>> links) {
@@ -47,8 +52,15 @@ private:
     PathResolver resolver_; // for songs not found as written; folder listings kept for this load
     std::shared_ptr<LibrarySnapshot> snapshot_ = std::make_shared<LibrarySnapshot>();
     std::shared_ptr<TrackStore> store_; // the tracks and their texts
-    // The tracks so far by id (the id kept in the store); the snapshot's table is made at the end.
-    std::unordered_map<std::string_view, const VividuTrack*> byID_;
+    // The tracks so far by persistent id (a track's id is that number in hexadecimal), and whether
+    // an offered playlist holds the track; the snapshot's table is made from it at the end.
+    struct Added {
+        const VividuTrack* track = nullptr;
+        bool inPlaylist = false;
+    };
+    std::unordered_map<uint64_t, Added> byID_;
+    // `byID_` as the snapshot's table, once the songs are read; empty when songs came after.
+    std::optional<TrackTable> table_;
     int64_t excluded_ = 0;
     int64_t drm_ = 0;
     // Songs whose converted copy is not ready, by identifier: planned if a playlist holds them.

@@ -135,7 +135,9 @@ TEST_F(XmlFixture, LibraryFromAnotherComputerIsFoundNextToTheFileOrWhereTheSetti
               std::optional<std::string>((media() + "/Music/song.mp3").toStdString()));
     // A folder given by the setting.
     const QString elsewhere = write(xml, "Library.xml");
-    auto configured = LibraryXmlReader::read(elsewhere, {media(), nullptr, nullptr});
+    LibraryXmlReader::Options options;
+    options.musicFolderOverride = media();
+    auto configured = LibraryXmlReader::read(elsewhere, options);
     const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(configured));
     EXPECT_EQ(snapshot->servableTrackCount, 1);
     EXPECT_EQ(snapshot->playlists.size(), 1u);
@@ -389,6 +391,44 @@ TEST_F(XmlFixture, ALoadTheScannerGivesUpHalfwayStartsAgainAndLosesNothing) {
     for (size_t i = 0; i < expected->playlists.size(); ++i) {
         EXPECT_EQ(again->playlists[i].name, expected->playlists[i].name);
         EXPECT_EQ(again->playlists[i].tracks.size(), expected->playlists[i].tracks.size());
+    }
+}
+
+// Track IDs out of order and one given twice (the later song is the one a playlist means), and
+// songs listed again after the playlists' songs were thought complete: the loader's table finds
+// every song and the playlist names the right ones.
+TEST_F(XmlFixture, PlaylistsFindTheirSongsWhateverTheOrderOfTrackIDs) {
+    QString first;
+    const QList<std::pair<int, QString>> songs = {{30, "A1"}, {10, "A2"}, {20, "A3"}, {10, "A4"}};
+    for (const auto& [trackID, persistent] : songs) {
+        touch(persistent + ".mp3");
+        first += track(trackID, "00000000000000" + persistent,
+                       "<key>Location</key><string>" + url(persistent + ".mp3") + "</string>");
+    }
+    touch("A5.mp3");
+    const QString later = track(40, "00000000000000A5", "<key>Location</key><string>" + url("A5.mp3") + "</string>");
+    QString content = plist(url(""), first, playlist("Mixed", "BBBB000000000001", "", {40, 10, 30, 999}));
+    content.replace("<key>Playlists</key>", "<key>Tracks</key><dict>\n" + later + "</dict><key>Playlists</key>");
+    for (const bool fullParser : {false, true}) {
+        if (fullParser) { // a comment, which only libxml2 reads
+            content.replace("<plist version", "<!-- read by libxml2 --><plist version");
+        }
+        SettingsStore settings(dir.filePath("settings.ini"));
+        settings.writeText(SettingsKeys::libraryPath, write(content));
+        LibraryLoadResult result = LibraryLoad::run(LibrarySource(settings));
+        ASSERT_TRUE(std::holds_alternative<SnapshotRef>(result));
+        const SnapshotRef snapshot = std::get<SnapshotRef>(result);
+        EXPECT_EQ(snapshot->servableTrackCount, 5);
+        for (const char* id : {"a1", "a2", "a3", "a4", "a5"}) {
+            EXPECT_TRUE(snapshot->findTrack(id)) << id;
+        }
+        ASSERT_EQ(snapshot->playlists.size(), 1u);
+        std::vector<std::string> ids;
+        for (const TrackRef& song : snapshot->playlists[0].tracks) {
+            ids.push_back(song->id.c_str());
+        }
+        EXPECT_EQ(ids, (std::vector<std::string>{"a5", "a4", "a1"})) << "libxml2: " << fullParser;
+        EXPECT_EQ(snapshot->songsInNoPlaylist, 2);
     }
 }
 

@@ -111,6 +111,18 @@ TEST(SnapshotBuilder, LaterItemWithTheSameIdentifierWins) {
     const SnapshotRef snapshot = fixture.load();
     EXPECT_EQ(snapshot->servableTrackCount, 1);
     EXPECT_EQ(snapshot->findTrack("7")->title, "Second");
+
+    // Songs that come after the builder was told the songs had ended still count.
+    fixture.song(8, "third.mp3");
+    SnapshotBuilder builder;
+    builder.addItems({fixture.library.allMediaItems[0]});
+    builder.songsRead();
+    builder.addItems({fixture.library.allMediaItems[1], fixture.library.allMediaItems[2]});
+    const SnapshotRef later = builder.finish(fixture.library.allPlaylists);
+    EXPECT_EQ(later->servableTrackCount, 2);
+    ASSERT_TRUE(later->findTrack("7"));
+    EXPECT_EQ(later->findTrack("7")->title, "Second");
+    EXPECT_TRUE(later->findTrack("8"));
 }
 
 // The tracks keep their texts in the snapshot's own store: nothing of the library they were read
