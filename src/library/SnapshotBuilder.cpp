@@ -6,7 +6,10 @@
 #include <limits>
 #include <algorithm>
 #include <unordered_set>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TrackRules;
 
@@ -45,10 +48,10 @@ struct FoundFile {
     ConvertedCache::Lookup converted;
 };
 
-FoundFile findFile(const std::string& location, bool convertible, const ExistsCheck& exists,
-                   PathResolver& resolver, const ConvertedCache& cache) {
+FoundFile findFile(const std::string& location, bool asWritten, bool convertible, PathResolver& resolver,
+                   const ConvertedCache& cache) {
     FoundFile found;
-    if (!exists || exists(location)) {
+    if (asWritten) {
         found.state = FoundFile::State::asWritten;
     } else if (std::optional<std::string> real = resolver.findRespelled(location)) {
         struct stat info {};
@@ -67,19 +70,86 @@ FoundFile findFile(const std::string& location, bool convertible, const ExistsCh
     return found;
 }
 
+// The folder that a slice's songs share, open for looking at its files by the rest of their
+// paths: the kernel walks the folders above it once for the slice instead of once for each song.
+class SharedFolder {
+public:
+    // `paths`: absolute paths; none shared but the root: no folder is opened.
+    template <typename Paths>
+    explicit SharedFolder(const Paths& paths) {
+        std::string_view shared;
+        bool first = true;
+        for (const std::string& path : paths) {
+            if (first) {
+                shared = path;
+                first = false;
+            }
+            size_t same = 0;
+            while (same < shared.size() && same < path.size() && shared[same] == path[same]) {
+                ++same;
+            }
+            shared = shared.substr(0, same);
+        }
+        const size_t slash = shared.rfind('/');
+        if (slash == std::string_view::npos || slash == 0 || shared[0] != '/') {
+            return;
+        }
+        length_ = slash + 1;
+        const std::string folder(shared.substr(0, length_));
+        fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~SharedFolder() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    SharedFolder(const SharedFolder&) = delete;
+    SharedFolder& operator=(const SharedFolder&) = delete;
+
+    // Whether the file at `path` (one of the paths given) is there, as access(2) says.
+    bool exists(const std::string& path) const {
+        if (fd_ < 0 || path.size() <= length_) {
+            return TrackRules::fileExists(path);
+        }
+        return ::faccessat(fd_, path.c_str() + length_, F_OK, 0) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    size_t length_ = 0;
+};
+
+// Whether `exists` is the file system's own check, which may then be made the faster way.
+bool checksTheFileSystem(const ExistsCheck& exists) {
+    using Check = bool (*)(const std::string&);
+    const Check* check = exists.target<Check>();
+    return check && *check == &TrackRules::fileExists;
+}
+
 // Looks up every candidate's file, spread over the pool: with a large library, looking up every
 // file is a good part of the load.
 std::vector<FoundFile> checkFiles(const std::vector<MediaItem>& items, const std::vector<size_t>& candidates,
                                   const std::vector<Verdict>& verdicts, const ExistsCheck& exists,
                                   PathResolver& resolver, const ConvertedCache& cache) {
     std::vector<FoundFile> found(candidates.size());
+    const bool fileSystem = checksTheFileSystem(exists);
     // In slices, so that the hand-out costs nothing next to the file system's answers.
     constexpr size_t slice = 512;
     parallelFor((candidates.size() + slice - 1) / slice, [&](size_t n) {
         const size_t start = n * slice;
-        for (size_t i = start; i < std::min(start + slice, candidates.size()); ++i) {
+        const size_t stop = std::min(start + slice, candidates.size());
+        std::vector<std::reference_wrapper<const std::string>> paths;
+        if (fileSystem) {
+            for (size_t i = start; i < stop; ++i) {
+                paths.emplace_back(*items[candidates[i]].location);
+            }
+        }
+        const SharedFolder folder(paths);
+        for (size_t i = start; i < stop; ++i) {
             const size_t item = candidates[i];
-            found[i] = findFile(*items[item].location, verdicts[item] == Verdict::convertible, exists, resolver, cache);
+            const std::string& location = *items[item].location;
+            const bool asWritten = !exists || (fileSystem ? folder.exists(location) : exists(location));
+            found[i] = findFile(location, asWritten, verdicts[item] == Verdict::convertible, resolver, cache);
         }
     });
     return found;
