@@ -263,6 +263,28 @@ int compare(const QString& path) {
     return same ? 0 : 1;
 }
 
+// The reader alone, on one thread: the songs it hands over are counted and let go. Best of five.
+int read(const QString& path) {
+    double best = 0;
+    size_t songs = 0;
+    for (int round = 0; round < 5; ++round) {
+        LibraryXmlReader::Options options;
+        songs = 0;
+        options.onItems = [&](std::vector<MediaItem>&& batch) { songs += batch.size(); };
+        QElapsedTimer timer;
+        timer.start();
+        const auto result = LibraryXmlReader::read(path, options);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (!std::holds_alternative<MusicLibrary>(result)) {
+            std::fprintf(stderr, "%s\n", qPrintable(std::get<LibraryLoadError>(result).description));
+            return 1;
+        }
+        best = round == 0 ? seconds : std::min(best, seconds);
+    }
+    std::printf("seconds=%.4f songs=%zu\n", best, songs);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -280,10 +302,13 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[1] == "compare") {
         return compare(args[2]);
     }
+    if (args.size() >= 3 && args[1] == "read") {
+        return read(args[2]);
+    }
     if (args.size() >= 3 && args[1] == "load") {
         return load(args[2]);
     }
-    std::fprintf(stderr, "usage: library-bench generate-xml DIR TRACKS PLAYLISTS | generate-folder DIR FILES [TEMPLATE] | load PATH | "
+    std::fprintf(stderr, "usage: library-bench generate-xml DIR TRACKS PLAYLISTS | generate-folder DIR FILES [TEMPLATE] | load PATH | read PATH | "
                          "scan FOLDER CACHE | compare PATH\n");
     return 2;
 }
