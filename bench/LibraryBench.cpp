@@ -63,8 +63,11 @@ int generateXml(const QString& dir, int tracks, int playlists) {
     const QString media = dir + "/Media";
     QFile exactOut(dir + "/Library.xml");
     QFile respelledOut(dir + "/Library respelled.xml");
-    exactOut.open(QIODevice::WriteOnly);
-    respelledOut.open(QIODevice::WriteOnly);
+    QDir().mkpath(dir);
+    if (!exactOut.open(QIODevice::WriteOnly) || !respelledOut.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write in %s\n", qPrintable(dir));
+        return 1;
+    }
     QByteArray exact, respelled;
     exact.reserve(1 << 20);
     respelled.reserve(1 << 20);
