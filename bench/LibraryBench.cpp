@@ -262,7 +262,7 @@ int compare(const QString& path) {
     }
     const bool same = a->allMediaItems == b->allMediaItems && a->allPlaylists == b->allPlaylists;
     std::printf("%s songs=%zu playlists=%zu scanner=%s\n", same ? "equal" : "DIFFERENT", a->allMediaItems.size(),
-                a->allPlaylists.size(), a->notes.empty() ? "yes" : "no");
+                a->allPlaylists.size(), a->notes.empty() ? "yes" : ("no (" + a->notes.front() + ")").c_str());
     return same ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 #include "library/LibraryPlistParser.h"
 
+#include "library/PlistScanner.h"
 #include "library/TrackRules.h"
 
 #include <QFile>
@@ -110,12 +111,19 @@ std::optional<std::string> pathOfFileURL(const std::string& url) {
     }
     std::string path;
     path.reserve(url.size() - start);
-    for (size_t i = start; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hexDigit(url[i + 1]) >= 0 && hexDigit(url[i + 2]) >= 0) {
+    for (size_t i = start; i < url.size();) {
+        const size_t percent = std::min(url.find('%', i), url.size());
+        path.append(url, i, percent - i);
+        i = percent;
+        if (i == url.size()) {
+            break;
+        }
+        if (i + 2 < url.size() && hexDigit(url[i + 1]) >= 0 && hexDigit(url[i + 2]) >= 0) {
             path.push_back(static_cast<char>(hexDigit(url[i + 1]) * 16 + hexDigit(url[i + 2])));
-            i += 2;
+            i += 3;
         } else {
-            path.push_back(url[i]);
+            path.push_back('%');
+            ++i;
         }
     }
     return path;
@@ -139,9 +147,24 @@ LibraryPlistParser::LibraryPlistParser(const QString& libraryPath, const QString
 // The XML parsers intern element names: the same name always comes as the same pointer, so a few
 // remembered pointers spare comparing the bytes of every name.
 LibraryPlistParser::Element LibraryPlistParser::element(const char* name) {
+    // The scanner's names, the most frequent first; libxml2's are remembered as they come.
+    namespace Names = PlistScanner::Names;
+    if (name == Names::key) {
+        return Element::Key;
+    }
+    if (name == Names::string || name == Names::integer) {
+        return Element::Text;
+    }
+    if (name == Names::dict) {
+        return Element::Dict;
+    }
     for (size_t i = 0; i < knownNameCount_; ++i) {
         if (knownNames_[i].first == name) {
-            return knownNames_[i].second;
+            const Element found = knownNames_[i].second;
+            if (i > 0) { // the names met most often move to the front
+                std::swap(knownNames_[i], knownNames_[i - 1]);
+            }
+            return found;
         }
     }
     const Element found = elementOf(name);

@@ -3,6 +3,11 @@
 #include "library/XmlText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -12,18 +17,17 @@ namespace {
 
 using XmlText::isSpace;
 
-// The vocabulary, each name at one address.
-constexpr const char* keyName = "key";
-constexpr const char* stringName = "string";
-constexpr const char* integerName = "integer";
-constexpr const char* dictName = "dict";
-constexpr const char* arrayName = "array";
-constexpr const char* trueName = "true";
-constexpr const char* falseName = "false";
-constexpr const char* realName = "real";
-constexpr const char* dateName = "date";
-constexpr const char* dataName = "data";
-constexpr const char* plistName = "plist";
+constexpr const char* keyName = Names::key;
+constexpr const char* stringName = Names::string;
+constexpr const char* integerName = Names::integer;
+constexpr const char* dictName = Names::dict;
+constexpr const char* arrayName = Names::array;
+constexpr const char* trueName = Names::trueValue;
+constexpr const char* falseName = Names::falseValue;
+constexpr const char* realName = Names::real;
+constexpr const char* dateName = Names::date;
+constexpr const char* dataName = Names::data;
+constexpr const char* plistName = Names::plist;
 
 const char* interned(std::string_view name) {
     // Called for every tag: the length and the first letters pick the one candidate.
@@ -50,15 +54,102 @@ const char* interned(std::string_view name) {
     }
 }
 
-// Whether `text` needs decoding: an entity or character reference, or what might be "]]>".
-bool needsDecoding(std::string_view text) {
-    for (const char c : text) {
-        if (c == '&' || c == ']') {
-            return true;
+// Where the next '<' is from `at` (the end of `document` when there is none), and whether the
+// text before it needs decoding: an entity or character reference, or what might be "]]>". Most
+// text between tags is a few blanks or a short value, where a look at each byte is quicker than
+// a call.
+size_t nextTag(std::string_view document, size_t at, bool* needsDecoding) {
+#if defined(__SSE2__)
+    if (at + 16 <= document.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(document.data() + at));
+        const unsigned lt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+        const unsigned special = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(']')))));
+        if (lt != 0) {
+            const unsigned first = static_cast<unsigned>(__builtin_ctz(lt));
+            *needsDecoding = (special & ((1u << first) - 1)) != 0;
+            return at + first;
         }
+        const size_t near = at + 16;
+        size_t found = document.find('<', near);
+        if (found == std::string_view::npos) {
+            found = document.size();
+        }
+        const char* rest = document.data() + near;
+        const size_t length = found - near;
+        *needsDecoding = special != 0 || std::memchr(rest, '&', length) || std::memchr(rest, ']', length);
+        return found;
     }
-    return false;
+#endif
+    const size_t near = std::min(document.size(), at + 16);
+    bool special = false;
+    for (size_t i = at; i < near; ++i) {
+        const char c = document[i];
+        if (c == '<') {
+            *needsDecoding = special;
+            return i;
+        }
+        special = special || c == '&' || c == ']';
+    }
+    size_t found = near == document.size() ? std::string_view::npos : document.find('<', near);
+    if (found == std::string_view::npos) {
+        found = document.size();
+    }
+    const char* rest = document.data() + near;
+    const size_t length = found - near;
+    *needsDecoding = special || std::memchr(rest, '&', length) || std::memchr(rest, ']', length);
+    return found;
 }
+
+// The tags of a property list as Music writes them, known by their first bytes without reading
+// their names: at `at` (just after "<" or "</"), the name told, and how many bytes the tag has
+// from `at` on; nullptr for any other tag.
+struct KnownTag {
+    const char* name = nullptr;
+    size_t length = 0;
+    bool empty = false; // "<true/>"
+};
+
+inline KnownTag knownTag(std::string_view document, size_t at, bool end) {
+    if (at + 8 > document.size()) {
+        return {}; // the end of the document: the names are read one by one
+    }
+    // Eight bytes at once, compared with each tag's (every tag here is at most eight long).
+    constexpr size_t have = 8;
+    uint64_t word = 0;
+    std::memcpy(&word, document.data() + at, have);
+    const auto is = [&](std::string_view tag, const char* name) {
+        uint64_t wanted = 0;
+        std::memcpy(&wanted, tag.data(), tag.size());
+        const uint64_t mask = tag.size() == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * tag.size())) - 1;
+        return tag.size() <= have && (word & mask) == wanted ? KnownTag{name, tag.size(), tag.ends_with("/>")}
+                                                             : KnownTag{};
+    };
+    switch (document[at]) {
+    case 'k': return is("key>", keyName);
+    case 's': return is("string>", stringName);
+    case 'i': return is("integer>", integerName);
+    case 'd':
+        if (KnownTag tag = is("dict>", dictName); tag.name) {
+            return tag;
+        }
+        if (KnownTag tag = is("date>", dateName); tag.name) {
+            return tag;
+        }
+        return is("data>", dataName);
+    case 'a': return is("array>", arrayName);
+    case 'r': return is("real>", realName);
+    case 't': return end ? KnownTag{} : is("true/>", trueName);
+    case 'f': return end ? KnownTag{} : is("false/>", falseName);
+    default: return {};
+    }
+}
+
+// An element open at this point of the walk: its name as written and as told.
+struct OpenElement {
+    std::string_view name;
+    const char* told;
+};
 
 bool onlyBlanks(std::string_view text) {
     for (const char c : text) {
@@ -79,23 +170,21 @@ bool walk(std::string_view document, size_t at, Events& events, std::string* dec
         *declined = why;
         return false;
     };
-    std::vector<std::string_view> open;
+    std::vector<OpenElement> open;
     std::string decoded;
     bool rootSeen = false;
     bool doctypeSeen = false;
     size_t sinceAsked = 0;
     while (at < document.size()) {
-        size_t lt = document.find('<', at);
-        if (lt == std::string_view::npos) {
-            lt = document.size();
-        }
+        bool special = false;
+        const size_t lt = nextTag(document, at, &special);
         if (lt > at) {
             const std::string_view text = document.substr(at, lt - at);
             if (open.empty()) {
                 if (!onlyBlanks(text)) {
                     return decline("text outside the root element");
                 }
-            } else if (needsDecoding(text)) {
+            } else if (special) {
                 if (!XmlText::decode(text, &decoded)) {
                     return decline("an entity this does not read");
                 }
@@ -121,17 +210,26 @@ bool walk(std::string_view document, size_t at, Events& events, std::string* dec
         }
         const char next = lt + 1 < document.size() ? document[lt + 1] : '\0';
         if (next == '/') {
+            if (const KnownTag tag = knownTag(document, lt + 2, true); tag.name && !open.empty() && open.back().told == tag.name) {
+                open.pop_back();
+                if (tell) {
+                    events.end(tag.name);
+                }
+                at = lt + 2 + tag.length;
+                continue;
+            }
             const std::string_view name = XmlText::nameAt(document, lt + 2);
             size_t gt = lt + 2 + name.size();
             while (gt < document.size() && isSpace(document[gt])) {
                 ++gt;
             }
-            if (name.empty() || gt >= document.size() || document[gt] != '>' || open.empty() || open.back() != name) {
+            if (name.empty() || gt >= document.size() || document[gt] != '>' || open.empty() || open.back().name != name) {
                 return decline("an end tag that closes no open element");
             }
+            const char* told = open.back().told;
             open.pop_back();
             if (tell) {
-                events.end(interned(name));
+                events.end(told);
             }
             at = gt + 1;
             continue;
@@ -147,6 +245,19 @@ bool walk(std::string_view document, size_t at, Events& events, std::string* dec
             at = gt + 1;
             continue;
         }
+        if (const KnownTag tag = knownTag(document, lt + 1, false); tag.name && !open.empty()) {
+            if (tell) {
+                events.start(tag.name);
+                if (tag.empty) {
+                    events.end(tag.name);
+                }
+            }
+            if (!tag.empty) {
+                open.push_back({std::string_view(document.data() + lt + 1, tag.length - 1), tag.name});
+            }
+            at = lt + 1 + tag.length;
+            continue;
+        }
         const std::string_view name = XmlText::nameAt(document, lt + 1);
         if (name.empty() || name.find(':') != std::string_view::npos) {
             return decline(next == '?' ? "a processing instruction" : "a name this does not read");
@@ -154,28 +265,33 @@ bool walk(std::string_view document, size_t at, Events& events, std::string* dec
         if (open.empty() && rootSeen) {
             return decline("a second root element");
         }
-        const size_t gt = document.find('>', lt);
-        if (gt == std::string_view::npos) {
-            return decline("a tag that does not end");
-        }
-        std::string_view attributes = document.substr(lt + 1 + name.size(), gt - lt - 1 - name.size());
-        const bool empty = !attributes.empty() && attributes.back() == '/';
-        if (empty) {
-            attributes.remove_suffix(1);
-        }
-        if (!XmlText::attributeList(attributes)) {
-            return decline("attributes this does not read");
+        size_t gt = lt + 1 + name.size();
+        bool empty = false;
+        if (gt >= document.size() || document[gt] != '>') { // not a bare start tag: attributes, or "/>"
+            gt = document.find('>', lt);
+            if (gt == std::string_view::npos) {
+                return decline("a tag that does not end");
+            }
+            std::string_view attributes = document.substr(lt + 1 + name.size(), gt - lt - 1 - name.size());
+            empty = !attributes.empty() && attributes.back() == '/';
+            if (empty) {
+                attributes.remove_suffix(1);
+            }
+            if (!XmlText::attributeList(attributes)) {
+                return decline("attributes this does not read");
+            }
         }
         rootSeen = true;
+        const char* told = interned(name);
         if (tell) {
-            events.start(interned(name));
+            events.start(told);
         }
         if (empty) {
             if (tell) {
-                events.end(interned(name));
+                events.end(told);
             }
         } else {
-            open.push_back(name);
+            open.push_back({name, told});
         }
         at = gt + 1;
     }

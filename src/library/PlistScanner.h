@@ -13,6 +13,22 @@
 // with libxml2, which agrees with it wherever both read.
 namespace PlistScanner {
 
+// The property-list vocabulary as the scanner tells it: each name at one address in the whole
+// program, so that a listener knows them by their pointers.
+namespace Names {
+inline constexpr char key[] = "key";
+inline constexpr char string[] = "string";
+inline constexpr char integer[] = "integer";
+inline constexpr char dict[] = "dict";
+inline constexpr char array[] = "array";
+inline constexpr char trueValue[] = "true";
+inline constexpr char falseValue[] = "false";
+inline constexpr char real[] = "real";
+inline constexpr char date[] = "date";
+inline constexpr char data[] = "data";
+inline constexpr char plist[] = "plist";
+} // namespace Names
+
 // What the reader is told, in the document's order, as a SAX parser tells it: element names as
 // the property-list vocabulary's own constants (the same pointer for the same name; any other name
 // comes as ""), text in pieces to be joined.

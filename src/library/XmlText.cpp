@@ -1,9 +1,13 @@
 #include "library/XmlText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace XmlText {
 
@@ -67,6 +71,26 @@ int sequenceLength(const unsigned char* p, const unsigned char* end) {
     return more + 1;
 }
 
+// What a byte may be in a name: 1 its first character, 2 any other, 4 the end of one.
+constexpr std::array<uint8_t, 256> nameClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter || c == '_') {
+            classes[c] |= 1 | 2;
+        }
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':') {
+            classes[c] |= 2;
+        }
+        if (c == ' ' || c == '\n' || c == '\t' || c == '>' || c == '/' || c == '=') {
+            classes[c] |= 4;
+        }
+    }
+    return classes;
+}();
+
+uint8_t nameClass(char c) { return nameClasses[static_cast<unsigned char>(c)]; }
+
 } // namespace
 
 bool decode(std::string_view text, std::string* out) {
@@ -121,16 +145,14 @@ bool decode(std::string_view text, std::string* out) {
 std::string_view nameAt(std::string_view s, size_t at) {
     // Names of ASCII letters, digits, '-', '_', '.' and ':' that start with a letter or '_': all
     // Rhythmbox writes. Anything else is left to the full parser.
-    if (at >= s.size() || !((s[at] >= 'a' && s[at] <= 'z') || (s[at] >= 'A' && s[at] <= 'Z') || s[at] == '_')) {
+    if (at >= s.size() || !(nameClass(s[at]) & 1)) {
         return {};
     }
-    size_t end = at;
-    while (end < s.size() && ((s[end] >= 'a' && s[end] <= 'z') || (s[end] >= 'A' && s[end] <= 'Z') ||
-                              (s[end] >= '0' && s[end] <= '9') || s[end] == '-' || s[end] == '_' || s[end] == '.' ||
-                              s[end] == ':')) {
+    size_t end = at + 1;
+    while (end < s.size() && (nameClass(s[end]) & 2)) {
         ++end;
     }
-    if (end < s.size() && !(isSpace(s[end]) || s[end] == '>' || s[end] == '/' || s[end] == '=')) {
+    if (end < s.size() && !(nameClass(s[end]) & 4)) {
         return {}; // a character this does not take in a name
     }
     return s.substr(at, end - at);
@@ -183,6 +205,23 @@ bool plainText(std::string_view text) {
     const auto* end = p + text.size();
     constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
     while (p < end) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time up to the first that is not printable ASCII, a tab or a line
+        // feed, as nearly all of such a file is.
+        if (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Below a space or above 0x7F, as signed bytes below 0x20.
+            const __m128i odd = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+            const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(blank, odd)));
+            if (mask == 0) {
+                p += 16;
+                continue;
+            }
+            p += __builtin_ctz(mask);
+        }
+#endif
         // Eight bytes at a time while they are printable ASCII, as nearly all of such a file is.
         if (end - p >= 8) {
             uint64_t word;
