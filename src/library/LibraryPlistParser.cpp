@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -129,12 +128,15 @@ std::optional<std::string> pathOfFileURL(const std::string& url) {
     return path;
 }
 
+// Whether a song's kind says "book" in any letter case ("AAC audio book file", "Audiobook").
 bool kindNamesABook(const std::string& kind) {
-    std::string lower = kind;
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i + 4 <= kind.size(); ++i) {
+        if (lower(kind[i]) == 'b' && lower(kind[i + 1]) == 'o' && lower(kind[i + 2]) == 'o' && lower(kind[i + 3]) == 'k') {
+            return true;
+        }
     }
-    return lower.find("book") != std::string::npos;
+    return false;
 }
 
 } // namespace
