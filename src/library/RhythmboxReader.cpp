@@ -344,7 +344,17 @@ std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString
     MusicLibrary library;
     library.allMediaItems.resize(songs.size());
     parallelFor(songs.size(), [&](size_t i) { library.allMediaItems[i] = toItem(songs[i]); });
-    for (ReadPlaylist& read : std::get<std::vector<ReadPlaylist>>(playlistsRead)) {
+    // The automatic playlists' queries, each over all the songs, side by side.
+    std::vector<ReadPlaylist>& readPlaylists = std::get<std::vector<ReadPlaylist>>(playlistsRead);
+    std::vector<std::vector<size_t>> chosen(readPlaylists.size());
+    parallelFor(readPlaylists.size(), [&](size_t n) {
+        const ReadPlaylist& read = readPlaylists[n];
+        if (read.automatic && read.query && read.query->unsupported().isEmpty()) {
+            chosen[n] = read.query->evaluate(songs, now);
+        }
+    });
+    for (size_t n = 0; n < readPlaylists.size(); ++n) {
+        ReadPlaylist& read = readPlaylists[n];
         MediaPlaylist playlist;
         playlist.name = read.name.toStdString();
         playlist.persistentID = MusicFolderReader::persistentID(QStringLiteral("rhythmbox-playlist:") + read.name);
@@ -358,7 +368,7 @@ std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString
                     .toStdString());
             continue;
         } else {
-            for (const size_t index : read.query->evaluate(songs, now)) {
+            for (const size_t index : chosen[n]) {
                 playlist.items.push_back(library.allMediaItems[index].persistentID);
             }
         }
