@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <memory>
 #include <QFile>
 #include <QFileInfo>
 #include <iterator>
@@ -194,9 +195,13 @@ uint64_t MusicFolderReader::persistentID(const QString& relativePath) {
     const QByteArray bytes = relativePath.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    // Fetched once: a fetch per digest costs more than the digest of a path.
+    // Fetched once, and a context kept by each thread: a fetch or a context per digest costs more
+    // than the digest of a path.
     static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, sha256, nullptr);
+    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_DigestInit_ex(context.get(), sha256, nullptr);
+    EVP_DigestUpdate(context.get(), bytes.constData(), static_cast<size_t>(bytes.size()));
+    EVP_DigestFinal_ex(context.get(), digest, &length);
     uint64_t id = 0;
     for (int i = 0; i < 8; ++i) {
         id = (id << 8) | digest[i];

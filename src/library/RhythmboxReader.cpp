@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
 #include <libxml/parser.h>
 #include <mutex>
@@ -253,7 +254,7 @@ namespace {
 struct ReadPlaylist {
     QString name;
     bool automatic = false;
-    std::vector<uint64_t> items; // static: the songs' identifiers, in order
+    std::vector<QString> uris; // static: the songs' URIs as written, in order
     std::optional<RhythmboxQuery> query;
 };
 
@@ -279,12 +280,7 @@ std::variant<std::vector<ReadPlaylist>, LibraryLoadError> readPlaylists(const QS
         if (type == QLatin1String("static")) {
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("location")) {
-                    const QString uri = xml.readElementText(QXmlStreamReader::SkipChildElements);
-                    bool otherScheme = false;
-                    const QString local = PlaylistEntry::toPath(uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
-                    if (!local.isEmpty() && uri.startsWith(QLatin1String("file:"))) {
-                        playlist.items.push_back(songID(local.toStdString()));
-                    }
+                    playlist.uris.push_back(xml.readElementText(QXmlStreamReader::SkipChildElements));
                 } else {
                     xml.skipCurrentElement();
                 }
@@ -344,6 +340,27 @@ std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString
     MusicLibrary library;
     library.allMediaItems.resize(songs.size());
     parallelFor(songs.size(), [&](size_t i) { library.allMediaItems[i] = toItem(songs[i]); });
+    // A static playlist names its songs by the URIs rhythmdb.xml writes for them: those are found
+    // by their text; any other is made a path and given its identifier, as a song's would be.
+    QHash<QStringView, uint64_t> byURI;
+    byURI.reserve(static_cast<qsizetype>(songs.size()));
+    for (size_t i = 0; i < songs.size(); ++i) {
+        byURI.insert(songs[i].uri, library.allMediaItems[i].persistentID);
+    }
+    const auto identify = [&](const QString& uri) -> std::optional<uint64_t> {
+        if (!uri.startsWith(QLatin1String("file:"))) {
+            return std::nullopt; // a stream, or a song of another kind of source
+        }
+        if (const auto found = byURI.constFind(uri); found != byURI.cend()) {
+            return *found;
+        }
+        bool otherScheme = false;
+        const QString local = PlaylistEntry::toPath(uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
+        if (local.isEmpty()) {
+            return std::nullopt;
+        }
+        return songID(local.toStdString());
+    };
     // The automatic playlists' queries, each over all the songs, side by side.
     std::vector<ReadPlaylist>& readPlaylists = std::get<std::vector<ReadPlaylist>>(playlistsRead);
     std::vector<std::vector<size_t>> chosen(readPlaylists.size());
@@ -359,7 +376,11 @@ std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString
         playlist.name = read.name.toStdString();
         playlist.persistentID = MusicFolderReader::persistentID(QStringLiteral("rhythmbox-playlist:") + read.name);
         if (!read.automatic) {
-            playlist.items = std::move(read.items);
+            for (const QString& uri : read.uris) {
+                if (const std::optional<uint64_t> id = identify(uri)) {
+                    playlist.items.push_back(*id);
+                }
+            }
         } else if (!read.query || !read.query->unsupported().isEmpty()) {
             library.notes.push_back(
                 QStringLiteral("Rhythmbox's automatic playlist \"%1\" left out: its criterion \"%2\" cannot be "
