@@ -85,8 +85,11 @@ std::optional<std::string> PathResolver::findRespelled(const std::string& path) 
 }
 
 std::optional<std::string> PathResolver::matchEntry(const std::string& folder, const std::string& wanted) {
-    if (wanted == "." || wanted == "..") {
-        return (folder == "/" ? std::string() : folder) + '/' + wanted;
+    const std::string asWritten = (folder == "/" ? std::string() : folder) + '/' + wanted;
+    // The name as written wins over its other spellings: when it is there, one look instead of a
+    // listing (often only a folder above was spelled otherwise).
+    if (wanted == "." || wanted == ".." || TrackRules::fileExists(asWritten)) {
+        return asWritten;
     }
     const std::shared_ptr<const Listing> entries = listing(folder);
     const auto found = entries->namesByKey.find(matchKey(wanted));
