@@ -31,7 +31,9 @@ void onTerminationSignal(int) {
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGINT and SIGTERM end the event loop, so the process exits normally with code 0.
+// SIGINT and SIGTERM end the event loop, so the process exits normally with code 0. exit, not quit:
+// a quit asks every window to close first, and the popover shown as a window without a tray
+// refuses (a close only minimizes it).
 void quitOnTerminationSignals(QCoreApplication& app) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
         return;
@@ -40,7 +42,7 @@ void quitOnTerminationSignals(QCoreApplication& app) {
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-        app.quit();
+        app.exit(0);
     });
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;

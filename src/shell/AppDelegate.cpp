@@ -322,7 +322,9 @@ bool AppDelegate::quit() {
     if (environment_.quitApplication) {
         environment_.quitApplication();
     } else {
-        QApplication::quit();
+        // Not QApplication::quit, which a window that will not close cancels: the popover shown as
+        // a window without a tray only minimizes when closed.
+        QCoreApplication::exit(0);
     }
     return true;
 }

@@ -2,7 +2,9 @@
   one_instance_e2e.py headless BINARY   a second headless bridge says which one runs, and ends
   one_instance_e2e.py port     BINARY   a held port is waited for, and served once free
   one_instance_e2e.py desktop  BINARY   under Xvfb, with a session bus and a stand-in tray: a second
-                                        launch shows the running bridge's popover and ends with 0"""
+                                        launch shows the running bridge's popover and ends with 0
+  one_instance_e2e.py notray   BINARY   under Xvfb without a tray: the popover is a window that a
+                                        close only minimizes, and SIGTERM still ends the bridge"""
 import os, shutil, socket, subprocess, sys, tempfile, time
 
 import dbus
@@ -139,10 +141,11 @@ def check_tray_item(mock):
             fail(f"the tray item's menu lacks {wanted!r}: {labels}")
 
 
-def desktop_session(env, helpers):
+def desktop_session(env, helpers, tray=True):
     """A display of its own (Xvfb) and a session bus with a stand-in tray: a StatusNotifierWatcher
-    with a host. Sets DISPLAY and the bus in `env` and in this process; what it starts goes into
-    `helpers` (stopped by the caller). Returns the tray's mock, which records the calls."""
+    with a host (none when `tray` is false). Sets DISPLAY and the bus in `env` and in this process;
+    what it starts goes into `helpers` (stopped by the caller). Returns the tray's mock, which
+    records the calls."""
     read_end, write_end = os.pipe()
     helpers.append(read_end)
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
@@ -156,6 +159,8 @@ def desktop_session(env, helpers):
     env["DISPLAY"] = os.environ["DISPLAY"] = f":{display}"
     DBusTestCase.start_session_bus()
     env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+    if not tray:
+        return None
     tray = DBusTestCase.spawn_server(WATCHER, "/StatusNotifierWatcher", WATCHER, stdout=subprocess.DEVNULL)
     helpers.append(tray)
     mock = dbus.Interface(DBusTestCase.get_dbus(False).get_object(WATCHER, "/StatusNotifierWatcher"),
@@ -221,5 +226,35 @@ def desktop(binary):
     print("desktop: ok")
 
 
+def notray(binary):
+    home = tempfile.mkdtemp()
+    env = environment(home)
+    with open(f"{home}/.config/orvella-vividu/settings.ini", "a") as f:
+        f.write("setupGuideDismissed=true\n")  # the popover shows, as a window: there is no tray
+    guard_outside_hosts(env)
+    helpers = []
+    try:
+        desktop_session(env, helpers, tray=False)
+        port = free_port()
+        first = subprocess.Popen([binary, "--port", str(port)], env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT)
+        helpers.append(first)
+        printed = Output(first.stdout.fileno())
+        if not wait_until(lambda: answers_http(port) and viewable_windows(env), 20):
+            fail("the bridge never showed its popover as a window and answered; it printed:\n" + printed.text)
+        # A logout's SIGTERM: the window, which a close only minimizes, does not keep the bridge.
+        first.terminate()
+        try:
+            code = first.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            fail("the bridge still runs 15 s after SIGTERM; it printed:\n" + printed.text)
+        if code != 0:
+            fail(f"exit code {code} after SIGTERM; it printed:\n" + printed.text)
+    finally:
+        stop_session(helpers)
+        shutil.rmtree(home, ignore_errors=True)
+    print("notray: ok")
+
+
 if __name__ == "__main__":
-    {"headless": headless, "port": port, "desktop": desktop}[sys.argv[1]](sys.argv[2])
+    {"headless": headless, "port": port, "desktop": desktop, "notray": notray}[sys.argv[1]](sys.argv[2])
