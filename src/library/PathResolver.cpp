@@ -43,6 +43,11 @@ std::vector<std::string> componentsOf(const std::string& path) {
     return components;
 }
 
+// Whether `path` names a file, as access(2) says; with `info`, as stat(2) says, its status there.
+bool present(const std::string& path, struct stat* info) {
+    return info ? ::stat(path.c_str(), info) == 0 : TrackRules::fileExists(path);
+}
+
 } // namespace
 
 std::string PathResolver::matchKey(const std::string& name) {
@@ -66,7 +71,7 @@ std::string PathResolver::matchKey(const std::string& name) {
         .toStdString();
 }
 
-std::optional<std::string> PathResolver::findRespelled(const std::string& path) {
+std::optional<std::string> PathResolver::findRespelled(const std::string& path, struct stat* info) {
     if (path.empty() || path.front() != '/') {
         return std::nullopt;
     }
@@ -75,20 +80,21 @@ std::optional<std::string> PathResolver::findRespelled(const std::string& path) 
         if (const std::optional<QString> text = decodedUtf8(path)) {
             for (const auto form : {QString::NormalizationForm_C, QString::NormalizationForm_D}) {
                 const std::string other = text->normalized(form).toStdString();
-                if (other != path && TrackRules::fileExists(other)) {
+                if (other != path && present(other, info)) {
                     return other;
                 }
             }
         }
     }
-    return matchComponents(path);
+    return matchComponents(path, info);
 }
 
-std::optional<std::string> PathResolver::matchEntry(const std::string& folder, const std::string& wanted) {
+std::optional<std::string> PathResolver::matchEntry(const std::string& folder, const std::string& wanted,
+                                                    struct stat* info) {
     const std::string asWritten = (folder == "/" ? std::string() : folder) + '/' + wanted;
     // The name as written wins over its other spellings: when it is there, one look instead of a
     // listing (often only a folder above was spelled otherwise).
-    if (wanted == "." || wanted == ".." || TrackRules::fileExists(asWritten)) {
+    if (((wanted == "." || wanted == "..") && !info) || present(asWritten, info)) {
         return asWritten;
     }
     const std::shared_ptr<const Listing> entries = listing(folder);
@@ -109,7 +115,11 @@ std::optional<std::string> PathResolver::matchEntry(const std::string& folder, c
         }
         chosen = &names.front();
     }
-    return (folder == "/" ? std::string() : folder) + '/' + *chosen;
+    std::string real = (folder == "/" ? std::string() : folder) + '/' + *chosen;
+    if (info && ::stat(real.c_str(), info) != 0) {
+        return std::nullopt;
+    }
+    return real;
 }
 
 std::optional<std::string> PathResolver::realFolder(const std::string& folder) {
@@ -134,7 +144,7 @@ std::optional<std::string> PathResolver::realFolder(const std::string& folder) {
     return real;
 }
 
-std::optional<std::string> PathResolver::matchComponents(const std::string& path) {
+std::optional<std::string> PathResolver::matchComponents(const std::string& path, struct stat* info) {
     // Without empty components ("a//b"), so that each folder has one spelling to remember.
     std::string clean;
     for (const std::string& component : componentsOf(path)) {
@@ -149,7 +159,7 @@ std::optional<std::string> PathResolver::matchComponents(const std::string& path
     if (!folder) {
         return std::nullopt;
     }
-    return matchEntry(*folder, clean.substr(slash + 1));
+    return matchEntry(*folder, clean.substr(slash + 1), info);
 }
 
 std::shared_ptr<const PathResolver::Listing> PathResolver::listing(const std::string& folder) {

@@ -53,13 +53,10 @@ FoundFile findFile(const std::string& location, bool asWritten, bool convertible
     FoundFile found;
     if (asWritten) {
         found.state = FoundFile::State::asWritten;
-    } else if (std::optional<std::string> real = resolver.findRespelled(location)) {
-        struct stat info {};
-        if (::stat(real->c_str(), &info) == 0) {
-            found.state = FoundFile::State::respelled;
-            found.path = std::move(*real);
-            found.size = static_cast<int64_t>(info.st_size);
-        }
+    } else if (struct stat info {}; std::optional<std::string> real = resolver.findRespelled(location, &info)) {
+        found.state = FoundFile::State::respelled;
+        found.path = std::move(*real);
+        found.size = static_cast<int64_t>(info.st_size);
     }
     if (convertible && found.state != FoundFile::State::missing) {
         found.converted = cache.lookup(found.state == FoundFile::State::respelled ? found.path : location);

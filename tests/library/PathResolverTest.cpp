@@ -85,4 +85,21 @@ TEST(PathResolver, FolderListingsAreKeptForTheLoad) {
     EXPECT_EQ(PathResolver().findRespelled(root + "/Album/three.mp3"), root + "/Album/Three.mp3");
 }
 
+// Asked for it, the status of the file found comes with its path: that of the real file, whether
+// only a folder above was spelled otherwise or the name itself.
+TEST(PathResolver, TheFileFoundComesWithItsStatus) {
+    QTemporaryDir dir;
+    const std::string root = QDir(dir.path()).canonicalPath().toStdString();
+    makeFile(root, "Artist/Album/Song.mp3");
+    ASSERT_EQ(::truncate((root + "/Artist/Album/Song.mp3").c_str(), 1234), 0);
+    for (const char* named : {"/artist/Album/Song.mp3", "/Artist/Album/song.mp3", "/ARTIST/album/SONG.mp3"}) {
+        PathResolver resolver;
+        struct stat info {};
+        EXPECT_EQ(resolver.findRespelled(root + named, &info), root + "/Artist/Album/Song.mp3") << named;
+        EXPECT_EQ(info.st_size, 1234) << named;
+    }
+    struct stat info {};
+    EXPECT_EQ(PathResolver().findRespelled(root + "/artist/Album/Other.mp3", &info), std::nullopt);
+}
+
 } // namespace
