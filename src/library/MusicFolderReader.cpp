@@ -9,10 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <memory>
 #include <QFile>
 #include <QFileInfo>
 #include <iterator>
+#include <memory>
 #include <algorithm>
 #include <dirent.h>
 #include <openssl/evp.h>

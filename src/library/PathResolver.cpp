@@ -91,7 +91,8 @@ std::optional<std::string> PathResolver::findRespelled(const std::string& path, 
 
 std::optional<std::string> PathResolver::matchEntry(const std::string& folder, const std::string& wanted,
                                                     struct stat* info) {
-    const std::string asWritten = (folder == "/" ? std::string() : folder) + '/' + wanted;
+    const std::string prefix = (folder == "/" ? std::string() : folder) + '/';
+    const std::string asWritten = prefix + wanted;
     // The name as written wins over its other spellings: when it is there, one look instead of a
     // listing (often only a folder above was spelled otherwise).
     if (((wanted == "." || wanted == "..") && !info) || present(asWritten, info)) {
@@ -115,7 +116,7 @@ std::optional<std::string> PathResolver::matchEntry(const std::string& folder, c
         }
         chosen = &names.front();
     }
-    std::string real = (folder == "/" ? std::string() : folder) + '/' + *chosen;
+    std::string real = prefix + *chosen;
     if (info && ::stat(real.c_str(), info) != 0) {
         return std::nullopt;
     }

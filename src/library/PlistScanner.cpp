@@ -17,39 +17,28 @@ namespace {
 
 using XmlText::isSpace;
 
-constexpr const char* keyName = Names::key;
-constexpr const char* stringName = Names::string;
-constexpr const char* integerName = Names::integer;
-constexpr const char* dictName = Names::dict;
-constexpr const char* arrayName = Names::array;
-constexpr const char* trueName = Names::trueValue;
-constexpr const char* falseName = Names::falseValue;
-constexpr const char* realName = Names::real;
-constexpr const char* dateName = Names::date;
-constexpr const char* dataName = Names::data;
-constexpr const char* plistName = Names::plist;
 
 const char* interned(std::string_view name) {
     // Called for every tag: the length and the first letters pick the one candidate.
     const auto is = [&](const char* known) { return name == known ? known : ""; };
     switch (name.size()) {
-    case 3: return is(keyName);
+    case 3: return is(Names::key);
     case 4:
         switch (name[0]) {
-        case 'd': return is(name[1] == 'i' ? dictName : name[3] == 'e' ? dateName : dataName);
-        case 't': return is(trueName);
-        case 'r': return is(realName);
+        case 'd': return is(name[1] == 'i' ? Names::dict : name[3] == 'e' ? Names::date : Names::data);
+        case 't': return is(Names::trueValue);
+        case 'r': return is(Names::real);
         default: return "";
         }
     case 5:
         switch (name[0]) {
-        case 'a': return is(arrayName);
-        case 'f': return is(falseName);
-        case 'p': return is(plistName);
+        case 'a': return is(Names::array);
+        case 'f': return is(Names::falseValue);
+        case 'p': return is(Names::plist);
         default: return "";
         }
-    case 6: return is(stringName);
-    case 7: return is(integerName);
+    case 6: return is(Names::string);
+    case 7: return is(Names::integer);
     default: return "";
     }
 }
@@ -115,32 +104,30 @@ inline KnownTag knownTag(std::string_view document, size_t at, bool end) {
         return {}; // the end of the document: the names are read one by one
     }
     // Eight bytes at once, compared with each tag's (every tag here is at most eight long).
-    constexpr size_t have = 8;
     uint64_t word = 0;
-    std::memcpy(&word, document.data() + at, have);
+    std::memcpy(&word, document.data() + at, sizeof(word));
     const auto is = [&](std::string_view tag, const char* name) {
         uint64_t wanted = 0;
         std::memcpy(&wanted, tag.data(), tag.size());
         const uint64_t mask = tag.size() == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * tag.size())) - 1;
-        return tag.size() <= have && (word & mask) == wanted ? KnownTag{name, tag.size(), tag.ends_with("/>")}
-                                                             : KnownTag{};
+        return (word & mask) == wanted ? KnownTag{name, tag.size(), tag.ends_with("/>")} : KnownTag{};
     };
     switch (document[at]) {
-    case 'k': return is("key>", keyName);
-    case 's': return is("string>", stringName);
-    case 'i': return is("integer>", integerName);
+    case 'k': return is("key>", Names::key);
+    case 's': return is("string>", Names::string);
+    case 'i': return is("integer>", Names::integer);
     case 'd':
-        if (KnownTag tag = is("dict>", dictName); tag.name) {
+        if (KnownTag tag = is("dict>", Names::dict); tag.name) {
             return tag;
         }
-        if (KnownTag tag = is("date>", dateName); tag.name) {
+        if (KnownTag tag = is("date>", Names::date); tag.name) {
             return tag;
         }
-        return is("data>", dataName);
-    case 'a': return is("array>", arrayName);
-    case 'r': return is("real>", realName);
-    case 't': return end ? KnownTag{} : is("true/>", trueName);
-    case 'f': return end ? KnownTag{} : is("false/>", falseName);
+        return is("data>", Names::data);
+    case 'a': return is("array>", Names::array);
+    case 'r': return is("real>", Names::real);
+    case 't': return end ? KnownTag{} : is("true/>", Names::trueValue);
+    case 'f': return end ? KnownTag{} : is("false/>", Names::falseValue);
     default: return {};
     }
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <unordered_set>
 #include <fcntl.h>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,15 +70,14 @@ FoundFile findFile(const std::string& location, bool asWritten, bool convertible
 // paths: the kernel walks the folders above it once for the slice instead of once for each song.
 class SharedFolder {
 public:
-    // `paths`: absolute paths; none shared but the root: no folder is opened.
-    template <typename Paths>
-    explicit SharedFolder(const Paths& paths) {
+    // The songs' files: the locations of `items` at `candidates[start]` up to `candidates[stop]`,
+    // absolute paths; none shared but the root: no folder is opened.
+    SharedFolder(const std::vector<MediaItem>& items, const std::vector<size_t>& candidates, size_t start, size_t stop) {
         std::string_view shared;
-        bool first = true;
-        for (const std::string& path : paths) {
-            if (first) {
+        for (size_t i = start; i < stop; ++i) {
+            const std::string& path = *items[candidates[i]].location;
+            if (i == start) {
                 shared = path;
-                first = false;
             }
             size_t same = 0;
             while (same < shared.size() && same < path.size() && shared[same] == path[same]) {
@@ -135,13 +133,7 @@ std::vector<FoundFile> checkFiles(const std::vector<MediaItem>& items, const std
     parallelFor((candidates.size() + slice - 1) / slice, [&](size_t n) {
         const size_t start = n * slice;
         const size_t stop = std::min(start + slice, candidates.size());
-        std::vector<std::reference_wrapper<const std::string>> paths;
-        if (fileSystem) {
-            for (size_t i = start; i < stop; ++i) {
-                paths.emplace_back(*items[candidates[i]].location);
-            }
-        }
-        const SharedFolder folder(paths);
+        const SharedFolder folder(items, candidates, start, fileSystem ? stop : start);
         for (size_t i = start; i < stop; ++i) {
             const size_t item = candidates[i];
             const std::string& location = *items[item].location;
@@ -211,6 +203,9 @@ SnapshotRef SnapshotBuilder::build(const MusicLibrary& library, const ExistsChec
 
 void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
     const size_t count = items.size();
+    if (count > 0) {
+        table_.reset(); // made again in finish, with these songs
+    }
     std::vector<Verdict> verdicts(count);
     std::vector<std::string> suffixes(count);
     std::vector<size_t> candidates;
@@ -255,7 +250,6 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
         if (!waiting_.empty()) {
             waiting_.erase(id);
         }
-        table_.reset();
         const bool convertible = verdicts[i] == Verdict::convertible;
         if (convertible && file.converted.state != Cached::ready) { // a song waiting for its copy
             byID_.erase(item.persistentID);
