@@ -16,11 +16,8 @@ class QXmlStreamReader;
 // keeps the longest run of songs, in the playlist's sort order, that stays within it.
 class RhythmboxQuery {
 public:
-    // What the query can look at of a song.
-    struct Song {
-        std::string location; // the path
-        QString uri;          // as rhythmdb.xml writes it
-        QString title, artist, album, genre, albumArtist, composer, comment;
+    // A song's numeric fields.
+    struct Numbers {
         int64_t durationSeconds = 0;
         int64_t fileSize = 0;
         int64_t trackNumber = 0;
@@ -32,6 +29,12 @@ public:
         int64_t lastPlayed = 0;
         int64_t lastSeen = 0;
         int64_t bitrate = 0;
+    };
+    // What the query can look at of a song.
+    struct Song : Numbers {
+        std::string location; // the path
+        QString uri;          // as rhythmdb.xml writes it
+        QString title, artist, album, genre, albumArtist, composer, comment;
     };
 
     struct Limits {

@@ -12,10 +12,17 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -103,7 +110,7 @@ void ignoreGenericProblem(void*, const char*, ...) {}
 
 // The songs of rhythmdb.xml with libxml2's SAX parser (no DTD, nothing fetched, no tree built):
 // for what the scanner does not read, and as the reference it is checked against.
-std::variant<std::vector<RhythmdbEntry>, LibraryLoadError> parseSongs(const QString& path, const QByteArray& document) {
+std::variant<std::vector<RhythmdbEntry>, LibraryLoadError> parseSongs(const QString& path, std::string_view document) {
     static std::once_flag initialized;
     std::call_once(initialized, [] { xmlInitParser(); });
     xmlSetGenericErrorFunc(nullptr, ignoreGenericProblem); // for this thread: the parser's own printing
@@ -121,10 +128,11 @@ std::variant<std::vector<RhythmdbEntry>, LibraryLoadError> parseSongs(const QStr
     }
     xmlCtxtUseOptions(xml, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::optional<LibraryLoadError> error;
-    constexpr qsizetype piece = 256 * 1024;
-    for (qsizetype at = 0;; at += piece) {
-        const qsizetype n = std::clamp<qsizetype>(document.size() - at, 0, piece);
-        if (xmlParseChunk(xml, document.constData() + at, static_cast<int>(n), n == 0) != 0 || !xml->wellFormed) {
+    constexpr size_t piece = 256 * 1024;
+    for (size_t at = 0;; at += piece) {
+        const size_t n = at < document.size() ? std::min(document.size() - at, piece) : 0;
+        if (xmlParseChunk(xml, document.data() + std::min(at, document.size()), static_cast<int>(n), n == 0) != 0 ||
+            !xml->wellFormed) {
             if (parser.sawRoot) {
                 const xmlError* problem = xmlCtxtGetLastError(xml);
                 error = LibraryLoadError{
@@ -153,55 +161,105 @@ std::variant<std::vector<RhythmdbEntry>, LibraryLoadError> parseSongs(const QStr
     return std::move(parser.songs);
 }
 
-// The songs of rhythmdb.xml, in the file's order: the scanner where it reads the file, else the
-// full parser; then their texts and paths, on all cores.
-std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path, const RhythmboxReader::Options& options) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return LibraryLoadError{path + QStringLiteral(": ") + file.errorString()};
+// A song as the queries and the library take it; false for one that is not a local file.
+bool toSong(const RhythmdbEntry& raw, Song* song) {
+    const auto text = [](const std::string& utf8) {
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    };
+    static_cast<RhythmboxQuery::Numbers&>(*song) = raw.numbers;
+    song->title = text(raw.title);
+    song->artist = text(raw.artist);
+    song->album = text(raw.album);
+    song->genre = text(raw.genre);
+    song->albumArtist = text(raw.albumArtist);
+    song->composer = text(raw.composer);
+    song->comment = text(raw.comment);
+    song->uri = text(raw.uri);
+    bool otherScheme = false;
+    const QString local = PlaylistEntry::toPath(song->uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
+    if (local.isEmpty() || otherScheme) {
+        return false;
     }
-    const QByteArray document = file.readAll();
-    file.close();
+    song->location = local.toStdString();
+    return true;
+}
+
+// rhythmdb.xml, mapped: the page cache's own pages, where a copy would take as much memory again
+// and its first touch of each page.
+class MappedFile {
+public:
+    explicit MappedFile(const QString& path) {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) {
+            error_ = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        if (info.st_size <= 0) {
+            return; // nothing to map: an empty document
+        }
+        size_ = static_cast<size_t>(info.st_size);
+        void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
+        if (mapped == MAP_FAILED) {
+            error_ = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            size_ = 0;
+            return;
+        }
+        data_ = static_cast<const char*>(mapped);
+    }
+    ~MappedFile() {
+        if (data_) {
+            ::munmap(const_cast<char*>(data_), size_);
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const QString& error() const { return error_; }
+    std::string_view text() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+
+private:
+    int fd_ = -1;
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    QString error_;
+};
+
+// The songs of rhythmdb.xml, in the file's order: the scanner where it reads the file, each song
+// made ready on the thread that read it; else the full parser, and its songs made ready on all
+// cores.
+std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path, const RhythmboxReader::Options& options) {
+    const MappedFile file(path);
+    if (!file.error().isEmpty()) {
+        return LibraryLoadError{file.error()};
+    }
     if (superseded(options)) {
         return LibraryLoadError{QStringLiteral("superseded by a newer load")};
     }
-    std::vector<RhythmdbEntry> entries;
-    if (options.fullParser ||
-        !RhythmdbScanner::scan(std::string_view(document.constData(), static_cast<size_t>(document.size())), &entries)) {
-        entries.clear();
-        auto parsed = parseSongs(path, document);
+    std::vector<Song> songs;
+    std::vector<char> local;
+    const RhythmdbScanner::Sink sink{[&](size_t count) {
+                                         songs.resize(count);
+                                         local.assign(count, 0);
+                                     },
+                                     [&](size_t slot, RhythmdbEntry& entry) { local[slot] = toSong(entry, &songs[slot]); }};
+    if (options.fullParser || !RhythmdbScanner::scan(file.text(), sink)) {
+        auto parsed = parseSongs(path, file.text());
         if (auto* failure = std::get_if<LibraryLoadError>(&parsed)) {
             return *failure;
         }
-        entries = std::move(std::get<std::vector<RhythmdbEntry>>(parsed));
+        const std::vector<RhythmdbEntry>& entries = std::get<std::vector<RhythmdbEntry>>(parsed);
+        songs = std::vector<Song>(entries.size());
+        local.assign(entries.size(), 0);
+        parallelFor(entries.size(), [&](size_t i) { local[i] = toSong(entries[i], &songs[i]); });
     }
-    std::vector<Song> songs(entries.size());
-    std::vector<char> local(entries.size(), 0);
-    constexpr size_t slice = 512;
-    parallelFor((songs.size() + slice - 1) / slice, [&](size_t sliceIndex) {
-        const auto text = [](const std::string& utf8) {
-            return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        };
-        for (size_t i = sliceIndex * slice; i < std::min(songs.size(), (sliceIndex + 1) * slice); ++i) {
-            RhythmdbEntry& raw = entries[i];
-            Song& song = songs[i];
-            song = std::move(raw.numbers);
-            song.title = text(raw.title);
-            song.artist = text(raw.artist);
-            song.album = text(raw.album);
-            song.genre = text(raw.genre);
-            song.albumArtist = text(raw.albumArtist);
-            song.composer = text(raw.composer);
-            song.comment = text(raw.comment);
-            song.uri = text(raw.uri);
-            bool otherScheme = false;
-            const QString local_ = PlaylistEntry::toPath(song.uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
-            if (!local_.isEmpty() && !otherScheme) {
-                song.location = local_.toStdString();
-                local[i] = 1;
-            }
-        }
-    });
     size_t kept = 0;
     for (size_t i = 0; i < songs.size(); ++i) {
         if (local[i]) {

@@ -7,20 +7,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+
+std::string* RhythmdbEntry::textField(std::string_view name) {
+    if (name == "title") return &title;
+    if (name == "artist") return &artist;
+    if (name == "album") return &album;
+    if (name == "genre") return &genre;
+    if (name == "album-artist") return &albumArtist;
+    if (name == "composer") return &composer;
+    if (name == "comment") return &comment;
+    if (name == "location") return &uri;
+    return nullptr;
+}
 
 void RhythmdbEntry::set(std::string_view name, std::string&& text) {
+    if (std::string* field = textField(name)) {
+        *field = std::move(text);
+        return;
+    }
     const auto number = [&] { return std::strtoll(text.c_str(), nullptr, 10); };
-    RhythmboxQuery::Song& n = numbers;
-    if (name == "title") title = std::move(text);
-    else if (name == "artist") artist = std::move(text);
-    else if (name == "album") album = std::move(text);
-    else if (name == "genre") genre = std::move(text);
-    else if (name == "album-artist") albumArtist = std::move(text);
-    else if (name == "composer") composer = std::move(text);
-    else if (name == "comment") comment = std::move(text);
-    else if (name == "location") uri = std::move(text);
-    else if (name == "duration") n.durationSeconds = number();
+    RhythmboxQuery::Numbers& n = numbers;
+    if (name == "duration") n.durationSeconds = number();
     else if (name == "file-size") n.fileSize = number();
     else if (name == "track-number") n.trackNumber = number();
     else if (name == "disc-number") n.discNumber = number();
@@ -33,6 +40,13 @@ void RhythmdbEntry::set(std::string_view name, std::string&& text) {
     else if (name == "bitrate") n.bitrate = number();
 }
 
+void RhythmdbEntry::clear() {
+    for (std::string* text : {&title, &artist, &album, &genre, &albumArtist, &composer, &comment, &uri}) {
+        text->clear();
+    }
+    numbers = {};
+}
+
 namespace {
 
 using XmlText::attributeList;
@@ -41,10 +55,12 @@ using XmlText::isSpace;
 using XmlText::nameAt;
 using XmlText::plainText;
 
-// The entries in `part` (which starts and ends between entries), appended to `songs`.
-bool scanEntries(std::string_view part, std::vector<RhythmdbEntry>* songs) {
+// The entries in `part` (which starts and ends between entries), to `sink` in the slots from
+// `slot` up to `end`.
+bool scanEntries(std::string_view part, size_t slot, size_t end, const RhythmdbScanner::Sink& sink) {
     size_t at = 0;
     std::string text;
+    RhythmdbEntry entry;
     for (;;) {
         while (at < part.size() && isSpace(part[at])) {
             ++at;
@@ -52,7 +68,7 @@ bool scanEntries(std::string_view part, std::vector<RhythmdbEntry>* songs) {
         if (at == part.size()) {
             return true;
         }
-        if (part.compare(at, 6, "<entry") != 0 || at + 6 >= part.size() || !(isSpace(part[at + 6]) || part[at + 6] == '>')) {
+        if (slot == end || part.compare(at, 6, "<entry") != 0 || at + 6 >= part.size() || !(isSpace(part[at + 6]) || part[at + 6] == '>')) {
             return false;
         }
         // Its attributes: only type="..." matters; any well-formed list is accepted.
@@ -72,9 +88,10 @@ bool scanEntries(std::string_view part, std::vector<RhythmdbEntry>* songs) {
         const bool song = type == "song";
         at = close + 1;
         if (empty) {
+            slot += 1;
             continue;
         }
-        RhythmdbEntry entry;
+        entry.clear();
         for (;;) {
             while (at < part.size() && isSpace(part[at])) {
                 ++at;
@@ -92,7 +109,9 @@ bool scanEntries(std::string_view part, std::vector<RhythmdbEntry>* songs) {
                 return false;
             }
             if (part.compare(afterName, 2, "/>") == 0) { // an empty field
-                if (song) {
+                if (std::string* field = song ? entry.textField(name) : nullptr) {
+                    field->clear();
+                } else if (song) {
                     entry.set(name, std::string());
                 }
                 at = afterName + 2;
@@ -108,20 +127,19 @@ bool scanEntries(std::string_view part, std::vector<RhythmdbEntry>* songs) {
                 part[lt + 2 + name.size()] != '>') {
                 return false; // nested elements, a comment, CDATA
             }
-            if (song) {
-                if (!decode(part.substr(textStart, lt - textStart), &text)) {
-                    return false;
-                }
-                entry.set(name, std::move(text));
-                text = std::string();
-            } else if (std::string scratch; !decode(part.substr(textStart, lt - textStart), &scratch)) {
+            std::string* field = song ? entry.textField(name) : nullptr;
+            if (!decode(part.substr(textStart, lt - textStart), field ? field : &text)) {
                 return false;
+            }
+            if (song && !field) {
+                entry.set(name, std::move(text));
             }
             at = lt + 3 + name.size();
         }
         if (song && entry.uri.compare(0, 5, "file:") == 0) {
-            songs->push_back(std::move(entry));
+            sink.onSong(slot, entry);
         }
+        slot += 1;
     }
 }
 
@@ -129,7 +147,7 @@ bool scanEntries(std::string_view part, std::vector<RhythmdbEntry>* songs) {
 
 namespace RhythmdbScanner {
 
-bool scan(std::string_view document, std::vector<RhythmdbEntry>* songs) {
+bool scan(std::string_view document, const Sink& sink) {
 
     // Only the declarations Rhythmbox and its kin write; any other is the full parser's.
     size_t at = XmlText::afterDeclaration(document);
@@ -173,19 +191,48 @@ bool scan(std::string_view document, std::vector<RhythmdbEntry>* songs) {
         cuts.push_back(next + 8);
     }
     cuts.push_back(body.size());
-    std::vector<std::vector<RhythmdbEntry>> found(cuts.size() - 1);
-    std::vector<char> ok(cuts.size() - 1, 0);
-    parallelFor(found.size(), [&](size_t i) {
+    // Each part's entries, counted by their start tags, give the part's first slot.
+    const size_t partCount = cuts.size() - 1;
+    std::vector<size_t> firstSlot(partCount + 1, 0);
+    parallelFor(partCount, [&](size_t i) {
         const std::string_view part = body.substr(cuts[i], cuts[i + 1] - cuts[i]);
-        ok[i] = plainText(part) && scanEntries(part, &found[i]);
-    });
-    for (const char good : ok) {
-        if (!good) {
-            return false;
+        size_t count = 0;
+        for (const char* at = part.data(); const void* found = ::memmem(at, static_cast<size_t>(part.data() + part.size() - at), "<entry", 6);
+             at = static_cast<const char*>(found) + 6) {
+            ++count;
         }
+        firstSlot[i + 1] = count;
+    });
+    for (size_t i = 0; i < partCount; ++i) {
+        firstSlot[i + 1] += firstSlot[i];
     }
-    for (std::vector<RhythmdbEntry>& part : found) {
-        std::move(part.begin(), part.end(), std::back_inserter(*songs));
+    sink.onCount(firstSlot.back());
+    std::vector<char> ok(partCount, 0);
+    parallelFor(partCount, [&](size_t i) {
+        const std::string_view part = body.substr(cuts[i], cuts[i + 1] - cuts[i]);
+        ok[i] = plainText(part) && scanEntries(part, firstSlot[i], firstSlot[i + 1], sink);
+    });
+    return std::all_of(ok.begin(), ok.end(), [](char good) { return good != 0; });
+}
+
+bool scan(std::string_view document, std::vector<RhythmdbEntry>* songs) {
+    std::vector<RhythmdbEntry> gathered;
+    std::vector<char> filled;
+    const Sink sink{[&](size_t count) {
+                        gathered.resize(count);
+                        filled.assign(count, 0);
+                    },
+                    [&](size_t slot, RhythmdbEntry& entry) {
+                        gathered[slot] = entry;
+                        filled[slot] = 1;
+                    }};
+    if (!scan(document, sink)) {
+        return false;
+    }
+    for (size_t i = 0; i < gathered.size(); ++i) {
+        if (filled[i]) {
+            songs->push_back(std::move(gathered[i]));
+        }
     }
     return true;
 }
