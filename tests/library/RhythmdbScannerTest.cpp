@@ -44,6 +44,7 @@ std::string describe(const std::variant<MusicLibrary, LibraryLoadError>& read) {
 struct Both {
     std::string fast, full;
     bool scanned = false;
+    size_t songs = 0; // of the scan, when it read the file
 };
 
 Both readBoth(const QTemporaryDir& dir, const QByteArray& database) {
@@ -56,6 +57,7 @@ Both readBoth(const QTemporaryDir& dir, const QByteArray& database) {
     both.full = describe(RhythmboxReader::read(dir.filePath("playlists.xml"), options));
     std::vector<RhythmdbEntry> entries;
     both.scanned = RhythmdbScanner::scan(std::string_view(database.constData(), static_cast<size_t>(database.size())), &entries);
+    both.songs = entries.size();
     return both;
 }
 
@@ -75,6 +77,9 @@ TEST(RhythmdbScanner, ReadsRhythmboxsFilesAsTheXmlParserDoes) {
     // Generated in Rhythmbox's shape, with each kind of text it writes.
     QByteArray generated = "<?xml version=\"1.0\" standalone=\"yes\"?>\n<rhythmdb version=\"2.0\">\n";
     for (int i = 0; i < 3000; ++i) {
+        if (i % 100 == 3) {
+            generated += "  <entry type=\"ignore\"/>\n"; // an entry without fields takes a place too
+        }
         generated += "  <entry type=\"" + QByteArray(i % 50 == 7 ? "iradio" : "song") + "\">\n"
                      "    <title>Song " + QByteArray::number(i) + " &amp; &lt;more&gt; &#xE9;t&#233; \xE2\x80\x94 "
                      "\xF0\x9F\x8E\xB5 &quot;q&quot; &apos;a&apos;</title>\n"
@@ -94,6 +99,7 @@ TEST(RhythmdbScanner, ReadsRhythmboxsFilesAsTheXmlParserDoes) {
         EXPECT_TRUE(both.scanned);
         EXPECT_EQ(both.fast, both.full);
         EXPECT_EQ(both.fast.rfind("error", 0), std::string::npos) << both.fast;
+        EXPECT_EQ(both.songs, what == std::string_view("real") ? 5u : 2940u);
     }
 
     // What Rhythmbox does not write: the scanner gives it to the parser, and the reads agree.
