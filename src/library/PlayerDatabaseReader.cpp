@@ -189,6 +189,15 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
     }
     std::unordered_map<std::string, size_t> itemAt; // path -> index in allMediaItems
     std::unordered_map<int64_t, size_t> collected;  // a collection song's ROWID -> index in allMediaItems
+    // Room for as many songs as there are entries at most: growing moves every song read so far
+    // into memory touched for the first time.
+    if (const Statement count = prepare(db, "SELECT count(*) FROM playlist_items");
+        count && sqlite3_step(count.get()) == SQLITE_ROW) {
+        const auto entries = static_cast<size_t>(std::max<int64_t>(0, sqlite3_column_int64(count.get(), 0)));
+        library.allMediaItems.reserve(entries);
+        itemAt.reserve(entries);
+        collected.reserve(entries);
+    }
     int64_t streams = 0;
     if (status != SQLITE_DONE) {
         return failure(path, db, status);
