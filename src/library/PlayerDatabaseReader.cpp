@@ -189,6 +189,10 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
     }
     std::unordered_map<std::string, size_t> itemAt; // path -> index in allMediaItems
     std::unordered_map<int64_t, size_t> collected;  // a collection song's ROWID -> index in allMediaItems
+    int64_t streams = 0;
+    if (status != SQLITE_DONE) {
+        return failure(path, db, status);
+    }
     // Room for as many songs as there are entries at most: growing moves every song read so far
     // into memory touched for the first time.
     if (const Statement count = prepare(db, "SELECT count(*) FROM playlist_items");
@@ -197,10 +201,6 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
         library.allMediaItems.reserve(entries);
         itemAt.reserve(entries);
         collected.reserve(entries);
-    }
-    int64_t streams = 0;
-    if (status != SQLITE_DONE) {
-        return failure(path, db, status);
     }
     while ((status = sqlite3_step(listItems.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = listItems.get();

@@ -189,27 +189,22 @@ bool toSong(const RhythmdbEntry& raw, Song* song) {
 class MappedFile {
 public:
     explicit MappedFile(const QString& path) {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            error_ = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-            return;
-        }
         struct stat info {};
-        if (::fstat(fd_, &info) != 0) {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
             error_ = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
             return;
         }
         if (info.st_size <= 0) {
             return; // nothing to map: an empty document
         }
-        size_ = static_cast<size_t>(info.st_size);
-        void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
+        void* mapped = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
         if (mapped == MAP_FAILED) {
             error_ = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-            size_ = 0;
             return;
         }
         data_ = static_cast<const char*>(mapped);
+        size_ = static_cast<size_t>(info.st_size);
     }
     ~MappedFile() {
         if (data_) {

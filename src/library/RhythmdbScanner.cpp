@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 
 std::string* RhythmdbEntry::textField(std::string_view name) {
     if (name == "title") return &title;
@@ -196,12 +196,9 @@ bool scan(std::string_view document, const Sink& sink) {
     std::vector<size_t> firstSlot(partCount + 1, 0);
     parallelFor(partCount, [&](size_t i) {
         const std::string_view part = body.substr(cuts[i], cuts[i + 1] - cuts[i]);
-        size_t count = 0;
-        for (const char* at = part.data(); const void* found = ::memmem(at, static_cast<size_t>(part.data() + part.size() - at), "<entry", 6);
-             at = static_cast<const char*>(found) + 6) {
-            ++count;
+        for (size_t at = part.find("<entry"); at != std::string_view::npos; at = part.find("<entry", at + 6)) {
+            ++firstSlot[i + 1];
         }
-        firstSlot[i + 1] = count;
     });
     for (size_t i = 0; i < partCount; ++i) {
         firstSlot[i + 1] += firstSlot[i];
@@ -213,28 +210,6 @@ bool scan(std::string_view document, const Sink& sink) {
         ok[i] = plainText(part) && scanEntries(part, firstSlot[i], firstSlot[i + 1], sink);
     });
     return std::all_of(ok.begin(), ok.end(), [](char good) { return good != 0; });
-}
-
-bool scan(std::string_view document, std::vector<RhythmdbEntry>* songs) {
-    std::vector<RhythmdbEntry> gathered;
-    std::vector<char> filled;
-    const Sink sink{[&](size_t count) {
-                        gathered.resize(count);
-                        filled.assign(count, 0);
-                    },
-                    [&](size_t slot, RhythmdbEntry& entry) {
-                        gathered[slot] = entry;
-                        filled[slot] = 1;
-                    }};
-    if (!scan(document, sink)) {
-        return false;
-    }
-    for (size_t i = 0; i < gathered.size(); ++i) {
-        if (filled[i]) {
-            songs->push_back(std::move(gathered[i]));
-        }
-    }
-    return true;
 }
 
 } // namespace RhythmdbScanner

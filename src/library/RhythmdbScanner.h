@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // A song entry of Rhythmbox's rhythmdb.xml as the file spells it (texts UTF-8, entities decoded).
 struct RhythmdbEntry {
@@ -40,7 +39,5 @@ struct Sink {
 // False when the file holds anything this does not read; what went to `sink` until then is to be
 // dropped.
 bool scan(std::string_view document, const Sink& sink);
-// The same, the songs gathered in the file's order.
-bool scan(std::string_view document, std::vector<RhythmdbEntry>* songs);
 
 } // namespace RhythmdbScanner

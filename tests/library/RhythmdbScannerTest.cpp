@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <random>
 #include <string_view>
@@ -55,9 +56,10 @@ Both readBoth(const QTemporaryDir& dir, const QByteArray& database) {
     both.fast = describe(RhythmboxReader::read(dir.filePath("playlists.xml"), options));
     options.fullParser = true;
     both.full = describe(RhythmboxReader::read(dir.filePath("playlists.xml"), options));
-    std::vector<RhythmdbEntry> entries;
-    both.scanned = RhythmdbScanner::scan(std::string_view(database.constData(), static_cast<size_t>(database.size())), &entries);
-    both.songs = entries.size();
+    std::atomic<size_t> songs{0}; // counted by each part's thread
+    const RhythmdbScanner::Sink counting{[](size_t) {}, [&](size_t, RhythmdbEntry&) { ++songs; }};
+    both.scanned = RhythmdbScanner::scan(std::string_view(database.constData(), static_cast<size_t>(database.size())), counting);
+    both.songs = songs;
     return both;
 }
 
