@@ -8,11 +8,11 @@
 //   library-bench compare PATH                        reads a library file with the scanner and with
 //                                                     libxml2; says whether every song and playlist agrees
 #include "base/SettingsStore.h"
-#include "library/SnapshotBuilder.h"
-#include "library/LibraryLoad.h"
-#include "library/LibraryXmlReader.h"
-#include "library/LibrarySource.h"
-#include "library/FolderScanCache.h"
+#include "library/load/LibraryLoad.h"
+#include "library/load/LibrarySource.h"
+#include "library/snapshot/SnapshotBuilder.h"
+#include "library/sources/folder/FolderScanCache.h"
+#include "library/sources/plist/LibraryXmlReader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,12 +3,12 @@
 #include "activity/DBusSleepInhibitor.h"
 #include "activity/SyncLog.h"
 #include "base/UserSettings.h"
-#include "host/FirewallCheck.h"
 #include "config/KeyringWatcher.h"
 #include "config/VividuConfigLoader.h"
-#include "library/LibraryLoad.h"
-#include "library/LibrarySource.h"
-#include "library/PlayerLibraries.h"
+#include "host/FirewallCheck.h"
+#include "library/load/LibraryLoad.h"
+#include "library/load/LibrarySource.h"
+#include "library/load/PlayerLibraries.h"
 
 namespace BridgeEnvironment {
 

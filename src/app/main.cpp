@@ -1,14 +1,14 @@
 #include "app/BridgeEnvironment.h"
-#include "host/LanAddress.h"
 #include "app/CommandLine.h"
-#include "base/Translations.h"
 #include "app/HeadlessFrontEnd.h"
 #include "app/SingleInstance.h"
 #include "app/TerminalPrompt.h"
+#include "base/Translations.h"
 #include "base/UserSettings.h"
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfigLoader.h"
-#include "library/LibrarySource.h"
+#include "host/LanAddress.h"
+#include "library/load/LibrarySource.h"
 #include "shell/AppDelegate.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "base/SettingsStore.h"
 #include "base/SystemLog.h"
-#include "library/ConvertedCache.h"
-#include "library/LibrarySnapshot.h"
+#include "library/converted/ConvertedCache.h"
+#include "library/snapshot/LibrarySnapshot.h"
 
 #include <QElapsedTimer>
 #include <QObject>

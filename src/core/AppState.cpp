@@ -12,7 +12,7 @@
 #include <QTimer>
 
 AppState::AppState(Environment environment, QObject* parent)
-    : QObject(parent), environment_(std::move(environment)), index_(std::make_shared<LibraryIndex>()),
+    : QObject(parent), environment_(std::move(environment)), index_(std::make_shared<PublishedSnapshot>()),
       network_(new QNetworkAccessManager(this)) {
     Announcer::Environment announcing = environment_.announcer;
     announcing.port = environment_.port;

@@ -2,18 +2,18 @@
 
 #include "activity/ActivityStore.h"
 #include "announce/Announcer.h"
-#include "convert/Converter.h"
-#include "config/ConnectionInfo.h"
-#include "host/FirewallCheck.h"
-#include "config/VividuConfig.h"
-#include "pairing/ApprovalPrompt.h"
 #include "base/BackgroundThreads.h"
 #include "base/SettingsStore.h"
-#include "base/ThreadMailbox.h"
 #include "base/SystemLog.h"
+#include "base/ThreadMailbox.h"
+#include "config/ConnectionInfo.h"
+#include "config/VividuConfig.h"
+#include "convert/Converter.h"
 #include "core/CredentialWait.h"
 #include "core/LibraryService.h"
-#include "library/LibraryIndex.h"
+#include "host/FirewallCheck.h"
+#include "library/snapshot/PublishedSnapshot.h"
+#include "pairing/ApprovalPrompt.h"
 
 #include <QObject>
 #include <QString>
@@ -68,7 +68,7 @@ public:
     void reloadCredentials();
 
     const VividuConfig& config() const { return config_; }
-    const std::shared_ptr<LibraryIndex>& index() const { return index_; }
+    const std::shared_ptr<PublishedSnapshot>& index() const { return index_; }
     ActivityStore* activity() const { return activity_.get(); }
     VividuServer* server() const { return server_.get(); }
     LibraryService* library() const { return library_; }
@@ -116,7 +116,7 @@ private:
 
     Environment environment_;
     VividuConfig config_;
-    std::shared_ptr<LibraryIndex> index_;
+    std::shared_ptr<PublishedSnapshot> index_;
     std::shared_ptr<ActivityStore> activity_;
     std::optional<QString> serverError_;
     ActiveFirewalls firewalls_;

@@ -7,7 +7,7 @@
 #include <malloc.h>
 
 LibraryService::LibraryService(Environment environment, std::shared_ptr<SettingsStore> settings, LogSink log,
-                               std::shared_ptr<LibraryIndex> index, ActivityStore* activity, QObject* parent)
+                               std::shared_ptr<PublishedSnapshot> index, ActivityStore* activity, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), settings_(std::move(settings)), log_(std::move(log)),
       index_(std::move(index)), snapshot_(LibrarySnapshot::empty()) {
     if (!environment_.convertedCacheFolder.isEmpty() && settings_) {

@@ -6,11 +6,11 @@
 #include "base/SystemLog.h"
 #include "base/ThreadMailbox.h"
 #include "convert/Converter.h"
-#include "library/LibraryIndex.h"
-#include "library/LibraryLoadResult.h"
-#include "library/LoadRequest.h"
-#include "library/LibraryWatcher.h"
-#include "library/PlayerLibraries.h"
+#include "library/load/PlayerLibraries.h"
+#include "library/snapshot/PublishedSnapshot.h"
+#include "library/snapshot/LibraryLoadResult.h"
+#include "library/snapshot/LoadRequest.h"
+#include "library/watch/LibraryWatcher.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -53,7 +53,7 @@ public:
 
     // `activity`: transfers to the watch hold conversions while they run; may be null.
     LibraryService(Environment environment, std::shared_ptr<SettingsStore> settings, LogSink log,
-                   std::shared_ptr<LibraryIndex> index, ActivityStore* activity, QObject* parent = nullptr);
+                   std::shared_ptr<PublishedSnapshot> index, ActivityStore* activity, QObject* parent = nullptr);
     ~LibraryService() override;
 
     // Starts a new numbered load and returns at once.
@@ -98,7 +98,7 @@ private:
     Environment environment_;
     std::shared_ptr<SettingsStore> settings_;
     LogSink log_;
-    std::shared_ptr<LibraryIndex> index_;
+    std::shared_ptr<PublishedSnapshot> index_;
     SnapshotRef snapshot_;
     std::optional<QString> error_;
     bool loading_ = false;

@@ -1,6 +1,6 @@
 #include "server/MediaStreamer.h"
 
-#include "library/ConvertedCache.h"
+#include "library/converted/ConvertedCache.h"
 #include "server/Connection.h"
 #include "server/Replies.h"
 

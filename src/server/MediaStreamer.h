@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity/ActivityEvents.h"
-#include "library/LibrarySnapshot.h"
+#include "library/snapshot/LibrarySnapshot.h"
 #include "server/Reply.h"
 
 #include <QString>

@@ -42,7 +42,7 @@ const Router::Route Router::routes[] = {
     {"GET", "/rest/*", true, &Router::notImplemented},
 };
 
-Router::Router(VividuConfig config, std::shared_ptr<LibraryIndex> index,
+Router::Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
                std::shared_ptr<PairingEndpoint> pairService,
                std::shared_ptr<ActivityEvents> activity)
     : config_(std::move(config)), index_(std::move(index)), pairService_(std::move(pairService)),

@@ -2,7 +2,7 @@
 
 #include "activity/ActivityEvents.h"
 #include "config/VividuConfig.h"
-#include "library/LibraryIndex.h"
+#include "library/snapshot/PublishedSnapshot.h"
 #include "pairing/PairingEndpoint.h"
 #include "server/Reply.h"
 #include "server/RequestParser.h"
@@ -17,7 +17,7 @@
 // everything else. Handlers return values; the server writes them to the connection.
 class Router {
 public:
-    Router(VividuConfig config, std::shared_ptr<LibraryIndex> index,
+    Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
            std::shared_ptr<PairingEndpoint> pairService, std::shared_ptr<ActivityEvents> activity);
 
     // The answer to a request, without touching any connection.
@@ -48,7 +48,7 @@ private:
                              const std::function<QByteArray()>& build);
 
     VividuConfig config_;
-    std::shared_ptr<LibraryIndex> index_;
+    std::shared_ptr<PublishedSnapshot> index_;
     std::shared_ptr<PairingEndpoint> pairService_;
     std::shared_ptr<ActivityEvents> activity_;
 

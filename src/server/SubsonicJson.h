@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/LibrarySnapshot.h"
+#include "library/snapshot/LibrarySnapshot.h"
 
 #include <QByteArray>
 #include <QJsonObject>

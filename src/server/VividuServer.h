@@ -4,7 +4,7 @@
 #include "base/ThreadMailbox.h"
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
-#include "library/LibraryIndex.h"
+#include "library/snapshot/PublishedSnapshot.h"
 #include "pairing/PairingEndpoint.h"
 #include "server/Reply.h"
 #include "server/RequestParser.h"
@@ -38,7 +38,7 @@ public:
     // Everything the server answers from and reports to.
     struct Collaborators {
         VividuConfig config;
-        std::shared_ptr<LibraryIndex> index;
+        std::shared_ptr<PublishedSnapshot> index;
         std::shared_ptr<PairingEndpoint> pairService; // the server holds the only reference
         std::shared_ptr<ActivityEvents> activity;
     };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/AppState.h"
-#include "library/PlayerLibraries.h"
-#include "shell/TrayIcons.h"
+#include "library/load/PlayerLibraries.h"
 #include "shell/LoginItem.h"
+#include "shell/TrayIcons.h"
 #include "shell/UpdateChecker.h"
 
 #include <QElapsedTimer>

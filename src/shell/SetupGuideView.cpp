@@ -1,6 +1,6 @@
 #include "shell/SetupGuideView.h"
 
-#include "library/PlayerLibraries.h"
+#include "library/load/PlayerLibraries.h"
 
 #include "present/StatusSource.h"
 

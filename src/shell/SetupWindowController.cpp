@@ -1,9 +1,9 @@
-#include "library/LibrarySource.h"
+#include "library/load/LibrarySource.h"
 #include "shell/SetupWindowController.h"
 
+#include "core/AppState.h"
 #include "shell/AccessibleWindow.h"
 #include "shell/SetupGuideView.h"
-#include "core/AppState.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -1,5 +1,5 @@
 #include "activity/ActivityStore.h"
-#include "library/TrackStore.h"
+#include "library/snapshot/TrackStore.h"
 #include "server/SubsonicAuth.h"
 #include "server/VividuServer.h"
 #include "support/EventLoop.h"
@@ -37,7 +37,7 @@ TEST(ActivityEndToEnd, DownloadPublishesInOrderAndHoldsTheComputerAwake) {
     const std::string location = file.fileName().toStdString();
     const TrackRef track = TrackStore::keep(VividuTrack{"5", "Song", std::nullopt, std::nullopt, 1, 700000, "mp3", location.c_str()});
     snapshot->trackByID.insert(track);
-    auto index = std::make_shared<LibraryIndex>();
+    auto index = std::make_shared<PublishedSnapshot>();
     index->replace(snapshot);
 
     FakeTime time;

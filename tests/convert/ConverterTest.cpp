@@ -1,8 +1,7 @@
 #include "convert/Converter.h"
-#include "library/LibraryLoad.h"
-#include "library/MusicFolderReader.h"
-#include "library/TrackRules.h"
-#include "library/TrackStore.h"
+#include "library/load/LibraryLoad.h"
+#include "library/snapshot/TrackRules.h"
+#include "library/snapshot/TrackStore.h"
 #include "support/AudioFiles.h"
 #include "support/EventLoop.h"
 
@@ -30,7 +29,7 @@ protected:
     QString music() const { return dir.filePath("Music"); }
     QString cacheFolder() const { return dir.filePath("cache/converted"); }
     std::string id(const QString& relative) const {
-        return TrackRules::identifier(MusicFolderReader::persistentID(relative));
+        return TrackRules::identifier(TrackRules::persistentID(relative));
     }
 
     SnapshotRef load() {

@@ -1,6 +1,6 @@
 // The music folder scan cache as read at every start: a torn, foreign or hostile file is ignored,
 // and whatever is accepted survives being written and read again unchanged.
-#include "library/FolderScanCache.h"
+#include "library/sources/folder/FolderScanCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

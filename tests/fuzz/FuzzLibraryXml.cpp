@@ -1,7 +1,7 @@
 // Exported library files: the scanner and libxml2 read them alike, and the snapshot is built from
 // what they read.
-#include "library/SnapshotBuilder.h"
-#include "library/LibraryXmlReader.h"
+#include "library/snapshot/SnapshotBuilder.h"
+#include "library/sources/plist/LibraryXmlReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

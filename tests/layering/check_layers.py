@@ -1,13 +1,16 @@
 """Fails when a project include points up or sideways in the layer order: a folder under src/ may
 include its own headers and those of folders in lower layers only; tools/ and bench/ stand above
 every layer and may include any. Files in subfolders count for the folder they are under, and an
-include is seen in both forms, "layer/Name.h" and <layer/Name.h>.
+include is seen in both forms, "layer/Name.h" and <layer/Name.h>. A folder with wings (WINGS) has
+an order of its own: a file of one wing includes its own wing's headers and those of lower wings
+only, and every file of such a folder lies in one of its wings.
 Usage: check_layers.py ROOT                 checks ROOT/src, ROOT/tools and ROOT/bench
        check_layers.py --planted ROOT       copies the tree and plants one wrong-way include for
                                             each form the checker must see (a plain one, one in a
                                             subfolder, one with angle brackets, one in tools/
-                                            naming no folder of the layer order); passes only if
-                                            every one is caught"""
+                                            naming no folder of the layer order, one up and one
+                                            sideways between wings, one outside every wing);
+                                            passes only if every one is caught"""
 import os, re, shutil, subprocess, sys, tempfile
 
 # Lowest first; folders on one line are one layer and do not include each other.
@@ -22,6 +25,24 @@ LAYERS = [
     ["shell"],                         # widgets
     ["app"],                           # the program
 ]
+# The wings of a folder, lowest first, in the same form: how a library is read, from the snapshot
+# it makes up to the load that chooses a source and the watch that starts a load again.
+WINGS = {
+    "library": [
+        ["converted"],                 # the converted copies' cache
+        ["snapshot"],                  # the snapshot, its tracks, the rules and the builder
+        ["sources"],                   # one reader per kind of library
+        ["load"],                      # the choice of source and the load
+        ["watch"],                     # changes on disk
+    ],
+    "library/sources": [
+        ["files"],                     # what the readers share: mapped files, XML pieces
+        ["playlists"],                 # playlist files: M3U, XSPF, PLS
+        ["plist", "rhythmbox", "playerdb", "folder"],
+    ],
+}
+WING_RANK = {folder: {wing: rank for rank, wings in enumerate(order) for wing in wings}
+             for folder, order in WINGS.items()}
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 TOP = len(LAYERS)  # tools/ and bench/: above the program's own layers
 # A project include: "folder/..." or <folder/...>; system headers (<QString>, <sys/stat.h>) name
@@ -35,6 +56,36 @@ def sources(root, top):
         for name in sorted(names):
             if name.endswith((".h", ".cpp")):
                 yield os.path.join(folder, name)
+
+
+def wing_placement(folders):
+    """Why a file in these folders (under src/) lies outside the wings of a folder above it, or None."""
+    for depth in range(1, len(folders) + 1):
+        folder = "/".join(folders[:depth])
+        if folder not in WINGS:
+            continue
+        if depth == len(folders):
+            return f"lies in {folder}/ outside its wings"
+        if folders[depth] not in WING_RANK[folder]:
+            return f"lies in {folder}/{folders[depth]}/, which is no wing of {folder}/"
+    return None
+
+
+def wing_order(folders, target):
+    """Why an include of `target` (its folders) from a file in `folders` breaks a wing order, or None."""
+    common = 0
+    while common < min(len(folders), len(target)) and folders[common] == target[common]:
+        common += 1
+    folder = "/".join(target[:common])
+    if folder not in WINGS or common == len(folders):
+        return None
+    if common == len(target):
+        return f"{folder}/, outside its wings"
+    mine, theirs = WING_RANK[folder].get(folders[common]), WING_RANK[folder].get(target[common])
+    if mine is None or theirs is None or theirs < mine:
+        return None  # a file outside the wings is reported by wing_placement
+    direction = "sideways" if theirs == mine else "up"
+    return f"{folder}/{target[common]}/: {direction} from wing {folders[common]}/"
 
 
 def check(root):
@@ -57,6 +108,9 @@ def check(root):
             name = os.path.relpath(file, base)
             with open(file, encoding="utf-8") as f:
                 text = f.read()
+            folders = name.split(os.sep)[:-1] if base == src else []
+            if (placement := wing_placement(folders)):
+                wrong.append(f"{name} {placement}")
             for match in INCLUDE.finditer(text):
                 target = match.group(1)
                 angled = match.group(0).rstrip().endswith(">")
@@ -64,6 +118,9 @@ def check(root):
                     continue  # a system or library header
                 checked += 1
                 if target == folder:
+                    path_folders = match.group(0).split(match.group(1) + "/", 1)[1].split("/")[:-1]
+                    if folders and (said := wing_order(folders, [target] + path_folders)):
+                        wrong.append(f"{name} includes {said}")
                     continue
                 if target not in RANK:
                     wrong.append(f"{name} includes {target}/, which is no folder of the layer order")
@@ -79,6 +136,11 @@ if sys.argv[1] == "--planted":
         ("src/library/planted/Deep.h", '#include "core/AppState.h"', "library/planted/Deep.h includes core/: up"),
         ("src/config/ConnectionInfo.h", "#include <core/AppState.h>", "config/ConnectionInfo.h includes core/: up"),
         ("tools/Planted.cpp", '#include "nowhere/Thing.h"', "Planted.cpp includes nowhere/, which is no folder"),
+        ("src/library/snapshot/Planted.h", '#include "library/load/LibraryLoad.h"',
+         "library/snapshot/Planted.h includes library/load/: up from wing snapshot/"),
+        ("src/library/sources/plist/Planted.h", '#include <library/sources/folder/MusicFolderReader.h>',
+         "library/sources/plist/Planted.h includes library/sources/folder/: sideways from wing plist/"),
+        ("src/library/Planted.h", '#include "base/Clock.h"', "library/Planted.h lies in library/ outside its wings"),
     ]
     failures = 0
     for file, include, said in plants:

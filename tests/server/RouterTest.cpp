@@ -20,13 +20,13 @@ public:
 const QString password = QStringLiteral("k7m2xq9vtp");
 const QByteArray auth = "u=quillmore&t=" + SubsonicAuth::md5Hex((password + "c0ffee").toUtf8()) + "&s=c0ffee";
 
-std::shared_ptr<LibraryIndex> library() {
+std::shared_ptr<PublishedSnapshot> library() {
     auto snapshot = std::make_shared<LibrarySnapshot>();
     auto track = std::make_shared<const VividuTrack>(VividuTrack{"t1", "Song", {}, {}, 3, 100, "mp3", "/m/t1.mp3"});
     snapshot->trackByID.insert(track);
     snapshot->playlists.push_back({"p1", "Mix", {track}});
     snapshot->servableTrackCount = 1;
-    auto index = std::make_shared<LibraryIndex>();
+    auto index = std::make_shared<PublishedSnapshot>();
     index->replace(snapshot);
     return index;
 }

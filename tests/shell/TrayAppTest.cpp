@@ -1,4 +1,4 @@
-#include "library/LibraryLoad.h"
+#include "library/load/LibraryLoad.h"
 #include "shell/AboutPanel.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoginItem.h"

@@ -1,6 +1,6 @@
 #include "support/BridgeFixture.h"
 
-#include "library/TrackStore.h"
+#include "library/snapshot/TrackStore.h"
 #include "server/SubsonicAuth.h"
 #include "support/TestClient.h"
 

@@ -34,7 +34,7 @@ public:
 
     QTemporaryDir dir;
     QString pass;
-    std::shared_ptr<LibraryIndex> index = std::make_shared<LibraryIndex>();
+    std::shared_ptr<PublishedSnapshot> index = std::make_shared<PublishedSnapshot>();
     std::shared_ptr<RecordingActivity> activity = std::make_shared<RecordingActivity>();
     std::unique_ptr<VividuServer> server;
     uint16_t port = 0;

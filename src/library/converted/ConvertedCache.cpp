@@ -1,0 +1,167 @@
+#include "library/converted/ConvertedCache.h"
+
+#include "base/XdgPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <openssl/evp.h>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ConvertedCache::ConvertedCache(QString folder) : folder_(QFile::encodeName(folder).toStdString()) {
+    while (folder_.size() > 1 && folder_.back() == '/') {
+        folder_.pop_back();
+    }
+}
+
+QString ConvertedCache::defaultFolder() {
+    return XdgPaths::cacheHome() + QStringLiteral("/orvella-vividu/converted");
+}
+
+std::string ConvertedCache::key(const std::string& source, int64_t size, int64_t modifiedNs, int64_t changedNs,
+                                uint64_t inode) {
+    const std::string text = source + '\0' + std::to_string(size) + '\0' + std::to_string(modifiedNs) + '\0' +
+                             std::to_string(changedNs) + '\0' + std::to_string(inode);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    std::string key;
+    for (unsigned int i = 0; i < 16; ++i) { // 128 bits: no two versions meet
+        key += hex[digest[i] >> 4];
+        key += hex[digest[i] & 15];
+    }
+    return key;
+}
+
+std::string ConvertedCache::readyPath(const std::string& key) const { return folder_ + '/' + key + readySuffix; }
+
+std::string ConvertedCache::failedPath(const std::string& key) const { return folder_ + '/' + key + ".failed"; }
+
+std::string ConvertedCache::partialPath(const std::string& key, long pid) const {
+    return folder_ + '/' + key + ".partial-" + std::to_string(pid);
+}
+
+std::string ConvertedCache::keyOfReadyName(const std::string& name) {
+    const std::string suffix = readySuffix;
+    if (name.size() != 32 + suffix.size() || name.compare(32, suffix.size(), suffix) != 0) {
+        return std::string();
+    }
+    for (size_t i = 0; i < 32; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) {
+            return std::string();
+        }
+    }
+    return name.substr(0, 32);
+}
+
+ConvertedCache::Lookup ConvertedCache::lookup(const std::string& source) const {
+    Lookup found;
+    struct stat info {};
+    if (!enabled() || ::stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return found;
+    }
+    found.key = key(source, static_cast<int64_t>(info.st_size),
+                    static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                    static_cast<int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec,
+                    static_cast<uint64_t>(info.st_ino));
+    found.readyPath = readyPath(found.key);
+    struct stat ready {};
+    if (::stat(found.readyPath.c_str(), &ready) == 0 && S_ISREG(ready.st_mode)) {
+        found.state = Lookup::State::ready;
+        found.readySize = static_cast<int64_t>(ready.st_size);
+    } else if (::access(failedPath(found.key).c_str(), F_OK) == 0) {
+        found.state = Lookup::State::failed;
+    } else {
+        found.state = Lookup::State::absent;
+    }
+    return found;
+}
+
+std::vector<ConvertedCache::Copy> ConvertedCache::copies() const {
+    std::vector<Copy> found;
+    if (DIR* dir = ::opendir(folder_.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            std::string key = keyOfReadyName(entry->d_name);
+            std::string path = folder_ + '/' + entry->d_name;
+            struct stat info {};
+            if (!key.empty() && ::stat(path.c_str(), &info) == 0) {
+                found.push_back({std::move(key), std::move(path), static_cast<int64_t>(info.st_size), info.st_atim});
+            }
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+void ConvertedCache::holdForReading(int fd) {
+    ::flock(fd, LOCK_SH | LOCK_NB);
+    const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+    ::futimens(fd, times);
+}
+
+bool ConvertedCache::evict(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // A reader's shared lock makes the exclusive one fail: the copy stays.
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+void ConvertedCache::markFailed(const std::string& key, const std::string& source, const QString& reason) const {
+    const int fd = ::open(failedPath(key).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    const QByteArray text = QByteArray::fromStdString(source) + '\n' + reason.toUtf8() + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), static_cast<size_t>(text.size()));
+    ::close(fd);
+}
+
+bool ConvertedCache::prepareFolder() const {
+    if (!enabled()) {
+        return false;
+    }
+    // This folder and the application's folder above it are ours: private to this user.
+    const size_t slash = folder_.rfind('/');
+    const std::string parent = slash != std::string::npos && slash > 0 ? folder_.substr(0, slash) : std::string();
+    for (const std::string& path : {parent, folder_}) {
+        if (path.empty()) {
+            continue;
+        }
+        if (!QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(path)))) {
+            return false;
+        }
+        ::chmod(path.c_str(), 0700);
+    }
+    return true;
+}
+
+void ConvertedCache::removeStalePartials() const {
+    static const QRegularExpression partial(QStringLiteral("^[0-9a-f]{32}\\.partial-(\\d+)$"));
+    DIR* dir = ::opendir(folder_.c_str());
+    if (!dir) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QRegularExpressionMatch match = partial.match(QString::fromLatin1(entry->d_name));
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const long pid = match.captured(1).toLong();
+        if (pid == static_cast<long>(::getpid()) || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
+            ::unlink((folder_ + '/' + entry->d_name).c_str());
+        }
+    }
+    ::closedir(dir);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The small rules every source and the snapshot share: a song's stable identity, its identifier's
+// text, which file suffixes are audio (those the watch plays, those it gets converted, and the
+// protected ones), and how a file's existence is checked.
+namespace TrackRules {
+
+// The stable identifier of a name a source gives a song or playlist (a path relative to the music
+// folder, "file:" and an absolute path, "album:" and an album's key, ...): the first eight bytes
+// of the SHA-256 of its UTF-8, so it survives restarts and rescans.
+uint64_t persistentID(const QString& name);
+
+// "%llx": lowercase hexadecimal, no prefix, no leading zeros.
+std::string identifier(uint64_t persistentID);
+
+// The lowercase extension of the last path component, without the dot; empty when none.
+std::string lowercaseExtension(const std::string& path);
+
+bool isServableSuffix(const std::string& suffix);
+// Formats FFmpeg decodes and the watch cannot play: offered through a converted copy.
+bool isConvertibleSuffix(const std::string& suffix);
+// Whether a file name looks like audio: the servable and convertible kinds, and protected AAC
+// (.m4p), which is read as a song and left out as protected.
+bool isAudioName(const std::string& name);
+
+// True when a file or folder exists at `path`.
+using ExistsCheck = std::function<bool(const std::string& path)>;
+bool fileExists(const std::string& path);
+
+} // namespace TrackRules

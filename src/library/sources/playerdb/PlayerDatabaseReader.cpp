@@ -1,0 +1,266 @@
+#include "library/sources/playerdb/PlayerDatabaseReader.h"
+
+#include "library/snapshot/TrackRules.h"
+#include "library/sources/playlists/PlaylistEntry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <memory>
+#include <set>
+#include <sqlite3.h>
+#include <unordered_map>
+
+namespace {
+
+struct CloseDatabase {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, CloseDatabase>;
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+struct Opened {
+    Database db;
+    QString error;
+};
+
+Opened open(const QString& path, std::chrono::milliseconds busyWait) {
+    // Read-only, as a URI so that the path is taken as it is; no mutex: one thread uses it.
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFile::encodeName(path), "/") + "?mode=ro";
+    sqlite3* raw = nullptr;
+    const int status = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+    Database db(raw);
+    if (status != SQLITE_OK) {
+        return {nullptr, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(status))};
+    }
+    sqlite3_busy_timeout(db.get(), static_cast<int>(busyWait.count()));
+    // Pages read from the mapped file rather than copied out of it one read at a time.
+    sqlite3_exec(db.get(), "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+    return {std::move(db), QString()};
+}
+
+Statement prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    return Statement(statement);
+}
+
+std::set<std::string> columnsOf(sqlite3* db, const char* table) {
+    std::set<std::string> columns;
+    // The table's name is one of ours, never the file's.
+    const Statement info = prepare(db, std::string("PRAGMA table_info(") + table + ")");
+    while (info && sqlite3_step(info.get()) == SQLITE_ROW) {
+        columns.insert(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
+    }
+    return columns;
+}
+
+QString text(sqlite3_stmt* statement, int column) {
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return value ? QString::fromUtf8(value, sqlite3_column_bytes(statement, column)).trimmed() : QString();
+}
+
+// What one player's schema calls things.
+struct Schema {
+    PlayerDatabaseReader::Player player;
+    const char* reference;       // playlist_items: the collection song's ROWID
+    const char* itemLocation;    // playlist_items: a file's URL
+    const char* songLocation;    // songs: the file's URL
+};
+
+constexpr Schema strawberry{PlayerDatabaseReader::Player::strawberry, "collection_id", "url", "url"};
+constexpr Schema clementine{PlayerDatabaseReader::Player::clementine, "library_id", "filename", "filename"};
+
+std::optional<Schema> schemaOf(sqlite3* db) {
+    const std::set<std::string> items = columnsOf(db, "playlist_items");
+    if (items.count(strawberry.reference)) {
+        return strawberry;
+    }
+    if (items.count(clementine.reference)) {
+        return clementine;
+    }
+    return std::nullopt;
+}
+
+// Why a step failed, in words: a save holding the database, or what SQLite says.
+LibraryLoadError failure(const QString& path, sqlite3* db, int status) {
+    if (status == SQLITE_BUSY || status == SQLITE_LOCKED) {
+        return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: the database is busy (the player is saving); trying again later").arg(path)};
+    }
+    return LibraryLoadError{path + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))};
+}
+
+int schemaVersion(sqlite3* db) {
+    const Statement version = prepare(db, "SELECT version FROM schema_version");
+    return version && sqlite3_step(version.get()) == SQLITE_ROW ? sqlite3_column_int(version.get(), 0) : 0;
+}
+
+} // namespace
+
+QString PlayerDatabaseReader::nameOf(Player player) {
+    return player == Player::strawberry ? QStringLiteral("Strawberry") : QStringLiteral("Clementine");
+}
+
+std::optional<PlayerDatabaseReader::Player> PlayerDatabaseReader::playerOf(const QString& path) {
+    const Opened opened = open(path, std::chrono::milliseconds(500));
+    if (!opened.db) {
+        return std::nullopt;
+    }
+    const std::optional<Schema> schema = schemaOf(opened.db.get());
+    return schema ? std::optional(schema->player) : std::nullopt;
+}
+
+std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QString& path, std::chrono::milliseconds busyWait) {
+    if (!QFile::exists(path)) {
+        return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: no such file").arg(path)};
+    }
+    const Opened opened = open(path, busyWait);
+    if (!opened.db) {
+        return LibraryLoadError{path + QStringLiteral(": ") + opened.error};
+    }
+    sqlite3* db = opened.db.get();
+    // One read transaction: the playlists and their songs as of one moment.
+    if (const int begun = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); begun != SQLITE_OK) {
+        return failure(path, db, begun);
+    }
+    struct EndRead {
+        sqlite3* db;
+        ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    } endRead{db};
+
+    // The first read of the file: not a database, or locked by a save, shows here.
+    if (const int check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        check != SQLITE_OK) {
+        return failure(path, db, check);
+    }
+    const std::optional<Schema> schema = schemaOf(db);
+    const std::set<std::string> items = columnsOf(db, "playlist_items");
+    const std::set<std::string> songs = columnsOf(db, "songs");
+    const std::set<std::string> playlists = columnsOf(db, "playlists");
+    if (!schema || !items.count("playlist") || !items.count(schema->itemLocation) || !songs.count(schema->songLocation) ||
+        !playlists.count("name")) {
+        if (items.empty() && playlists.empty()) {
+            return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: not a Strawberry or Clementine database").arg(path)};
+        }
+        return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: a database schema this version cannot read (schema version %2)")
+                                    .arg(path)
+                                    .arg(schemaVersion(db))};
+    }
+    const QString player = nameOf(schema->player);
+
+    // Each column by name; one a version lacks reads as NULL. Names come from the lists above.
+    auto item = [&](const char* column) {
+        return items.count(column) ? std::string("i.") + column : std::string("NULL");
+    };
+    auto song = [&](const char* column) {
+        return songs.count(column) ? std::string("s.") + column : std::string("NULL");
+    };
+    const std::string sql =
+        "SELECT i.playlist, s.ROWID, " + song(schema->songLocation) + ", " + item(schema->itemLocation) + ", " +
+        song("title") + ", " + item("title") + ", " + song("artist") + ", " + item("artist") + ", " + song("album") +
+        ", " + item("album") + ", " + song("albumartist") + ", " + item("albumartist") + ", " + song("length") + ", " +
+        item("length") + ", " + song("filesize") + ", " + item("filesize") + ", " + song("track") + ", " + item("track") +
+        ", " + song("disc") + ", " + item("disc") + " FROM playlist_items AS i LEFT JOIN songs AS s ON s.ROWID = i." +
+        schema->reference; // in the items' own order: each playlist's songs come in its order
+    const std::string order = playlists.count("ui_order") ? "ui_order, ROWID" : "ROWID";
+    const std::string where = playlists.count("special_type") ? " WHERE special_type IS NULL OR special_type = ''" : "";
+    const Statement listPlaylists = prepare(db, "SELECT ROWID, name FROM playlists" + where + " ORDER BY " + order);
+    const Statement listItems = prepare(db, sql);
+    if (!listPlaylists || !listItems) {
+        return LibraryLoadError{path + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))};
+    }
+
+    MusicLibrary library;
+    std::unordered_map<int64_t, size_t> playlistAt; // ROWID -> index in allPlaylists
+    int status;
+    while ((status = sqlite3_step(listPlaylists.get())) == SQLITE_ROW) {
+        const int64_t row = sqlite3_column_int64(listPlaylists.get(), 0);
+        MediaPlaylist playlist;
+        playlist.name = text(listPlaylists.get(), 1).toStdString();
+        playlist.persistentID =
+            TrackRules::persistentID(QStringLiteral("%1-playlist:%2").arg(player.toLower()).arg(row));
+        playlistAt.emplace(row, library.allPlaylists.size());
+        library.allPlaylists.push_back(std::move(playlist));
+    }
+    std::unordered_map<std::string, size_t> itemAt; // path -> index in allMediaItems
+    std::unordered_map<int64_t, size_t> collected;  // a collection song's ROWID -> index in allMediaItems
+    int64_t streams = 0;
+    if (status != SQLITE_DONE) {
+        return failure(path, db, status);
+    }
+    // Room for as many songs as there are entries at most: growing moves every song read so far
+    // into memory touched for the first time.
+    if (const Statement count = prepare(db, "SELECT count(*) FROM playlist_items");
+        count && sqlite3_step(count.get()) == SQLITE_ROW) {
+        const auto entries = static_cast<size_t>(std::max<int64_t>(0, sqlite3_column_int64(count.get(), 0)));
+        library.allMediaItems.reserve(entries);
+        itemAt.reserve(entries);
+        collected.reserve(entries);
+    }
+    while ((status = sqlite3_step(listItems.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = listItems.get();
+        const auto found = playlistAt.find(sqlite3_column_int64(row, 0));
+        if (found == playlistAt.end()) {
+            continue; // a special list's songs
+        }
+        // A collection song: its record in the collection; anything else: the item's own.
+        const bool collection = sqlite3_column_type(row, 1) != SQLITE_NULL;
+        if (collection) {
+            if (const auto known = collected.find(sqlite3_column_int64(row, 1)); known != collected.end()) {
+                library.allPlaylists[found->second].items.push_back(library.allMediaItems[known->second].persistentID);
+                continue; // read already
+            }
+        }
+        auto pick = [&](int column) { return collection ? column : column + 1; };
+        bool otherScheme = false;
+        const QString local =
+            PlaylistEntry::toPath(text(row, pick(2)), QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
+        if (local.isEmpty() || QDir::isRelativePath(local)) {
+            streams += otherScheme ? 1 : 0;
+            continue;
+        }
+        const std::string location = local.toStdString();
+        auto [at, added] = itemAt.emplace(location, library.allMediaItems.size());
+        if (added) {
+            MediaItem media;
+            media.location = location;
+            media.persistentID = TrackRules::persistentID(QStringLiteral("file:") + local);
+            media.title = text(row, pick(4)).toStdString();
+            const QString artist = text(row, pick(6));
+            const QString album = text(row, pick(8));
+            const QString albumArtist = text(row, pick(10));
+            if (!artist.isEmpty()) {
+                media.artistName = artist.toStdString();
+            }
+            if (!album.isEmpty()) {
+                media.albumTitle = album.toStdString();
+            }
+            if (!albumArtist.isEmpty()) {
+                media.albumArtistName = albumArtist.toStdString();
+            }
+            // Lengths are in nanoseconds; -1 is "unknown" in both players.
+            media.totalTimeMs = std::max<int64_t>(0, sqlite3_column_int64(row, pick(12)) / 1'000'000);
+            media.fileSize = static_cast<uint64_t>(std::max<int64_t>(0, sqlite3_column_int64(row, pick(14))));
+            media.trackNumber = std::max(0, sqlite3_column_int(row, pick(16)));
+            media.discNumber = std::max(0, sqlite3_column_int(row, pick(18)));
+            library.allMediaItems.push_back(std::move(media));
+        }
+        if (collection) {
+            collected.emplace(sqlite3_column_int64(row, 1), at->second);
+        }
+        library.allPlaylists[found->second].items.push_back(library.allMediaItems[at->second].persistentID);
+    }
+    if (status != SQLITE_DONE) {
+        return failure(path, db, status);
+    }
+    if (streams > 0) {
+        library.notes.push_back(
+            QStringLiteral("%1's playlists: %2 streams left out (not files)").arg(player).arg(streams).toStdString());
+    }
+    return library;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "library/snapshot/MusicLibrary.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the keys of an exported library file mean: its songs, its playlists and its music folder.
+// It hears the file's elements and text as a SAX parser tells them (from libxml2 or from the
+// scanner, the same either way) and keeps only the values of the keys it acts on.
+class LibraryPlistParser {
+public:
+    using ItemsHandler = std::function<void(std::vector<MediaItem>&& batch)>;
+    using ItemsEndHandler = std::function<void()>;
+
+    // `musicFolderOverride`: where the library's music folder is on this machine when the file
+    // names one that does not exist here (empty: the folder that holds the library file).
+    // `onItems`: when set, songs go to it in batches as they are read instead of into `library`;
+    // `onItemsEnd` hears when the songs' dictionary ends, after its last batch.
+    LibraryPlistParser(const QString& libraryPath, const QString& musicFolderOverride, ItemsHandler onItems,
+                       ItemsEndHandler onItemsEnd = {});
+
+    MusicLibrary library;
+    std::string musicFolder;
+    // Whether the file had a property list's root dictionary at all.
+    bool sawRoot = false;
+
+    void start(const char* name);
+    void end(const char* name);
+    void characters(const char* data, int length) {
+        if (collecting_) {
+            text_.append(data, static_cast<size_t>(length));
+        }
+    }
+
+    // Once the whole file is read: the songs still waiting go to the handler, and playlist
+    // entries, which name songs by Track ID, name them by persistent ID.
+    void flush();
+    void resolvePlaylistItems();
+    // Whether a batch of songs went to the handler.
+    bool handedOver() const { return handedOver_; }
+
+    enum class Context { Document, Plist, Root, Tracks, Track, Playlists, Playlist, Items, Item, Skip };
+    // The keys the parser acts on; every other key's value is skipped without being copied.
+    enum class Key {
+        Other, MusicFolder, Tracks, Playlists, TrackID, PersistentID, Name, Artist, Album, TotalTime,
+        Size, Location, Kind, Protected, NotASong, PlaylistPersistentID, Master, Visible, Folder,
+        DistinguishedKind, PlaylistItems
+    };
+    // Element names by their first letters: only the property-list vocabulary matters.
+    enum class Element { Key, Text, True, False, Dict, Array, Plist, Other };
+
+private:
+    static constexpr size_t batchSize = 2048;
+    static constexpr int notASong = 1;
+
+    Element element(const char* name);
+    Context top() const { return stack_.empty() ? Context::Document : stack_.back(); }
+    void open(bool isDict);
+    void close();
+    void decideRemap();
+    void value(std::string& text, bool isBoolean);
+    void trackValue(std::string& text, bool yes);
+    void playlistValue(std::string& text, bool yes);
+
+    QString libraryPath_;
+    QString musicFolderOverride_;
+    ItemsHandler onItems_;
+    ItemsEndHandler onItemsEnd_;
+    std::array<std::pair<const char*, Element>, 16> knownNames_{};
+    size_t knownNameCount_ = 0;
+    std::string remapFrom_;
+    std::string remapTo_;
+    std::vector<MediaItem> batch_;
+    bool handedOver_ = false;
+    std::vector<Context> stack_;
+    Key key_ = Key::Other;
+    std::string text_;
+    // Text is wanted only inside keys and wanted values; elsewhere it is not even copied.
+    bool collecting_ = false;
+    MediaItem item_;
+    int64_t trackID_ = 0;
+    bool hasPersistentID_ = false;
+    int itemFlags_ = 0;
+    // Each song's Track ID and persistent ID, in the file's order (Track IDs mostly rise in it).
+    std::vector<std::pair<int64_t, uint64_t>> persistentByTrackID_;
+};

@@ -1,0 +1,201 @@
+#include "library/sources/plist/LibraryXmlReader.h"
+
+#include "library/sources/plist/LibraryPlistParser.h"
+#include "library/sources/plist/PlistScanner.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <libxml/parser.h>
+#include <mutex>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void onStart(void* data, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+             int, const xmlChar**) {
+    static_cast<LibraryPlistParser*>(data)->start(reinterpret_cast<const char*>(name));
+}
+void onEnd(void* data, const xmlChar* name, const xmlChar*, const xmlChar*) {
+    static_cast<LibraryPlistParser*>(data)->end(reinterpret_cast<const char*>(name));
+}
+void onText(void* data, const xmlChar* text, int length) {
+    static_cast<LibraryPlistParser*>(data)->characters(reinterpret_cast<const char*>(text), length);
+}
+// The scanner's events, handed to the same parser as libxml2's.
+class ParserEvents : public PlistScanner::Events {
+public:
+    ParserEvents(LibraryPlistParser& parser, const LibraryXmlReader::Options& options) : parser_(parser), options_(options) {}
+    void start(const char* name) override { parser_.start(name); }
+    void end(const char* name) override { parser_.end(name); }
+    void characters(const char* text, size_t length) override {
+        parser_.characters(text, static_cast<int>(length));
+    }
+    bool stopped() override { return options_.superseded && options_.superseded->load(std::memory_order_relaxed); }
+
+private:
+    LibraryPlistParser& parser_;
+    const LibraryXmlReader::Options& options_;
+};
+
+// What the parser read, once the whole file is read: its items' playlist entries resolved.
+std::variant<MusicLibrary, LibraryLoadError> finished(LibraryPlistParser& parser, const QString& path);
+
+// Reads the mapped file with the scanner. Nothing: it declined (why goes to `declined`) or was
+// stopped before songs went to the caller; an error that asks to read again when after.
+std::optional<std::variant<MusicLibrary, LibraryLoadError>> scanned(int fd, const QString& path,
+                                                                   const LibraryXmlReader::Options& options,
+                                                                   std::string* declined) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
+        return std::nullopt; // libxml2 says what is wrong
+    }
+    const size_t size = static_cast<size_t>(info.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) {
+        *declined = "the file cannot be mapped";
+        return std::nullopt;
+    }
+    ::madvise(mapped, size, MADV_SEQUENTIAL);
+    // The pages each walk has passed leave memory (they come back from the page cache when the
+    // second walk reaches them): the file never counts whole in the bridge's memory.
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const auto passed = [&](size_t offset) {
+        ::madvise(mapped, offset / page * page, MADV_DONTNEED);
+    };
+    LibraryPlistParser parser(path, options.musicFolderOverride, options.onItems, options.onItemsEnd);
+    ParserEvents events(parser, options);
+    bool told = false;
+    const bool read = PlistScanner::read(std::string_view(static_cast<const char*>(mapped), size), events,
+                                         declined, &told, passed);
+    ::munmap(mapped, size);
+    if (!read) {
+        if (told && parser.handedOver()) {
+            // Songs already went to the caller: it starts again, with libxml2 from the start.
+            return LibraryLoadError{QStringLiteral("read again with libxml2"), true};
+        }
+        return std::nullopt;
+    }
+    return finished(parser, path);
+}
+
+// Problems are reported once, through the reader's result; the parser itself prints nothing.
+void onProblem(void*, const xmlError*) {}
+void onGenericProblem(void*, const char*, ...) {}
+
+LibraryLoadError failure(const QString& path, const QString& problem) {
+    return LibraryLoadError{path + QStringLiteral(": ") + problem};
+}
+
+std::variant<MusicLibrary, LibraryLoadError> finished(LibraryPlistParser& parser, const QString& path) {
+    if (!parser.sawRoot) {
+        return failure(path, QCoreApplication::translate("LibraryXmlReader", "not a Music library file"));
+    }
+    parser.flush();
+    parser.resolvePlaylistItems();
+    return std::move(parser.library);
+}
+
+} // namespace
+
+std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QString& path,
+                                                                    const Options& options) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return failure(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    std::string declined = "asked for";
+    if (!options.fullParser) {
+        if (auto result = scanned(fd, path, options, &declined)) {
+            ::close(fd);
+            return std::move(*result);
+        }
+        if (options.superseded && options.superseded->load(std::memory_order_relaxed)) {
+            ::close(fd);
+            return LibraryLoadError{QStringLiteral("superseded by a newer load")};
+        }
+    }
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { xmlInitParser(); });
+    xmlSetGenericErrorFunc(nullptr, onGenericProblem); // for this thread: the parser's own printing
+
+    // A streaming SAX parse: only the element events and the text are handled. No DTD is loaded,
+    // nothing is fetched from the network, and no document tree is built.
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = onStart;
+    handler.endElementNs = onEnd;
+    handler.characters = onText;
+    handler.ignorableWhitespace = onText;
+    handler.cdataBlock = onText;
+    handler.serror = reinterpret_cast<xmlStructuredErrorFunc>(onProblem);
+    LibraryPlistParser parser(path, options.musicFolderOverride, options.onItems, options.onItemsEnd);
+
+    std::optional<LibraryLoadError> error;
+    constexpr size_t bufferSize = 64 * 1024;
+    std::vector<char> buffer(bufferSize);
+    xmlParserCtxtPtr xml = xmlCreatePushParserCtxt(&handler, &parser, nullptr, 0, nullptr);
+    if (!xml) {
+        ::close(fd);
+        return failure(path, QCoreApplication::translate("LibraryXmlReader", "out of memory"));
+    }
+    xmlCtxtUseOptions(xml, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    bool empty = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), bufferSize);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = failure(path, QString::fromLocal8Bit(std::strerror(errno)));
+            break;
+        }
+        if (n == 0 && empty) {
+            error = failure(path, QCoreApplication::translate("LibraryXmlReader", "not a readable library file (line 1: Document is empty)"));
+            break;
+        }
+        empty = false;
+        if (options.superseded && options.superseded->load(std::memory_order_relaxed)) {
+            error = LibraryLoadError{QStringLiteral("superseded by a newer load")};
+            break;
+        }
+        if (xmlParseChunk(xml, buffer.data(), static_cast<int>(n), n == 0) != 0 || !xml->wellFormed) {
+            const xmlError* problem = xmlCtxtGetLastError(xml);
+            if (n == 0) {
+                // Everything read was well-formed so far: the file stops in the middle.
+                error = failure(path, QCoreApplication::translate("LibraryXmlReader", "the library file ends early (line %1); it may have been "
+                                                     "cut short while being copied")
+                                          .arg(problem ? problem->line : 0));
+                break;
+            }
+            const QString what = problem && problem->message
+                                     ? QString::fromUtf8(problem->message).trimmed()
+                                     : QStringLiteral("not well-formed");
+            error = failure(path, QCoreApplication::translate("LibraryXmlReader", "not a readable library file (line %1: %2)")
+                                      .arg(problem ? problem->line : 0)
+                                      .arg(what));
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (xml->myDoc) {
+        xmlFreeDoc(xml->myDoc);
+    }
+    xmlFreeParserCtxt(xml);
+    ::close(fd);
+    if (error) {
+        return *error;
+    }
+    std::variant<MusicLibrary, LibraryLoadError> result = finished(parser, path);
+    if (auto* library = std::get_if<MusicLibrary>(&result); library && !options.fullParser) {
+        library->notes.push_back("the library file was read with libxml2, slower: it holds " + declined);
+    }
+    return result;
+}

@@ -1,0 +1,200 @@
+#include "library/snapshot/SnapshotBuilder.h"
+#include "library/sources/folder/FolderScanCache.h"
+#include "library/sources/folder/MusicFolderReader.h"
+#include "support/AudioFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Music");
+    writeWav(root + "/Artist/Album/01 Intro.wav", 1500, "Intro", "Ärtist", "First LP");
+    writeWav(root + "/Artist/Album/02 Untagged.wav", 2500);
+    writeWav(root + "/loose.WAV", 500, "Loose");
+    writeText(root + "/store/bought.m4p", "drm");
+    writeText(root + "/lossless/track.flac", "flac");
+    writeText(root + "/cover.jpg", "jpeg");
+    writeText(root + "/Lists/Favourites.m3u8",
+              "#EXTM3U\n#EXTINF:1,Intro\n../Artist/Album/01 Intro.wav\n" + QFile::encodeName(root) +
+                  "/loose.WAV\n../missing.wav\n/outside/elsewhere.wav\n../Artist/Album/01 Intro.wav\n");
+    writeText(root + "/Lists/Only missing.m3u", "gone.wav\n");
+    writeText(root + "/Lists/Broken.m3u8", QByteArray("\xff\xfe\x00\x01 garbage\n", 12));
+    // XSPF and PLS beside M3U: named by their title where they have one.
+    writeText(root + "/Lists/sunday.xspf",
+              "<?xml version=\"1.0\"?><playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><title>Sunday</title>"
+              "<trackList><track><location>../loose.WAV</location></track><track><location>http://radio/x</location>"
+              "</track><track><location>file://" + QUrl::toPercentEncoding(root, "/") +
+                  "/Artist/Album/01%20Intro.wav</location></track></trackList></playlist>");
+    writeText(root + "/Lists/Evening.pls", "[playlist]\nFile1=../Artist/Album/01 Intro.wav\nFile2=nothing.wav\n");
+
+    auto read = MusicFolderReader::read(root);
+    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(read));
+    EXPECT_EQ(snapshot->servableTrackCount, 3);
+    EXPECT_EQ(snapshot->drmCount, 1);
+    EXPECT_EQ(snapshot->excludedCount, 2); // the protected file and the FLAC file
+    EXPECT_EQ(snapshot->songsInNoPlaylist, 1); // the untagged one
+
+    const std::string introID =
+        TrackRules::identifier(TrackRules::persistentID("Artist/Album/01 Intro.wav"));
+    const TrackRef intro = snapshot->findTrack(introID);
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->title, "Intro");
+    EXPECT_EQ(intro->artist, std::optional<std::string>("Ärtist"));
+    EXPECT_EQ(intro->album, std::optional<std::string>("First LP"));
+    EXPECT_EQ(intro->durationSeconds, 1);
+    EXPECT_EQ(intro->suffix, "wav");
+    const TrackRef untagged = snapshot->findTrack(
+        TrackRules::identifier(TrackRules::persistentID("Artist/Album/02 Untagged.wav")));
+    ASSERT_TRUE(untagged);
+    EXPECT_EQ(untagged->title, "02 Untagged");
+    EXPECT_EQ(untagged->artist, std::nullopt);
+    EXPECT_EQ(untagged->durationSeconds, 2);
+
+    ASSERT_EQ(snapshot->playlists.size(), 3u);
+    EXPECT_EQ(snapshot->playlists[0].name, "Evening");
+    EXPECT_EQ(snapshot->playlists[0].tracks, (std::vector<TrackRef>{intro}));
+    EXPECT_EQ(snapshot->playlists[2].name, "Sunday");
+    ASSERT_EQ(snapshot->playlists[2].tracks.size(), 2u);
+    EXPECT_EQ(snapshot->playlists[2].tracks[0]->title, "Loose");
+    EXPECT_EQ(snapshot->playlists[2].tracks[1], intro);
+    EXPECT_EQ(std::get<MusicLibrary>(read).notes,
+              (std::vector<std::string>{"playlist \"Lists/sunday.xspf\": 1 entries that are not files (streams, web "
+                                        "addresses) left out"}));
+    const VividuPlaylist& favourites = snapshot->playlists[1];
+    EXPECT_EQ(favourites.name, "Favourites");
+    ASSERT_EQ(favourites.tracks.size(), 3u);
+    EXPECT_EQ(favourites.tracks[0], intro);
+    EXPECT_EQ(favourites.tracks[1]->title, "Loose");
+    EXPECT_EQ(favourites.tracks[2], intro);
+
+    // Identifiers survive a rescan.
+    auto again = MusicFolderReader::read(root);
+    const SnapshotRef second = SnapshotBuilder::build(std::get<MusicLibrary>(again));
+    EXPECT_EQ(second->playlists[1].id, favourites.id);
+    EXPECT_TRUE(second->findTrack(introID));
+}
+
+// A folder of albums and no playlist file: its albums are the playlists, "Album — Artist", songs in
+// disc and track order whatever their file names; songs without an album tag go by their folder.
+// With a playlist file, only that one, unless the setting asks for albums always; never: none.
+TEST(MusicFolderReader, AlbumsArePlaylistsWhenTheFolderHoldsNoPlaylistFile) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Music");
+    writeWav(root + "/Band/Live/b.wav", 300, "Encore", "Band", "Live", nullptr, 1, 2);
+    writeWav(root + "/Band/Live/c.wav", 300, "Second", "Band", "Live", nullptr, 2, 1);
+    writeWav(root + "/Band/Live/a.wav", 300, "First", "Band", "Live", nullptr, 1, 1);
+    // A compilation: one album artist over several artists.
+    writeWav(root + "/Hits/1.wav", 300, "One", "Singer A", "Hits", "Various Artists", 1);
+    writeWav(root + "/Hits/2.wav", 300, "Two", "Singer B", "Hits", "Various Artists", 2);
+    // The same album title by another artist is another album.
+    writeWav(root + "/Other/Live/x.wav", 300, "Other", "Other Band", "Live", nullptr, 1);
+    writeWav(root + "/Untagged Demos/demo 2.wav", 300);
+    writeWav(root + "/Untagged Demos/demo 1.wav", 300);
+
+    const auto titles = [](const MusicLibrary& library, const MediaPlaylist& playlist) {
+        QStringList names;
+        for (uint64_t id : playlist.items) {
+            for (const MediaItem& item : library.allMediaItems) {
+                if (item.persistentID == id) {
+                    names << QString::fromStdString(item.title.empty() ? *item.location : item.title).section('/', -1);
+                }
+            }
+        }
+        return names;
+    };
+    const auto read = [&](UserSettings::AlbumPlaylists mode) {
+        auto result = MusicFolderReader::read(root, nullptr, nullptr, LoadRequest(), mode);
+        EXPECT_TRUE(std::holds_alternative<MusicLibrary>(result));
+        return std::get<MusicLibrary>(result);
+    };
+    const MusicLibrary albums = read(UserSettings::AlbumPlaylists::automatic);
+    std::map<QString, QStringList> byName;
+    for (const MediaPlaylist& playlist : albums.allPlaylists) {
+        byName[QString::fromStdString(playlist.name)] = titles(albums, playlist);
+    }
+    const std::map<QString, QStringList> expected{
+        {QString::fromUtf8("Live — Band"), {"First", "Second", "Encore"}},
+        {QString::fromUtf8("Hits — Various Artists"), {"One", "Two"}},
+        {QString::fromUtf8("Live — Other Band"), {"Other"}},
+        {"Untagged Demos", {"demo 1.wav", "demo 2.wav"}},
+    };
+    EXPECT_EQ(byName, expected);
+    // The same identifiers on every read, so the watch keeps what it downloaded.
+    const MusicLibrary again = read(UserSettings::AlbumPlaylists::automatic);
+    ASSERT_EQ(again.allPlaylists.size(), albums.allPlaylists.size());
+    for (size_t i = 0; i < albums.allPlaylists.size(); ++i) {
+        EXPECT_EQ(again.allPlaylists[i].persistentID, albums.allPlaylists[i].persistentID);
+    }
+    EXPECT_TRUE(read(UserSettings::AlbumPlaylists::never).allPlaylists.empty());
+
+    writeText(root + "/Mix.m3u", "Band/Live/a.wav\nHits/2.wav\n");
+    const MusicLibrary listed = read(UserSettings::AlbumPlaylists::automatic);
+    ASSERT_EQ(listed.allPlaylists.size(), 1u);
+    EXPECT_EQ(listed.allPlaylists[0].name, "Mix");
+    EXPECT_EQ(read(UserSettings::AlbumPlaylists::always).allPlaylists.size(), 5u);
+}
+
+TEST(MusicFolderReader, LinksAreFollowedOnceButNeverUpToAFolderThatHoldsIt) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("home/Music");
+    writeWav(root + "/Own/a.wav", 500);
+    writeWav(dir.filePath("Drive/Albums/b.wav"), 500);
+    writeWav(dir.filePath("home/Documents/not music.wav"), 500);
+    const auto link = [](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    link(dir.filePath("Drive/Albums"), root + "/Albums");       // an album on another drive: followed
+    link(dir.filePath("Drive/Albums"), root + "/Own/Again");    // the same folder again: once
+    link("/", root + "/Everything");                            // the whole system: left out
+    link(dir.filePath("home"), root + "/Own/Home");             // the folder above: left out
+    link(root, root + "/Own/Loop");                             // the folder itself: left out
+
+    auto read = MusicFolderReader::read(root);
+    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
+    const MusicLibrary& library = std::get<MusicLibrary>(read);
+    std::vector<std::string> songs;
+    for (const MediaItem& item : library.allMediaItems) {
+        songs.push_back(item.location->substr(static_cast<size_t>(QFile::encodeName(root).size()) + 1));
+    }
+    EXPECT_EQ(songs, (std::vector<std::string>{"Albums/b.wav", "Own/a.wav"}));
+    const std::string home = QFile::encodeName(QFileInfo(dir.filePath("home")).canonicalFilePath()).toStdString();
+    const std::string music = home + "/Music";
+    EXPECT_EQ(library.linksLeftOut, (std::vector<std::pair<std::string, std::string>>{
+                                        {"Everything", "/"}, {"Own/Home", home}, {"Own/Loop", music}}));
+}
+
+TEST(MusicFolderReader, FilesStillBeingWrittenAreLeftOutAndASupersededReadStops) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Music");
+    writeWav(root + "/done.wav", 500);
+    writeWav(root + "/copying.wav", 500);
+    writeText(root + "/list.m3u", "done.wav\ncopying.wav\n");
+    LoadRequest request;
+    request.unfinished = std::make_shared<std::unordered_set<std::string>>(
+        std::unordered_set<std::string>{QFile::encodeName(QDir(root).absoluteFilePath("copying.wav")).toStdString()});
+    auto read = MusicFolderReader::read(root, nullptr, nullptr, request);
+    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(read));
+    EXPECT_EQ(snapshot->servableTrackCount, 1);
+    ASSERT_EQ(snapshot->playlists.size(), 1u);
+    EXPECT_EQ(snapshot->playlists[0].tracks.size(), 1u);
+
+    // A load that a newer one replaced ends early and leaves the scan cache as it was.
+    FolderScanCache cache;
+    auto superseded = std::make_shared<std::atomic<bool>>(true);
+    auto stopped = MusicFolderReader::read(root, &cache, nullptr, LoadRequest{superseded, nullptr});
+    ASSERT_TRUE(std::holds_alternative<LibraryLoadError>(stopped));
+    EXPECT_TRUE(cache.previous(QDir(root).absolutePath())->empty());
+}
+
+} // namespace
