@@ -2,20 +2,18 @@
 
 #include "base/SettingsStore.h"
 #include "base/SystemLog.h"
+#include "convert/ConversionQueue.h"
+#include "convert/FfmpegRun.h"
 #include "library/converted/ConvertedCache.h"
 #include "library/snapshot/LibrarySnapshot.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
 #include <chrono>
-#include <ctime>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 // Converts the songs a snapshot has waiting (FLAC, Ogg Vorbis, Opus, ...) into AAC in an MP4
 // container with the `ffmpeg` program, into the conversion cache, and asks for the snapshot to be
@@ -78,9 +76,6 @@ public:
     const Progress& progress() const { return progress_; }
     const ConvertedCache& cache() const { return cache_; }
 
-    // The program's arguments for one conversion into `output`.
-    static QStringList arguments(const ConversionJob& job, const std::string& output, int bitrateKbps);
-
 signals:
     void progressChanged();
     // Copies are ready that the snapshot does not offer yet (or one it offers was removed).
@@ -89,22 +84,14 @@ signals:
 private:
     struct Running {
         ConversionJob job;
-        QProcess* process = nullptr;
+        std::unique_ptr<FfmpegRun> run;
         std::string partial;
-        QElapsedTimer clock;  // since the start
-        qint64 heldMs = 0;    // of that, held for transfers
-        bool timedOut = false; // ended by the watchdog
-    };
-    // A song whose last conversion failed for a reason not its own.
-    struct Retry {
-        int attempts = 0;
-        std::chrono::steady_clock::time_point notBefore{};
     };
 
     void startMore();
     void start(ConversionJob job);
     void finished(const std::string& key, QProcess::ExitStatus status, int exitCode);
-    void programDidNotStart(const std::string& key, QProcess* process);
+    void programDidNotStart(const std::string& key);
     // A failure that is not the song's: tried again after a back-off, with `reason` shown.
     void retryLater(const ConversionJob& job, const QString& reason);
     // Ends conversions that have run far longer than their songs could need.
@@ -114,7 +101,6 @@ private:
     // Removes copies until `bytes` more fit under the limit; copies the playlists use only when
     // `evenUsed`. False when they do not fit.
     bool makeRoom(int64_t bytes, bool evenUsed);
-    static int64_t bytesOf(const std::vector<ConvertedCache::Copy>& copies);
     void requestRenewal(bool now);
     void emitRenewal();
     void updateProgress();
@@ -124,13 +110,9 @@ private:
     std::shared_ptr<SettingsStore> settings_;
     LogSink log_;
     Options options_;
-    std::deque<ConversionJob> queue_;
+    ConversionQueue queue_;
     std::unordered_map<std::string, Running> running_;
-    std::unordered_map<std::string, Retry> retries_;
     std::optional<QString> retryProblem_; // the last failure not a song's own, until a success
-    std::unordered_set<std::string> used_;    // keys of copies the playlists use or wait for
-    // Playlists with songs waiting: the keys each still waits for.
-    std::vector<std::unordered_set<std::string>> playlistsWaiting_;
     int64_t cacheBytes_ = 0;
     int64_t roundDone_ = 0;
     int64_t roundFailed_ = 0;
@@ -138,7 +120,6 @@ private:
     bool programMissingLogged_ = false;
     bool cacheFull_ = false;
     bool transferring_ = false;
-    QElapsedTimer holdClock_; // while transferring_: since the hold began
     Progress progress_;
     QTimer renewalTimer_;
     QTimer watchdog_;

@@ -477,7 +477,7 @@ TEST_F(Conversions, OnlyLocalFilesAreRead) {
 
 TEST(ConverterArguments, PathsStayPathsAndTagsAreKept) {
     ConversionJob job{"k", "/music/-i weird;name.flac", "Title=With Equals", std::string("Artist"), std::nullopt, 1000};
-    const QStringList args = Converter::arguments(job, "/cache/k.partial-1", 192);
+    const QStringList args = FfmpegRun::arguments(job, "/cache/k.partial-1", 192);
     EXPECT_TRUE(args.contains("file:/music/-i weird;name.flac"));
     EXPECT_EQ(args.last(), "file:/cache/k.partial-1");
     EXPECT_TRUE(args.contains("title=Title=With Equals"));

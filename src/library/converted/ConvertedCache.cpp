@@ -3,6 +3,8 @@
 #include "base/XdgPaths.h"
 
 #include <QDir>
+#include <algorithm>
+#include <tuple>
 #include <QFile>
 #include <QRegularExpression>
 #include <openssl/evp.h>
@@ -116,6 +118,36 @@ bool ConvertedCache::evict(const std::string& path) {
     const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;
+}
+
+int64_t ConvertedCache::bytesOf(const std::vector<Copy>& copies) {
+    int64_t total = 0;
+    for (const Copy& copy : copies) {
+        total += copy.size;
+    }
+    return total;
+}
+
+int64_t ConvertedCache::makeRoom(int64_t bytes, int64_t limit, const std::function<bool(const std::string& key)>& used,
+                                 bool evenUsed) const {
+    std::vector<Copy> found = copies();
+    int64_t total = bytesOf(found);
+    const auto inUse = [&used](const Copy& copy) { return used(copy.key); };
+    std::sort(found.begin(), found.end(), [&inUse](const Copy& a, const Copy& b) {
+        if (inUse(a) != inUse(b)) {
+            return !inUse(a);
+        }
+        return std::tie(a.streamed.tv_sec, a.streamed.tv_nsec) < std::tie(b.streamed.tv_sec, b.streamed.tv_nsec);
+    });
+    for (const Copy& copy : found) {
+        if (total + bytes <= limit || (inUse(copy) && !evenUsed)) {
+            break;
+        }
+        if (evict(copy.path)) {
+            total -= copy.size;
+        }
+    }
+    return total;
 }
 
 void ConvertedCache::markFailed(const std::string& key, const std::string& source, const QString& reason) const {

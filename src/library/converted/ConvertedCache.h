@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QString>
+#include <functional>
 
 // The converted copies of songs the watch cannot play as they are: one AAC file in an MP4
 // container per version of a source file, named after a key made of the source's path, size,
@@ -67,6 +68,12 @@ public:
     static void holdForReading(int fd);
     // Removes the copy at `path` unless a reader holds it; true when it is gone.
     static bool evict(const std::string& path);
+    static int64_t bytesOf(const std::vector<Copy>& copies);
+    // Removes copies until `bytes` more fit under `limit` beside what is there: those `used`
+    // (by the playlists) does not name first, then the least recently streamed; copies in use only
+    // when `evenUsed`, and never one a reader holds. Returns the bytes the copies take afterwards.
+    int64_t makeRoom(int64_t bytes, int64_t limit, const std::function<bool(const std::string& key)>& used,
+                     bool evenUsed) const;
     // Leaves the note that keeps the source at `key` from being tried again until it changes.
     void markFailed(const std::string& key, const std::string& source, const QString& reason) const;
     // Removes the partial files of conversions that no running process writes any longer (and

@@ -1,0 +1,107 @@
+#include "convert/FfmpegRun.h"
+
+#include <QFile>
+#include <csignal>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+void lowerPriority() {
+    struct sched_param parameters {};
+    ::sched_setscheduler(0, SCHED_IDLE, &parameters);
+    ::setpriority(PRIO_PROCESS, 0, 19);
+    constexpr int whoProcess = 1, classIdle = 3, classShift = 13;
+    ::syscall(SYS_ioprio_set, whoProcess, 0, classIdle << classShift);
+    // A bridge that dies without cleaning up takes its conversions along.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+} // namespace
+
+FfmpegRun::FfmpegRun(const QString& program, const ConversionJob& job, const std::string& output, int bitrateKbps,
+                     Callbacks callbacks, QObject* parent)
+    : process_(new QProcess(parent)) {
+    process_->setProgram(program);
+    process_->setArguments(arguments(job, output, bitrateKbps));
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setChildProcessModifier(lowerPriority);
+    QObject::connect(process_, &QProcess::finished, process_,
+                     [finished = std::move(callbacks.finished)](int exitCode, QProcess::ExitStatus status) {
+                         finished(status, exitCode);
+                     });
+    QObject::connect(process_, &QProcess::errorOccurred, process_,
+                     [failedToStart = std::move(callbacks.failedToStart)](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             failedToStart();
+                         }
+                     });
+}
+
+FfmpegRun::~FfmpegRun() {
+    if (process_->state() != QProcess::NotRunning) {
+        process_->disconnect(); // what it says as it ends is no one's news
+        process_->kill();       // a held process too: SIGKILL needs no SIGCONT
+        process_->waitForFinished(2000);
+    }
+    // Later: a run may end from within the process's own signal.
+    process_->deleteLater();
+}
+
+QStringList FfmpegRun::arguments(const ConversionJob& job, const std::string& output, int bitrateKbps) {
+    // "file:" keeps every path a path, whatever characters it holds.
+    // Only local files are read: a crafted file cannot make a demuxer open other protocols.
+    QStringList args = {"-nostdin", "-hide_banner", "-loglevel", "error", "-xerror", "-threads", "1",
+                        "-protocol_whitelist", "file", "-i", "file:" + fromPath(job.source),
+                        "-map", "0:a:0", "-vn", "-sn", "-dn", "-map_metadata", "-1", "-map_chapters", "-1"};
+    auto tag = [&](const char* name, const std::optional<std::string>& value) {
+        if (value && !value->empty()) {
+            args << "-metadata" << QString::fromLatin1(name) + "=" + QString::fromStdString(*value);
+        }
+    };
+    tag("title", job.title);
+    tag("artist", job.artist);
+    tag("album", job.album);
+    args << "-c:a" << "aac" << "-b:a" << QString::number(bitrateKbps) + "k" << "-threads" << "1"
+         << "-f" << "ipod" << "-y" << "file:" + fromPath(output);
+    return args;
+}
+
+void FfmpegRun::start() {
+    clock_.start();
+    process_->start();
+}
+
+void FfmpegRun::hold(bool held) {
+    if (held == held_) {
+        return;
+    }
+    held_ = held;
+    if (held) {
+        holdClock_.start();
+    } else {
+        heldMs_ += holdClock_.elapsed();
+    }
+    const qint64 pid = process_->processId();
+    if (pid > 0) {
+        ::kill(static_cast<pid_t>(pid), held ? SIGSTOP : SIGCONT);
+    }
+}
+
+void FfmpegRun::endAsHung() {
+    timedOut_ = true;
+    process_->kill(); // a held process too: SIGKILL needs no SIGCONT
+}
+
+qint64 FfmpegRun::ranMs() const { return clock_.elapsed() - heldMs_ - (held_ ? holdClock_.elapsed() : 0); }
+
+QString FfmpegRun::lastWords() const {
+    const QString said = QString::fromUtf8(process_->readAllStandardError()).trimmed();
+    return said.section(QLatin1Char('\n'), -1).trimmed().left(300);
+}

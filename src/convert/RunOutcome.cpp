@@ -1,0 +1,39 @@
+#include "convert/RunOutcome.h"
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <cstring>
+
+RunOutcome RunOutcome::of(const Facts& facts) {
+    const bool diskFull = facts.storeError == ENOSPC || facts.said.contains(QLatin1String("No space left on device")) ||
+                          (facts.freeBytes && *facts.freeBytes < 1024 * 1024);
+    if (facts.timedOut) {
+        // It ran four times as long as the song and more: the song's own failure.
+        return {Fault::song,
+                QStringLiteral("ffmpeg ran far longer than the song needs (%1 s) and was ended").arg(facts.ranSeconds)};
+    }
+    if (diskFull) {
+        return {Fault::notTheSongs,
+                QCoreApplication::translate("Converter", "The disk of the conversion cache is full (%1, %2 MB free): "
+                                                         "conversions wait until there is room")
+                    .arg(facts.cacheFolder)
+                    .arg(facts.freeBytes.value_or(0) / 1'000'000)};
+    }
+    if (facts.crashed) {
+        return {Fault::notTheSongs,
+                QCoreApplication::translate("Converter", "ffmpeg was stopped by a signal while converting \"%1\"; it is tried "
+                                                         "again later")
+                    .arg(facts.source)};
+    }
+    if (facts.said.contains(QLatin1String("Cannot allocate memory")) || facts.storeError != 0 || facts.exitedWell) {
+        const QString why = facts.storeError != 0 ? QString::fromLocal8Bit(std::strerror(facts.storeError))
+                            : facts.exitedWell    ? QCoreApplication::translate("Converter", "the converted file was empty")
+                                                  : facts.said;
+        return {Fault::notTheSongs,
+                QCoreApplication::translate("Converter", "A song could not be converted for a reason not its own (%1); it is "
+                                                         "tried again later")
+                    .arg(why)};
+    }
+    return {Fault::song,
+            facts.said.isEmpty() ? QStringLiteral("ffmpeg exited with status %1").arg(facts.exitCode) : facts.said};
+}
