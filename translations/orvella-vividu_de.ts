@@ -63,6 +63,17 @@
             <translation>Kein Dateimanager hat den Ordner der Mediathek geöffnet. Er liegt hier:</translation>
         </message>
         <message>
+            <source>Quit Orvella Vividu</source>
+            <translation>Orvella Vividu beenden</translation>
+        </message>
+        <message>
+            <source>A song is being sent to your watch. Quit anyway?</source>
+            <translation>Gerade wird ein Titel an Ihre Uhr gesendet. Trotzdem beenden?</translation>
+        </message>
+    </context>
+<context>
+    <name>TrayIcon</name>
+        <message>
             <source>Open</source>
             <translation>Öffnen</translation>
         </message>
@@ -82,6 +93,24 @@
             <source>Quit</source>
             <translation>Beenden</translation>
         </message>
+        <message>
+            <source>Syncing to watch %1%</source>
+            <translation>Synchronisierung mit der Uhr %1 %</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Bereit</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n Wiedergabeliste</numerusform>
+                <numerusform>%n Wiedergabelisten</numerusform>
+            </translation>
+        </message>
+</context>
+<context>
+    <name>LibraryChooser</name>
         <message>
             <source>Choose Library</source>
             <translation>Mediathek wählen</translation>
@@ -114,29 +143,9 @@
             <source>Library files (*.xml);;All files (*)</source>
             <translation>Mediathek-Dateien (*.xml);;Alle Dateien (*)</translation>
         </message>
-        <message>
-            <source>Quit Orvella Vividu</source>
-            <translation>Orvella Vividu beenden</translation>
-        </message>
-        <message>
-            <source>A song is being sent to your watch. Quit anyway?</source>
-            <translation>Gerade wird ein Titel an Ihre Uhr gesendet. Trotzdem beenden?</translation>
-        </message>
-        <message>
-            <source>Syncing to watch %1%</source>
-            <translation>Synchronisierung mit der Uhr %1 %</translation>
-        </message>
-        <message>
-            <source>Ready</source>
-            <translation>Bereit</translation>
-        </message>
-        <message numerus="yes">
-            <source>%n playlist(s)</source>
-            <translation>
-                <numerusform>%n Wiedergabeliste</numerusform>
-                <numerusform>%n Wiedergabelisten</numerusform>
-            </translation>
-        </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
         <message>
             <source>Software Update</source>
             <translation>Softwareaktualisierung</translation>
@@ -173,7 +182,7 @@
             <source>An error occurred while checking for updates: %1</source>
             <translation>Bei der Suche nach Updates ist ein Fehler aufgetreten: %1</translation>
         </message>
-    </context>
+</context>
     <context>
         <name>AppState</name>
         <message>
@@ -473,7 +482,7 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         </message>
     </context>
     <context>
-        <name>LoginItem</name>
+        <name>Autostart</name>
         <message>
             <source>Could not enable Start at login: %1</source>
             <translation>Start bei der Anmeldung konnte nicht eingeschaltet werden: %1</translation>

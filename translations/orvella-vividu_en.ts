@@ -26,7 +26,7 @@
         </message>
     </context>
     <context>
-        <name>AppDelegate</name>
+    <name>TrayIcon</name>
         <message numerus="yes">
             <source>%n playlist(s)</source>
             <translation>
@@ -34,7 +34,7 @@
                 <numerusform>%n playlists</numerusform>
             </translation>
         </message>
-    </context>
+</context>
     <context>
         <name>ByteCountText</name>
         <message numerus="yes">

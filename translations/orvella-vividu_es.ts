@@ -63,6 +63,17 @@
             <translation>Ningún gestor de archivos ha abierto la carpeta de la biblioteca. Está aquí:</translation>
         </message>
         <message>
+            <source>Quit Orvella Vividu</source>
+            <translation>Salir de Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>A song is being sent to your watch. Quit anyway?</source>
+            <translation>Se está enviando una canción a tu reloj. ¿Salir de todos modos?</translation>
+        </message>
+    </context>
+<context>
+    <name>TrayIcon</name>
+        <message>
             <source>Open</source>
             <translation>Abrir</translation>
         </message>
@@ -82,6 +93,24 @@
             <source>Quit</source>
             <translation>Salir</translation>
         </message>
+        <message>
+            <source>Syncing to watch %1%</source>
+            <translation>Sincronizando con el reloj %1 %</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Listo</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n lista de reproducción</numerusform>
+                <numerusform>%n listas de reproducción</numerusform>
+            </translation>
+        </message>
+</context>
+<context>
+    <name>LibraryChooser</name>
         <message>
             <source>Choose Library</source>
             <translation>Elegir biblioteca</translation>
@@ -114,29 +143,9 @@
             <source>Library files (*.xml);;All files (*)</source>
             <translation>Archivos de biblioteca (*.xml);;Todos los archivos (*)</translation>
         </message>
-        <message>
-            <source>Quit Orvella Vividu</source>
-            <translation>Salir de Orvella Vividu</translation>
-        </message>
-        <message>
-            <source>A song is being sent to your watch. Quit anyway?</source>
-            <translation>Se está enviando una canción a tu reloj. ¿Salir de todos modos?</translation>
-        </message>
-        <message>
-            <source>Syncing to watch %1%</source>
-            <translation>Sincronizando con el reloj %1 %</translation>
-        </message>
-        <message>
-            <source>Ready</source>
-            <translation>Listo</translation>
-        </message>
-        <message numerus="yes">
-            <source>%n playlist(s)</source>
-            <translation>
-                <numerusform>%n lista de reproducción</numerusform>
-                <numerusform>%n listas de reproducción</numerusform>
-            </translation>
-        </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
         <message>
             <source>Software Update</source>
             <translation>Actualización de software</translation>
@@ -173,7 +182,7 @@
             <source>An error occurred while checking for updates: %1</source>
             <translation>Se ha producido un error al buscar actualizaciones: %1</translation>
         </message>
-    </context>
+</context>
     <context>
         <name>AppState</name>
         <message>
@@ -473,7 +482,7 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         </message>
     </context>
     <context>
-        <name>LoginItem</name>
+        <name>Autostart</name>
         <message>
             <source>Could not enable Start at login: %1</source>
             <translation>No se ha podido activar el inicio al iniciar sesión: %1</translation>

@@ -63,6 +63,17 @@
             <translation>Aucun gestionnaire de fichiers n’a ouvert le dossier de la bibliothèque. Il se trouve ici :</translation>
         </message>
         <message>
+            <source>Quit Orvella Vividu</source>
+            <translation>Quitter Orvella Vividu</translation>
+        </message>
+        <message>
+            <source>A song is being sent to your watch. Quit anyway?</source>
+            <translation>Un morceau est en cours d’envoi vers votre montre. Quitter quand même ?</translation>
+        </message>
+    </context>
+<context>
+    <name>TrayIcon</name>
+        <message>
             <source>Open</source>
             <translation>Ouvrir</translation>
         </message>
@@ -82,6 +93,24 @@
             <source>Quit</source>
             <translation>Quitter</translation>
         </message>
+        <message>
+            <source>Syncing to watch %1%</source>
+            <translation>Synchronisation avec la montre %1 %</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Prêt</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n liste de lecture</numerusform>
+                <numerusform>%n listes de lecture</numerusform>
+            </translation>
+        </message>
+</context>
+<context>
+    <name>LibraryChooser</name>
         <message>
             <source>Choose Library</source>
             <translation>Choisir la bibliothèque</translation>
@@ -114,29 +143,9 @@
             <source>Library files (*.xml);;All files (*)</source>
             <translation>Fichiers de bibliothèque (*.xml);;Tous les fichiers (*)</translation>
         </message>
-        <message>
-            <source>Quit Orvella Vividu</source>
-            <translation>Quitter Orvella Vividu</translation>
-        </message>
-        <message>
-            <source>A song is being sent to your watch. Quit anyway?</source>
-            <translation>Un morceau est en cours d’envoi vers votre montre. Quitter quand même ?</translation>
-        </message>
-        <message>
-            <source>Syncing to watch %1%</source>
-            <translation>Synchronisation avec la montre %1 %</translation>
-        </message>
-        <message>
-            <source>Ready</source>
-            <translation>Prêt</translation>
-        </message>
-        <message numerus="yes">
-            <source>%n playlist(s)</source>
-            <translation>
-                <numerusform>%n liste de lecture</numerusform>
-                <numerusform>%n listes de lecture</numerusform>
-            </translation>
-        </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
         <message>
             <source>Software Update</source>
             <translation>Mise à jour du logiciel</translation>
@@ -173,7 +182,7 @@
             <source>An error occurred while checking for updates: %1</source>
             <translation>Une erreur s’est produite lors de la recherche de mises à jour : %1</translation>
         </message>
-    </context>
+</context>
     <context>
         <name>AppState</name>
         <message>
@@ -473,7 +482,7 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         </message>
     </context>
     <context>
-        <name>LoginItem</name>
+        <name>Autostart</name>
         <message>
             <source>Could not enable Start at login: %1</source>
             <translation>Impossible d’activer le lancement à l’ouverture de session : %1</translation>

@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     environment.updates.current = QVersionNumber::fromString(QStringLiteral(ORVELLA_VERSION));
     environment.libraryLocation = [settings] { return LibrarySource(*settings).location(); };
     AppDelegate delegate(environment);
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     instance.listen([&delegate] { return delegate.showOnRelaunch(); });
     return app.exec();
 }

@@ -239,8 +239,8 @@ StatusModel statusModel(const StatusInput& in) {
     }
 
     // 9. Start at login
-    model.login.checked = in.loginStatus == LoginItemStatus::enabled;
-    model.login.approvalRow = in.loginStatus == LoginItemStatus::requiresApproval;
+    model.login.checked = in.loginStatus == AutostartStatus::enabled;
+    model.login.approvalRow = in.loginStatus == AutostartStatus::turnedOff;
     model.login.approvalText = QCoreApplication::translate("StatusModel", "Turned off in your desktop's startup settings");
     model.login.approvalButton = QCoreApplication::translate("StatusModel", "Open Startup Settings");
     if (in.loginError) {

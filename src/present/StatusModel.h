@@ -4,7 +4,7 @@
 #include "config/ConnectionInfo.h"
 #include "convert/Converter.h"
 #include "host/FirewallCheck.h"
-#include "present/LoginItemStatus.h"
+#include "present/AutostartStatus.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -131,7 +131,7 @@ struct StatusInput {
     std::vector<TransferTracker::Completed> recent;
     bool syncTelemetry = false;
     // start at login
-    LoginItemStatus loginStatus = LoginItemStatus::notRegistered;
+    AutostartStatus loginStatus = AutostartStatus::notRegistered;
     std::optional<QString> loginError;
     QString productSiteHost;
 };

@@ -1,27 +1,27 @@
 #pragma once
 
 #include "core/AppState.h"
-#include "library/load/PlayerLibraries.h"
-#include "shell/LoginItem.h"
+#include "shell/Autostart.h"
+#include "shell/PopoverWindow.h"
+#include "shell/TrayIcon.h"
 #include "shell/TrayIcons.h"
 #include "shell/UpdateChecker.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 class ApprovalDialog;
-class QMenu;
 class QSystemTrayIcon;
 class SetupWindowController;
 class StatusView;
 
-// The tray application: builds the bridge, the tray icon that follows transfers, the popover,
-// the setup guide on a first run, start at login, About and updates.
+// The tray application: builds the bridge and wires the commands between its parts: the tray
+// icon (TrayIcon), the popover (PopoverWindow with its StatusView), the setup guide on a first
+// run, start at login (Autostart), About, "Choose Library…" (LibraryChooser) and updates.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
         AppState::Environment state;
         QString productSiteHost = QStringLiteral("kestrand.dev");
         UpdateChecker::Environment updates;
-        LoginItem::Environment login;
+        Autostart::Environment login;
         // How long to keep looking for a tray that starts after the app.
         int trayWaitMs = 60000;
         // The file or folder the library is read from, for showing it in the file manager.
@@ -48,7 +48,8 @@ public:
     explicit AppDelegate(Environment environment, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    void applicationDidFinishLaunching();
+    // Builds the bridge and everything the person sees of it; the guide shows on a first run.
+    void start();
     void togglePopover();
     // Quit: asks first while a song is being sent to the watch. True when the application ends.
     bool quit();
@@ -62,40 +63,28 @@ public:
     void chooseLibrary();
 
     AppState* state() const { return state_.get(); }
-    LoginItem* loginItem() const { return loginItem_; }
-    QSystemTrayIcon* statusItem() const { return statusItem_; }
-    QWidget* popover() const { return popover_; }
+    Autostart* autostart() const { return autostart_; }
+    TrayIcon* trayIcon() const { return trayIcon_; }
+    QSystemTrayIcon* trayItem() const { return trayIcon_ ? trayIcon_->item() : nullptr; }
+    QWidget* popover() const { return popover_->widget(); }
     StatusView* statusView() const { return statusView_; }
     SetupWindowController* setupWindow() const { return setupWindow_; }
-    UpdateChecker* updaterController() const { return updater_; }
-    // The symbol the icon shows now, and how many times an image was set.
-    QString currentSymbol() const { return currentSymbol_; }
-    int iconUpdates() const { return iconUpdates_; }
+    UpdateChecker* updateChecker() const { return updateChecker_; }
 
 private:
-    // Offers the music players' libraries `found` first, then a music folder or a library file.
     // The tray icon's look: the setting "trayIconStyle", else what the desktop's panel shows.
     TrayIcons::Look trayLook() const;
-    static std::optional<QString> askForLibraryPath(QWidget* parent, const std::vector<PlayerLibraries::Found>& found);
-    void createStatusItem();
-    void setSymbol(const QString& symbol);
-    void placePopover();
-    void presentUpdate(const UpdateChecker::Result& result);
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void createTrayIcon();
 
     Environment environment_;
     std::shared_ptr<ApprovalDialog> approvalDialog_;
     std::unique_ptr<AppState> state_;
-    LoginItem* loginItem_ = nullptr;
+    Autostart* autostart_ = nullptr;
     SetupWindowController* setupWindow_ = nullptr;
-    UpdateChecker* updater_ = nullptr;
-    QPointer<QWidget> popover_;
+    UpdateChecker* updateChecker_ = nullptr;
+    PopoverWindow* popover_;
     StatusView* statusView_ = nullptr;
-    QSystemTrayIcon* statusItem_ = nullptr;
-    QMenu* trayMenu_ = nullptr; // the icon's menu: some panels show only that
+    TrayIcon* trayIcon_ = nullptr;
     QTimer trayWait_;
     QElapsedTimer trayWaitStarted_;
-    QString lastMappedSymbol_;
-    QString currentSymbol_;
-    int iconUpdates_ = 0;
 };

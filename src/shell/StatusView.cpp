@@ -324,16 +324,16 @@ void StatusView::buildStartAtLogin(QVBoxLayout* layout) {
     auto* approval = new QHBoxLayout(approvalRow_);
     approval->setContentsMargins(0, 0, 0, 0);
     approvalText_ = label(approvalRow_);
-    openLoginItems_ = new QPushButton(approvalRow_);
-    openLoginItems_->setFont(Palette::font(StyledText{{}, 10.5, Tone::primary}));
-    connect(openLoginItems_, &QPushButton::clicked, this, [this] {
-        if (commands_.openLoginItems) {
-            commands_.openLoginItems();
+    openAutostartSettings_ = new QPushButton(approvalRow_);
+    openAutostartSettings_->setFont(Palette::font(StyledText{{}, 10.5, Tone::primary}));
+    connect(openAutostartSettings_, &QPushButton::clicked, this, [this] {
+        if (commands_.openAutostartSettings) {
+            commands_.openAutostartSettings();
         }
     });
     approval->addWidget(approvalText_);
     approval->addStretch(1);
-    approval->addWidget(openLoginItems_);
+    approval->addWidget(openAutostartSettings_);
     login->addWidget(approvalRow_);
     loginError_ = label(this);
     login->addWidget(loginError_);
@@ -501,7 +501,7 @@ void StatusView::draw() {
     startAtLogin_->setChecked(m.login.checked);
     approvalRow_->setVisible(m.login.approvalRow);
     Palette::apply(approvalText_, StyledText{m.login.approvalText, 10.5, Tone::secondary});
-    openLoginItems_->setText(m.login.approvalButton);
+    openAutostartSettings_->setText(m.login.approvalButton);
     loginError_->setVisible(m.login.error.has_value());
     if (m.login.error) {
         Palette::apply(loginError_, *m.login.error);

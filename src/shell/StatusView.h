@@ -25,10 +25,10 @@ class StatusView : public QWidget {
     Q_OBJECT
 public:
     struct Commands {
-        std::function<LoginItemStatus()> loginStatus;
+        std::function<AutostartStatus()> loginStatus;
         std::function<std::optional<QString>()> loginError;
         std::function<void(bool)> setLoginEnabled;
-        std::function<void()> openLoginItems;
+        std::function<void()> openAutostartSettings;
         std::function<void()> chooseLibrary;
         std::function<void()> showLibraryFolder;
         std::function<void()> showSetupGuide;
@@ -127,6 +127,6 @@ private:
     QCheckBox* startAtLogin_ = nullptr;
     QWidget* approvalRow_ = nullptr;
     QLabel* approvalText_ = nullptr;
-    QPushButton* openLoginItems_ = nullptr;
+    QPushButton* openAutostartSettings_ = nullptr;
     QLabel* loginError_ = nullptr;
 };

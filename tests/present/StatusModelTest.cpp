@@ -274,13 +274,13 @@ TEST(StatusModel, ActivitySection) {
 
 TEST(StatusModel, StartAtLogin) {
     StatusInput in = base();
-    in.loginStatus = LoginItemStatus::requiresApproval;
+    in.loginStatus = AutostartStatus::turnedOff;
     StatusModel::Login login = statusModel(in).login;
     EXPECT_FALSE(login.checked);
     EXPECT_TRUE(login.approvalRow);
     EXPECT_EQ(login.approvalText, "Turned off in your desktop's startup settings");
     EXPECT_EQ(login.approvalButton, "Open Startup Settings");
-    in.loginStatus = LoginItemStatus::enabled;
+    in.loginStatus = AutostartStatus::enabled;
     in.loginError = "Start at login failed: read-only";
     login = statusModel(in).login;
     EXPECT_TRUE(login.checked);

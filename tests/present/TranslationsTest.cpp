@@ -107,7 +107,7 @@ QStringList modelTexts() {
         in.sessionCount = 2;
         in.sessionBytes = 5'200'000;
         in.lastWatchRequestAt = now.addSecs(-400);
-        in.loginStatus = LoginItemStatus::requiresApproval;
+        in.loginStatus = AutostartStatus::turnedOff;
     });
     auto guide = [&](const std::function<void(SetupGuideInput&)>& set) {
         SetupGuideInput in;

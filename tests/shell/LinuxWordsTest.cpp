@@ -28,18 +28,18 @@ TEST(LinuxWords, NoMacPlacesInAnyStateOfThePopoverOrTheGuide) {
         const char* name;
         LibraryLoadResult library;
         VividuConfig config;
-        LoginItemStatus login;
+        AutostartStatus login;
     };
     const VividuConfig good{"k7m2xq9vtp", std::nullopt, {}};
     const State states[] = {
-        {"ready with protected songs", snapshotWith(3, 2), good, LoginItemStatus::enabled},
-        {"nothing ready", snapshotWith(0, 4), good, LoginItemStatus::requiresApproval},
-        {"library error", LibraryLoadError{"/home/u/Music: permission denied"}, good, LoginItemStatus::notFound},
+        {"ready with protected songs", snapshotWith(3, 2), good, AutostartStatus::enabled},
+        {"nothing ready", snapshotWith(0, 4), good, AutostartStatus::turnedOff},
+        {"library error", LibraryLoadError{"/home/u/Music: permission denied"}, good, AutostartStatus::notFound},
         {"locked keyring", snapshotWith(1, 0),
          VividuConfig{QString(), QString("The desktop keyring is unavailable: the keyring that holds the password is locked"), {}},
-         LoginItemStatus::notRegistered},
+         AutostartStatus::notRegistered},
         {"unreadable item", snapshotWith(1, 0),
-         VividuConfig{QString(), QString("A stored password exists but can't be read."), {}}, LoginItemStatus::enabled},
+         VividuConfig{QString(), QString("A stored password exists but can't be read."), {}}, AutostartStatus::enabled},
     };
     for (const State& s : states) {
         App app(s.library, s.config);

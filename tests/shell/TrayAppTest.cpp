@@ -1,7 +1,7 @@
 #include "library/load/LibraryLoad.h"
 #include "shell/AboutPanel.h"
 #include "shell/AppDelegate.h"
-#include "shell/LoginItem.h"
+#include "shell/Autostart.h"
 #include "shell/SetupGuideView.h"
 #include "shell/SetupWindowController.h"
 #include "shell/StatusView.h"
@@ -42,38 +42,38 @@ TEST(TrayApp, GuideOnFirstLaunchOnlyAndLoginRegisteredOnce) {
     Launch launch;
     {
         AppDelegate first(launch.environment());
-        first.applicationDidFinishLaunching();
+        first.start();
         ASSERT_TRUE(first.setupWindow()->window());
         EXPECT_TRUE(first.setupWindow()->window()->isVisible());
-        EXPECT_EQ(first.loginItem()->status(), LoginItemStatus::enabled);
+        EXPECT_EQ(first.autostart()->status(), AutostartStatus::enabled);
         first.setupWindow()->view()->doneButton()->click();
         EXPECT_FALSE(first.setupWindow()->window()->isVisible());
     }
     AppDelegate second(launch.environment());
-    second.applicationDidFinishLaunching();
+    second.start();
     EXPECT_FALSE(second.setupWindow()->window()) << "no window at all on the second launch";
 }
 
 TEST(TrayApp, IconFollowsTransfersAndDropsRepeatedSymbols) {
     Launch launch;
     AppDelegate app(launch.environment());
-    app.applicationDidFinishLaunching();
-    EXPECT_EQ(app.currentSymbol(), "applewatch.radiowaves.left.and.right");
-    const int initial = app.iconUpdates();
+    app.start();
+    EXPECT_EQ(app.trayIcon()->currentSymbol(), "applewatch.radiowaves.left.and.right");
+    const int initial = app.trayIcon()->iconUpdates();
     ActivityStore* activity = app.state()->activity();
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
     activity->transferStarted({a, "A", {}, 10, "ip", {}});
-    waitUntil([&] { return app.currentSymbol() == "arrow.down.circle.fill"; });
-    EXPECT_EQ(app.currentSymbol(), "arrow.down.circle.fill");
+    waitUntil([&] { return app.trayIcon()->currentSymbol() == "arrow.down.circle.fill"; });
+    EXPECT_EQ(app.trayIcon()->currentSymbol(), "arrow.down.circle.fill");
     activity->transferStarted({b, "B", {}, 10, "ip", {}}); // 2
     activity->transferFinished(a, true);                  // 1
     waitUntil([] { return false; }, 100);
-    EXPECT_EQ(app.iconUpdates(), initial + 1) << "2 and 1 map to the same symbol";
+    EXPECT_EQ(app.trayIcon()->iconUpdates(), initial + 1) << "2 and 1 map to the same symbol";
     activity->transferFinished(b, true); // 0
-    ASSERT_TRUE(waitUntil([&] { return app.currentSymbol() == "applewatch.radiowaves.left.and.right"; }));
-    EXPECT_EQ(app.iconUpdates(), initial + 2);
-    EXPECT_EQ(app.statusItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Ready \u00B7 0 playlists"));
+    ASSERT_TRUE(waitUntil([&] { return app.trayIcon()->currentSymbol() == "applewatch.radiowaves.left.and.right"; }));
+    EXPECT_EQ(app.trayIcon()->iconUpdates(), initial + 2);
+    EXPECT_EQ(app.trayItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Ready \u00B7 0 playlists"));
 }
 
 // The icon's menu holds what matters for panels that show only that; its tooltip says the state.
@@ -82,16 +82,16 @@ TEST(TrayApp, TheIconHasAMenuAndATooltipThatSaysTheState) {
     AppDelegate::Environment env = launch.environment();
     env.state.loadConfig = [] { return VividuConfig{QString(), QString("locked"), {}}; };
     AppDelegate app(env);
-    app.applicationDidFinishLaunching();
-    ASSERT_TRUE(app.statusItem()->contextMenu());
+    app.start();
+    ASSERT_TRUE(app.trayItem()->contextMenu());
     QStringList titles;
-    for (QAction* action : app.statusItem()->contextMenu()->actions()) {
+    for (QAction* action : app.trayItem()->contextMenu()->actions()) {
         if (!action->isSeparator()) {
             titles << action->text();
         }
     }
     EXPECT_EQ(titles, QStringList({"Open", "Show QR Code", "Refresh Library", QString::fromUtf8("Choose Library\u2026"), "Quit"}));
-    EXPECT_EQ(app.statusItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Not ready: no password for the watch"));
+    EXPECT_EQ(app.trayItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Not ready: no password for the watch"));
 }
 
 // A build or settings without an update feed (a distribution's package) look for no update and
@@ -110,16 +110,16 @@ TEST(TrayApp, WithoutAnUpdateFeedThereIsNoUpdateCheck) {
     };
     Launch launch;
     AppDelegate withFeed(launch.environment());
-    withFeed.applicationDidFinishLaunching();
-    EXPECT_TRUE(withFeed.updaterController());
+    withFeed.start();
+    EXPECT_TRUE(withFeed.updateChecker());
     EXPECT_TRUE(moreItems(withFeed).contains(QString::fromUtf8("Check for Updates\u2026")));
 
     Launch packaged;
     AppDelegate::Environment env = packaged.environment();
     env.updates.feed = QUrl();
     AppDelegate app(env);
-    app.applicationDidFinishLaunching();
-    EXPECT_FALSE(app.updaterController());
+    app.start();
+    EXPECT_FALSE(app.updateChecker());
     EXPECT_EQ(moreItems(app), QStringList({QString::fromUtf8("Choose Library\u2026"), "Show Library Folder", "Setup Guide",
                                             "About Orvella Vividu"}));
 }
@@ -133,7 +133,7 @@ TEST(TrayApp, QuitDuringATransferAsksFirst) {
     env.confirmQuitDuringTransfer = [&] { return ++asked, answer; };
     env.quitApplication = [&] { ++quits; };
     AppDelegate app(env);
-    app.applicationDidFinishLaunching();
+    app.start();
     EXPECT_TRUE(app.quit());
     EXPECT_EQ(asked, 0) << "nothing in flight: no question";
     const QUuid id = QUuid::createUuid();
@@ -155,7 +155,7 @@ TEST(TrayApp, WithoutATrayClosingThePopoverWindowMinimizesIt) {
     Launch launch;
     launch.settings->writeBool(SettingsKeys::setupGuideDismissed, true);
     AppDelegate app(launch.environment());
-    app.applicationDidFinishLaunching();
+    app.start();
     ASSERT_TRUE(app.popover()->isVisible());
     EXPECT_FALSE(app.popover()->close());
     EXPECT_TRUE(app.popover()->isVisible());
@@ -165,7 +165,7 @@ TEST(TrayApp, WithoutATrayClosingThePopoverWindowMinimizesIt) {
 TEST(TrayApp, PopoverToggles) {
     Launch launch;
     AppDelegate app(launch.environment());
-    app.applicationDidFinishLaunching();
+    app.start();
     app.popover()->hide();
     app.togglePopover();
     EXPECT_TRUE(app.popover()->isVisible());
@@ -178,7 +178,7 @@ TEST(TrayApp, PopoverToggles) {
 TEST(TrayApp, ASecondLaunchShowsTheGuideUntilItIsDoneThenThePopover) {
     Launch launch;
     AppDelegate app(launch.environment());
-    app.applicationDidFinishLaunching();
+    app.start();
     app.setupWindow()->window()->hide();
     app.popover()->hide();
     EXPECT_TRUE(app.showOnRelaunch());
@@ -214,7 +214,7 @@ TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
     env.askLibraryPath = [&]() -> std::optional<QString> { return ++asked, music; };
     launch.settings->writeText(SettingsKeys::libraryPath, launch.dir.filePath("nothing here"));
     AppDelegate app(env);
-    app.applicationDidFinishLaunching();
+    app.start();
     ASSERT_TRUE(waitUntil([&] { return !app.state()->libraryLoading(); }));
     EXPECT_TRUE(app.state()->libraryError());
 
@@ -300,7 +300,7 @@ TEST(TrayApp, ShowLibraryFolderWithoutAFileManagerGivesThePath) {
     env.libraryLocation = [&] { return launch.dir.path(); };
     env.openFolder = [](const QUrl&) { return false; };
     AppDelegate app(env);
-    app.applicationDidFinishLaunching();
+    app.start();
     QAction* show = nullptr;
     for (QToolButton* button : app.statusView()->findChildren<QToolButton*>()) {
         for (QAction* action : button->menu() ? button->menu()->actions() : QList<QAction*>()) {

@@ -18,7 +18,7 @@ App::App(LibraryLoadResult result, VividuConfig config) {
     waitUntil([&] { return !state->libraryLoading(); });
 }
 
-StatusView::Commands Surfaces::commandsWith(LoginItemStatus login) {
+StatusView::Commands Surfaces::commandsWith(AutostartStatus login) {
     StatusView::Commands commands;
     commands.loginStatus = [login] { return login; };
     return commands;
@@ -29,7 +29,7 @@ bool Surfaces::pairTestWatch(App& app) {
     return waitUntil([&] { return app.state->activity()->pairApprovedAt().has_value(); });
 }
 
-Surfaces::Surfaces(App& app, LoginItemStatus login)
+Surfaces::Surfaces(App& app, AutostartStatus login)
     : paired(pairTestWatch(app)),
       view(app.state.get(), commandsWith(login), "kestrand.dev",
            [] { return QDateTime::currentDateTimeUtc().addSecs(3600); }),
@@ -56,13 +56,13 @@ void inEachState(const std::function<void(const char* state, QWidget* popover, Q
     struct State {
         const char* name;
         LibraryLoadResult library;
-        LoginItemStatus login;
+        AutostartStatus login;
     };
     const State states[] = {
-        {"ready with protected songs", snapshotWith(3, 2), LoginItemStatus::enabled},
-        {"nothing ready", snapshotWith(0, 4), LoginItemStatus::requiresApproval},
-        {"one playlist", snapshotWith(1, 0), LoginItemStatus::notRegistered},
-        {"library error", LibraryLoadError{"/home/u/Music: EACCES"}, LoginItemStatus::enabled},
+        {"ready with protected songs", snapshotWith(3, 2), AutostartStatus::enabled},
+        {"nothing ready", snapshotWith(0, 4), AutostartStatus::turnedOff},
+        {"one playlist", snapshotWith(1, 0), AutostartStatus::notRegistered},
+        {"library error", LibraryLoadError{"/home/u/Music: EACCES"}, AutostartStatus::enabled},
     };
     for (const State& s : states) {
         App app(s.library);

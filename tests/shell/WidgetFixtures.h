@@ -26,8 +26,8 @@ struct Surfaces {
     bool paired; // first: the watch is paired before the popover is drawn
     StatusView view;
     SetupWindowController guide;
-    Surfaces(App& app, LoginItemStatus login);
-    static StatusView::Commands commandsWith(LoginItemStatus login);
+    Surfaces(App& app, AutostartStatus login);
+    static StatusView::Commands commandsWith(AutostartStatus login);
     static bool pairTestWatch(App& app);
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/SettingsStore.h"
-#include "present/LoginItemStatus.h"
+#include "present/AutostartStatus.h"
 
 #include <QObject>
 #include <QString>
@@ -11,10 +11,10 @@
 // Start at login, as an XDG autostart entry in the user's autostart folder. Its states:
 // - notRegistered: no entry of ours;
 // - enabled: our entry, enabled, starting an executable that exists;
-// - requiresApproval: our entry exists but the desktop's startup settings have turned it off
+// - turnedOff: our entry exists but the desktop's startup settings have turned it off
 //   (Hidden=true or X-GNOME-Autostart-enabled=false): the user re-enables it there;
 // - notFound: our entry names an executable that no longer exists.
-class LoginItem : public QObject {
+class Autostart : public QObject {
     Q_OBJECT
 public:
     struct Environment {
@@ -23,20 +23,20 @@ public:
         QString executable; // what the entry starts; by default this program
     };
 
-    explicit LoginItem(Environment environment, QObject* parent = nullptr);
+    explicit Autostart(Environment environment, QObject* parent = nullptr);
 
     // $XDG_CONFIG_HOME/autostart (XDG_CONFIG_HOME: ~/.config).
     static QString defaultAutostartFolder();
     QString entryPath() const;
 
-    LoginItemStatus status() const { return status_; }
+    AutostartStatus status() const { return status_; }
     const std::optional<QString>& error() const { return error_; }
 
     void registerOnFirstLaunch();
     void setEnabled(bool enabled);
     void refresh();
     // Opens the desktop's startup-applications settings where there are some, else the folder.
-    void openLoginItemsSettings() const;
+    void openAutostartSettings() const;
 
     // The autostart entry's text for `executable`.
     static QString entryText(const QString& executable);
@@ -46,13 +46,13 @@ signals:
     void errorChanged();
 
 private:
-    LoginItemStatus currentStatus() const;
+    AutostartStatus currentStatus() const;
     std::optional<QString> registerEntry();
     std::optional<QString> unregisterEntry();
-    void setStatus(LoginItemStatus status);
+    void setStatus(AutostartStatus status);
     void setError(std::optional<QString> error);
 
     Environment environment_;
-    LoginItemStatus status_ = LoginItemStatus::notRegistered;
+    AutostartStatus status_ = AutostartStatus::notRegistered;
     std::optional<QString> error_;
 };

@@ -1,4 +1,4 @@
-#include "shell/LoginItem.h"
+#include "shell/Autostart.h"
 
 #include "base/XdgPaths.h"
 
@@ -14,24 +14,24 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-LoginItem::LoginItem(Environment environment, QObject* parent)
+Autostart::Autostart(Environment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)) {
     if (environment_.executable.isEmpty()) {
         environment_.executable = QCoreApplication::applicationFilePath();
     }
-    status_ = LoginItemStatus::notRegistered;
+    status_ = AutostartStatus::notRegistered;
     setStatus(currentStatus());
 }
 
-QString LoginItem::defaultAutostartFolder() {
+QString Autostart::defaultAutostartFolder() {
     return XdgPaths::configHome() + QStringLiteral("/autostart");
 }
 
-QString LoginItem::entryPath() const {
+QString Autostart::entryPath() const {
     return environment_.autostartFolder + QStringLiteral("/orvella-vividu.desktop");
 }
 
-QString LoginItem::entryText(const QString& executable) {
+QString Autostart::entryText(const QString& executable) {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Orvella Vividu\n"
@@ -44,27 +44,27 @@ QString LoginItem::entryText(const QString& executable) {
         .arg(DesktopEntry::quotedExecArgument(executable));
 }
 
-LoginItemStatus LoginItem::currentStatus() const {
+AutostartStatus Autostart::currentStatus() const {
     const QString path = entryPath();
     if (!QFileInfo::exists(path)) {
-        return LoginItemStatus::notRegistered;
+        return AutostartStatus::notRegistered;
     }
     const QHash<QString, QString> entry = DesktopEntry::readGroup(path);
     const auto is = [&](const char* key, const char* value) {
         return entry.value(QString::fromLatin1(key)).trimmed().toLower() == QLatin1String(value);
     };
     if (is("Hidden", "true") || is("X-GNOME-Autostart-enabled", "false")) {
-        return LoginItemStatus::requiresApproval;
+        return AutostartStatus::turnedOff;
     }
     const QString exec = DesktopEntry::execArguments(entry.value(QStringLiteral("Exec"))).value(0);
     const QString program = QDir::isAbsolutePath(exec) ? exec : QStandardPaths::findExecutable(exec);
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
-        return LoginItemStatus::notFound;
+        return AutostartStatus::notFound;
     }
-    return LoginItemStatus::enabled;
+    return AutostartStatus::enabled;
 }
 
-std::optional<QString> LoginItem::registerEntry() {
+std::optional<QString> Autostart::registerEntry() {
     if (!QDir().mkpath(environment_.autostartFolder)) {
         return QStringLiteral("cannot create the folder %1").arg(environment_.autostartFolder);
     }
@@ -79,7 +79,7 @@ std::optional<QString> LoginItem::registerEntry() {
     return std::nullopt;
 }
 
-std::optional<QString> LoginItem::unregisterEntry() {
+std::optional<QString> Autostart::unregisterEntry() {
     QFile file(entryPath());
     if (file.exists() && !file.remove()) {
         return file.errorString();
@@ -87,27 +87,27 @@ std::optional<QString> LoginItem::unregisterEntry() {
     return std::nullopt;
 }
 
-void LoginItem::registerOnFirstLaunch() {
+void Autostart::registerOnFirstLaunch() {
     if (environment_.settings->readBool(SettingsKeys::loginItemAutoRegistered)) {
         return;
     }
     // Set before the attempt, so that a failure is not repeated at every launch.
     environment_.settings->writeBool(SettingsKeys::loginItemAutoRegistered, true);
     if (const std::optional<QString> failure = registerEntry()) {
-        setError(LoginItem::tr("Could not enable Start at login: %1").arg(*failure));
+        setError(Autostart::tr("Could not enable Start at login: %1").arg(*failure));
     }
     setStatus(currentStatus());
 }
 
-void LoginItem::setEnabled(bool enabled) {
+void Autostart::setEnabled(bool enabled) {
     const std::optional<QString> failure = enabled ? registerEntry() : unregisterEntry();
-    setError(failure ? std::optional(LoginItem::tr("Start at login failed: %1").arg(*failure)) : std::nullopt);
+    setError(failure ? std::optional(Autostart::tr("Start at login failed: %1").arg(*failure)) : std::nullopt);
     setStatus(currentStatus());
 }
 
-void LoginItem::refresh() { setStatus(currentStatus()); }
+void Autostart::refresh() { setStatus(currentStatus()); }
 
-void LoginItem::openLoginItemsSettings() const {
+void Autostart::openAutostartSettings() const {
     const std::pair<const char*, QStringList> tools[] = {
         {"gnome-session-properties", {}},
         {"systemsettings", {QStringLiteral("kcm_autostart")}},
@@ -123,12 +123,12 @@ void LoginItem::openLoginItemsSettings() const {
     QDesktopServices::openUrl(QUrl::fromLocalFile(environment_.autostartFolder));
 }
 
-void LoginItem::setStatus(LoginItemStatus status) {
+void Autostart::setStatus(AutostartStatus status) {
     status_ = status;
     emit statusChanged();
 }
 
-void LoginItem::setError(std::optional<QString> error) {
+void Autostart::setError(std::optional<QString> error) {
     error_ = std::move(error);
     emit errorChanged();
 }
