@@ -712,14 +712,6 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <translation>Mediathek: %1</translation>
         </message>
         <message>
-            <source>Why?</source>
-            <translation>Warum?</translation>
-        </message>
-        <message>
-            <source>Opens the support page about protected songs</source>
-            <translation>Öffnet die Hilfeseite zu geschützten Titeln</translation>
-        </message>
-        <message>
             <source>Reads your music library again</source>
             <translation>Liest Ihre Musiksammlung erneut</translation>
         </message>
@@ -960,10 +952,6 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <translation>Bei der Anmeldung starten</translation>
         </message>
         <message>
-            <source>Why?</source>
-            <translation>Warum?</translation>
-        </message>
-        <message>
             <source>Status</source>
             <translation>Status</translation>
         </message>
@@ -990,10 +978,6 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         <message>
             <source>Conversion progress</source>
             <translation>Fortschritt der Umwandlung</translation>
-        </message>
-        <message>
-            <source>Opens the support page about protected songs</source>
-            <translation>Öffnet die Hilfeseite zu geschützten Titeln</translation>
         </message>
         <message>
             <source>Transfer progress</source>
@@ -1128,6 +1112,17 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         <message>
             <source>cannot tell whether another bridge runs (%1); starting anyway</source>
             <translation>es lässt sich nicht feststellen, ob schon eine Brücke läuft (%1); der Start geht trotzdem weiter</translation>
+        </message>
+    </context>
+    <context>
+        <name>WhyLink</name>
+        <message>
+            <source>Why?</source>
+            <translation>Warum?</translation>
+        </message>
+        <message>
+            <source>Opens the support page about protected songs</source>
+            <translation>Öffnet die Hilfeseite zu geschützten Titeln</translation>
         </message>
     </context>
 </TS>

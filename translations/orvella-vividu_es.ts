@@ -712,14 +712,6 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <translation>Biblioteca: %1</translation>
         </message>
         <message>
-            <source>Why?</source>
-            <translation>¿Por qué?</translation>
-        </message>
-        <message>
-            <source>Opens the support page about protected songs</source>
-            <translation>Abre la página de ayuda sobre canciones protegidas</translation>
-        </message>
-        <message>
             <source>Reads your music library again</source>
             <translation>Vuelve a leer tu biblioteca de música</translation>
         </message>
@@ -960,10 +952,6 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <translation>Abrir al iniciar sesión</translation>
         </message>
         <message>
-            <source>Why?</source>
-            <translation>¿Por qué?</translation>
-        </message>
-        <message>
             <source>Status</source>
             <translation>Estado</translation>
         </message>
@@ -990,10 +978,6 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         <message>
             <source>Conversion progress</source>
             <translation>Progreso de la conversión</translation>
-        </message>
-        <message>
-            <source>Opens the support page about protected songs</source>
-            <translation>Abre la página de ayuda sobre canciones protegidas</translation>
         </message>
         <message>
             <source>Transfer progress</source>
@@ -1128,6 +1112,17 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         <message>
             <source>cannot tell whether another bridge runs (%1); starting anyway</source>
             <translation>no se puede saber si ya funciona otro puente (%1); se inicia de todos modos</translation>
+        </message>
+    </context>
+    <context>
+        <name>WhyLink</name>
+        <message>
+            <source>Why?</source>
+            <translation>¿Por qué?</translation>
+        </message>
+        <message>
+            <source>Opens the support page about protected songs</source>
+            <translation>Abre la página de ayuda sobre canciones protegidas</translation>
         </message>
     </context>
 </TS>

@@ -712,14 +712,6 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <translation>Bibliothèque : %1</translation>
         </message>
         <message>
-            <source>Why?</source>
-            <translation>Pourquoi ?</translation>
-        </message>
-        <message>
-            <source>Opens the support page about protected songs</source>
-            <translation>Ouvre la page d’aide sur les morceaux protégés</translation>
-        </message>
-        <message>
             <source>Reads your music library again</source>
             <translation>Relit votre bibliothèque musicale</translation>
         </message>
@@ -960,10 +952,6 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <translation>Lancer à l’ouverture de session</translation>
         </message>
         <message>
-            <source>Why?</source>
-            <translation>Pourquoi ?</translation>
-        </message>
-        <message>
             <source>Status</source>
             <translation>État</translation>
         </message>
@@ -990,10 +978,6 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         <message>
             <source>Conversion progress</source>
             <translation>Progression de la conversion</translation>
-        </message>
-        <message>
-            <source>Opens the support page about protected songs</source>
-            <translation>Ouvre la page d’aide sur les morceaux protégés</translation>
         </message>
         <message>
             <source>Transfer progress</source>
@@ -1128,6 +1112,17 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         <message>
             <source>cannot tell whether another bridge runs (%1); starting anyway</source>
             <translation>impossible de savoir si un autre pont fonctionne déjà (%1) ; démarrage malgré tout</translation>
+        </message>
+    </context>
+    <context>
+        <name>WhyLink</name>
+        <message>
+            <source>Why?</source>
+            <translation>Pourquoi ?</translation>
+        </message>
+        <message>
+            <source>Opens the support page about protected songs</source>
+            <translation>Ouvre la page d’aide sur les morceaux protégés</translation>
         </message>
     </context>
 </TS>

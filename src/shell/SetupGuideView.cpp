@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "shell/ElidedLabel.h"
 #include "shell/Palette.h"
+#include "shell/WhyLink.h"
 
 #include <QHBoxLayout>
 #include <QClipboard>
@@ -100,15 +101,13 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     auto* notice = new QVBoxLayout;
     notice->setSpacing(2);
     noticeText_ = text(this, StyledText{{}, 11});
-    whyLink_ = new QLabel(this);
-    whyLink_->setAccessibleName(SetupGuideView::tr("Why?"));
-    whyLink_->setAccessibleDescription(SetupGuideView::tr("Opens the support page about protected songs"));
-    whyLink_->setTextFormat(Qt::RichText);
-    connect(whyLink_, &QLabel::linkActivated, this, [this](const QString& link) {
-        if (commands_.openLink) {
-            commands_.openLink(QUrl(link));
-        }
-    });
+    whyLink_ = new WhyLink(
+        [this](const QUrl& page) {
+            if (commands_.openLink) {
+                commands_.openLink(page);
+            }
+        },
+        this);
     notice->addWidget(noticeText_);
     notice->addWidget(whyLink_);
     library->addLayout(notice);
@@ -228,9 +227,7 @@ void SetupGuideView::refresh() {
     whyLink_->setVisible(model_.protectionNotice.has_value());
     if (model_.protectionNotice) {
         Palette::apply(noticeText_, StyledText{*model_.protectionNotice, 11});
-        whyLink_->setFont(Palette::font(StyledText{{}, 11, Tone::accent}));
-        whyLink_->setText(
-            QStringLiteral("<a href=\"%1\">%2</a>").arg(model_.whyLink.toHtmlEscaped(), SetupGuideView::tr("Why?")));
+        whyLink_->setPage(model_.whyLink, 11);
     }
     fitToContent();
 }

@@ -8,6 +8,7 @@
 class AppState;
 class ElidedLabel;
 class QLabel;
+class WhyLink;
 class QPushButton;
 class QVBoxLayout;
 
@@ -55,6 +56,6 @@ private:
     QPushButton* chooseLibraryButton_ = nullptr;
     QPushButton* useLibraryButton_ = nullptr;
     QLabel* noticeText_ = nullptr;
-    QLabel* whyLink_ = nullptr;
+    WhyLink* whyLink_ = nullptr;
     QPushButton* done_ = nullptr;
 };

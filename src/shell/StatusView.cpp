@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "shell/ElidedLabel.h"
 #include "shell/Palette.h"
+#include "shell/WhyLink.h"
 #include "shell/QrImage.h"
 #include "present/StatusInputs.h"
 
@@ -224,15 +225,15 @@ void StatusView::buildLibrary(QVBoxLayout* layout) {
     auto* notice = new QVBoxLayout;
     notice->setSpacing(2);
     noticeText_ = label(this);
-    whyLink_ = label(this);
-    whyLink_->setAccessibleName(StatusView::tr("Why?"));
-    whyLink_->setAccessibleDescription(StatusView::tr("Opens the support page about protected songs"));
-    whyLink_->setTextFormat(Qt::RichText);
-    connect(whyLink_, &QLabel::linkActivated, this, [this](const QString& link) {
-        if (commands_.openLink) {
-            commands_.openLink(QUrl(link));
-        }
-    });
+    whyLink_ = new WhyLink(
+        [this](const QUrl& page) {
+            if (commands_.openLink) {
+                commands_.openLink(page);
+            }
+        },
+        this);
+    whyLink_->setWordWrap(true);
+    whyLink_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     notice->addWidget(noticeText_);
     notice->addWidget(whyLink_);
     layout->addLayout(notice);
@@ -469,8 +470,7 @@ void StatusView::draw() {
     whyLink_->setVisible(m.library.protectionNotice.has_value());
     if (m.library.protectionNotice) {
         Palette::apply(noticeText_, *m.library.protectionNotice);
-        whyLink_->setFont(Palette::font(StyledText{{}, 11, Tone::accent}));
-        whyLink_->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(m.library.whyLink.toHtmlEscaped(), StatusView::tr("Why?")));
+        whyLink_->setPage(m.library.whyLink, 11);
     }
 
     using Kind = StatusModel::Activity::Kind;

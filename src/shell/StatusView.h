@@ -13,6 +13,7 @@
 class AppState;
 class QCheckBox;
 class QLabel;
+class WhyLink;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -112,7 +113,7 @@ private:
     QLabel* conversionLine_ = nullptr;
     QProgressBar* conversionProgress_ = nullptr;
     QLabel* noticeText_ = nullptr;
-    QLabel* whyLink_ = nullptr;
+    WhyLink* whyLink_ = nullptr;
     QWidget* transferCard_ = nullptr;
     QLabel* cardTitle_ = nullptr;
     QLabel* transferLine_ = nullptr;
