@@ -254,15 +254,15 @@ int compare(const QString& path) {
     full.fullParser = true;
     const auto scanned = LibraryXmlReader::read(path, fast);
     const auto parsed = LibraryXmlReader::read(path, full);
-    const auto* a = std::get_if<MusicLibrary>(&scanned);
-    const auto* b = std::get_if<MusicLibrary>(&parsed);
+    const auto* a = std::get_if<SourceLibrary>(&scanned);
+    const auto* b = std::get_if<SourceLibrary>(&parsed);
     if (!a || !b) {
         std::printf("unreadable\n");
         return 1;
     }
-    const bool same = a->allMediaItems == b->allMediaItems && a->allPlaylists == b->allPlaylists;
-    std::printf("%s songs=%zu playlists=%zu scanner=%s\n", same ? "equal" : "DIFFERENT", a->allMediaItems.size(),
-                a->allPlaylists.size(), a->notes.empty() ? "yes" : ("no (" + a->notes.front() + ")").c_str());
+    const bool same = a->songs == b->songs && a->playlists == b->playlists;
+    std::printf("%s songs=%zu playlists=%zu scanner=%s\n", same ? "equal" : "DIFFERENT", a->songs.size(),
+                a->playlists.size(), a->notes.empty() ? "yes" : ("no (" + a->notes.front() + ")").c_str());
     return same ? 0 : 1;
 }
 
@@ -273,12 +273,12 @@ int read(const QString& path) {
     for (int round = 0; round < 5; ++round) {
         LibraryXmlReader::Options options;
         songs = 0;
-        options.onItems = [&](std::vector<MediaItem>&& batch) { songs += batch.size(); };
+        options.onItems = [&](std::vector<SourceSong>&& batch) { songs += batch.size(); };
         QElapsedTimer timer;
         timer.start();
         const auto result = LibraryXmlReader::read(path, options);
         const double seconds = timer.nsecsElapsed() / 1e9;
-        if (!std::holds_alternative<MusicLibrary>(result)) {
+        if (!std::holds_alternative<SourceLibrary>(result)) {
             std::fprintf(stderr, "%s\n", qPrintable(std::get<LibraryLoadError>(result).description));
             return 1;
         }

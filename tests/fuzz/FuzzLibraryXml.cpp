@@ -18,15 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LibraryXmlReader::Options full;
     full.fullParser = true;
     const auto parsed = LibraryXmlReader::read(path, full);
-    const auto* scanned = std::get_if<MusicLibrary>(&read);
-    const auto* byLibxml2 = std::get_if<MusicLibrary>(&parsed);
+    const auto* scanned = std::get_if<SourceLibrary>(&read);
+    const auto* byLibxml2 = std::get_if<SourceLibrary>(&parsed);
     if ((scanned == nullptr) != (byLibxml2 == nullptr) ||
-        (scanned && (scanned->allMediaItems != byLibxml2->allMediaItems ||
-                     scanned->allPlaylists != byLibxml2->allPlaylists)) ||
+        (scanned && (scanned->songs != byLibxml2->songs ||
+                     scanned->playlists != byLibxml2->playlists)) ||
         (!scanned && std::get<LibraryLoadError>(read).description != std::get<LibraryLoadError>(parsed).description)) {
         std::abort(); // the two readers disagree
     }
-    if (auto* library = std::get_if<MusicLibrary>(&read)) {
+    if (auto* library = std::get_if<SourceLibrary>(&read)) {
         SnapshotBuilder::build(*library, [](const std::string&) { return true; });
     }
     return 0;

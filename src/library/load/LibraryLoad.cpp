@@ -26,7 +26,7 @@ namespace {
 // reader faster than the builder does not hold the whole library in the queue.
 class BatchQueue {
 public:
-    void push(std::vector<MediaItem>&& batch) {
+    void push(std::vector<SourceSong>&& batch) {
         std::unique_lock guard(lock_);
         room_.wait(guard, [&] { return batches_.size() < limit; });
         batches_.push_back(std::move(batch));
@@ -37,7 +37,7 @@ public:
         closed_ = true;
         ready_.notify_one();
     }
-    bool pop(std::vector<MediaItem>* batch) {
+    bool pop(std::vector<SourceSong>* batch) {
         std::unique_lock guard(lock_);
         ready_.wait(guard, [&] { return closed_ || !batches_.empty(); });
         if (batches_.empty()) {
@@ -54,7 +54,7 @@ private:
     std::mutex lock_;
     std::condition_variable ready_;
     std::condition_variable room_;
-    std::deque<std::vector<MediaItem>> batches_;
+    std::deque<std::vector<SourceSong>> batches_;
     bool closed_ = false;
 };
 
@@ -64,7 +64,7 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
     SnapshotBuilder builder(TrackRules::fileExists, load.converted);
     BatchQueue queue;
     std::thread building([&] {
-        std::vector<MediaItem> batch;
+        std::vector<SourceSong> batch;
         while (queue.pop(&batch)) {
             if (batch.empty()) {
                 builder.songsRead(); // while the playlists are read
@@ -73,14 +73,14 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
             }
         }
     });
-    options.onItems = [&](std::vector<MediaItem>&& batch) {
+    options.onItems = [&](std::vector<SourceSong>&& batch) {
         if (load.progress) {
             load.progress->fetch_add(static_cast<int64_t>(batch.size()), std::memory_order_release);
         }
         queue.push(std::move(batch));
     };
     options.onItemsEnd = [&] { queue.push({}); };
-    std::variant<MusicLibrary, LibraryLoadError> library = LibraryXmlReader::read(path, options);
+    std::variant<SourceLibrary, LibraryLoadError> library = LibraryXmlReader::read(path, options);
     queue.close();
     building.join();
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
@@ -91,13 +91,13 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
         return *failure;
     }
     builder.setSourceName(LibraryKind::homeRelative(path).toStdString());
-    return builder.finish(std::get<MusicLibrary>(library).allPlaylists);
+    return builder.finish(std::get<SourceLibrary>(library).playlists);
 }
 
 // Looks at each song's file once, sets its size and says whether it is there. Folder by folder:
 // a look relative to an open folder walks one name, where a look by the whole path walks every
 // folder above it again, and a player's songs lie ten or so to a folder.
-std::vector<char> lookAtFiles(std::vector<MediaItem>& items) {
+std::vector<char> lookAtFiles(std::vector<SourceSong>& items) {
     std::vector<char> found(items.size(), 0);
     std::unordered_map<std::string_view, std::vector<size_t>> byFolder;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -142,7 +142,7 @@ std::vector<char> lookAtFiles(std::vector<MediaItem>& items) {
 // each song's file, for players keep songs anywhere and remember songs long gone.
 LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind, const LibraryLoad::Options& load,
                                     const LoadRequest& request) {
-    std::variant<MusicLibrary, LibraryLoadError> read;
+    std::variant<SourceLibrary, LibraryLoadError> read;
     if (kind == LibraryKind::rhythmbox) {
         RhythmboxReader::Options options;
         options.superseded = request.superseded;
@@ -153,28 +153,28 @@ LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind,
     if (auto* failure = std::get_if<LibraryLoadError>(&read)) {
         return *failure;
     }
-    MusicLibrary& library = std::get<MusicLibrary>(read);
+    SourceLibrary& library = std::get<SourceLibrary>(read);
     // A player records a file's size when it scans it; a file retagged since has another. The
     // watch is told the size it will receive: the file's own, now. What this look finds is not
     // looked up again when the snapshot is built.
-    const std::vector<char> found = lookAtFiles(library.allMediaItems);
+    const std::vector<char> found = lookAtFiles(library.songs);
     auto present = std::make_shared<std::unordered_set<std::string>>();
-    present->reserve(library.allMediaItems.size());
+    present->reserve(library.songs.size());
     for (size_t i = 0; i < found.size(); ++i) {
         if (found[i]) {
-            present->insert(*library.allMediaItems[i].location);
+            present->insert(*library.songs[i].location);
         }
     }
     if (load.progress) {
-        load.progress->fetch_add(static_cast<int64_t>(library.allMediaItems.size()), std::memory_order_release);
+        load.progress->fetch_add(static_cast<int64_t>(library.songs.size()), std::memory_order_release);
     }
     SnapshotBuilder builder(
         [present](const std::string& file) { return present->count(file) != 0 || TrackRules::fileExists(file); },
         load.converted);
-    builder.addItems(std::move(library.allMediaItems));
+    builder.addItems(std::move(library.songs));
     builder.setNotes(std::move(library.notes));
     builder.setSourceName(LibraryKind::playerName(kind).toStdString());
-    return builder.finish(library.allPlaylists);
+    return builder.finish(library.playlists);
 }
 
 } // namespace
@@ -197,19 +197,19 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options, const
         reading.superseded = request.superseded;
         return loadLibraryFile(path, reading, options);
     }
-    std::variant<MusicLibrary, LibraryLoadError> library = MusicFolderReader::read(path, options.scanCache.get(), options.progress.get(), request,
+    std::variant<SourceLibrary, LibraryLoadError> library = MusicFolderReader::read(path, options.scanCache.get(), options.progress.get(), request,
                                                                                   source.albumPlaylists());
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
     }
     // Every song of a folder was found there a moment ago: no second look.
     SnapshotBuilder builder(nullptr, options.converted);
-    MusicLibrary& read = std::get<MusicLibrary>(library);
-    builder.addItems(std::move(read.allMediaItems));
+    SourceLibrary& read = std::get<SourceLibrary>(library);
+    builder.addItems(std::move(read.songs));
     builder.setLinksLeftOut(read.linksLeftOut);
     builder.setNotes(std::move(read.notes));
     builder.setSourceName(LibraryKind::homeRelative(path).toStdString());
-    return builder.finish(read.allPlaylists);
+    return builder.finish(read.playlists);
 }
 
 } // namespace LibraryLoad

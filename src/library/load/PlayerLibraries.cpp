@@ -63,15 +63,15 @@ std::vector<PlayerLibraries::Found> PlayerLibraries::survey() {
                 continue;
             }
         }
-        std::variant<MusicLibrary, LibraryLoadError> read =
+        std::variant<SourceLibrary, LibraryLoadError> read =
             candidate.kind == LibraryKind::rhythmbox ? RhythmboxReader::read(candidate.path, {})
                                                      : PlayerDatabaseReader::read(candidate.path);
-        const auto* library = std::get_if<MusicLibrary>(&read);
+        const auto* library = std::get_if<SourceLibrary>(&read);
         if (library) {
-            for (const MediaPlaylist& playlist : library->allPlaylists) {
+            for (const SourcePlaylist& playlist : library->playlists) {
                 candidate.playlists += playlist.items.empty() ? 0 : 1;
             }
-            candidate.songs = static_cast<int64_t>(library->allMediaItems.size());
+            candidate.songs = static_cast<int64_t>(library->songs.size());
         }
         const bool usable = library && candidate.playlists > 0;
         {

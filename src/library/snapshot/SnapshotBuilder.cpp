@@ -17,8 +17,8 @@ namespace {
 enum class Verdict : uint8_t { ignored, protectedSong, excluded, candidate, convertible };
 
 // The tests that need no file system, in their fixed order.
-Verdict classify(const MediaItem& item, std::string* suffix, bool converting) {
-    if (item.mediaKind != MediaItem::kindSong) {
+Verdict classify(const SourceSong& item, std::string* suffix, bool converting) {
+    if (item.mediaKind != SourceSong::kindSong) {
         return Verdict::ignored;
     }
     if (item.drmProtected) {
@@ -72,7 +72,7 @@ class SharedFolder {
 public:
     // The songs' files: the locations of `items` at `candidates[start]` up to `candidates[stop]`,
     // absolute paths; none shared but the root: no folder is opened.
-    SharedFolder(const std::vector<MediaItem>& items, const std::vector<size_t>& candidates, size_t start, size_t stop) {
+    SharedFolder(const std::vector<SourceSong>& items, const std::vector<size_t>& candidates, size_t start, size_t stop) {
         std::string_view shared;
         for (size_t i = start; i < stop; ++i) {
             const std::string& path = *items[candidates[i]].location;
@@ -123,7 +123,7 @@ bool checksTheFileSystem(const ExistsCheck& exists) {
 
 // Looks up every candidate's file, spread over the pool: with a large library, looking up every
 // file is a good part of the load.
-std::vector<FoundFile> checkFiles(const std::vector<MediaItem>& items, const std::vector<size_t>& candidates,
+std::vector<FoundFile> checkFiles(const std::vector<SourceSong>& items, const std::vector<size_t>& candidates,
                                   const std::vector<Verdict>& verdicts, const ExistsCheck& exists,
                                   PathResolver& resolver, const ConvertedCache& cache) {
     std::vector<FoundFile> found(candidates.size());
@@ -157,7 +157,7 @@ std::string fileStem(const std::string& path) {
 
 // The track of an item whose file was found (`converted`: offered through its ready copy), kept
 // in `store` with its texts.
-const VividuTrack* makeTrack(const MediaItem& item, const FoundFile& file, bool converted, const std::string& id,
+const VividuTrack* makeTrack(const SourceSong& item, const FoundFile& file, bool converted, const std::string& id,
                              const std::string& suffix, TrackStore& store) {
     VividuTrack track;
     track.id = id.c_str();
@@ -194,14 +194,14 @@ const VividuTrack* makeTrack(const MediaItem& item, const FoundFile& file, bool 
 SnapshotBuilder::SnapshotBuilder(ExistsCheck exists, ConvertedCache converted)
     : exists_(std::move(exists)), converted_(std::move(converted)), store_(TrackStore::create()) {}
 
-SnapshotRef SnapshotBuilder::build(const MusicLibrary& library, const ExistsCheck& exists,
+SnapshotRef SnapshotBuilder::build(const SourceLibrary& library, const ExistsCheck& exists,
                                    const ConvertedCache& converted) {
     SnapshotBuilder builder(exists, converted);
-    builder.addItems(library.allMediaItems);
-    return builder.finish(library.allPlaylists);
+    builder.addItems(library.songs);
+    return builder.finish(library.playlists);
 }
 
-void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
+void SnapshotBuilder::addItems(std::vector<SourceSong> items) {
     const size_t count = items.size();
     if (count > 0) {
         table_.reset(); // made again in finish, with these songs
@@ -220,7 +220,7 @@ void SnapshotBuilder::addItems(std::vector<MediaItem> items) {
     using Cached = ConvertedCache::Lookup::State;
     size_t nextCandidate = 0;
     for (size_t i = 0; i < count; ++i) {
-        MediaItem& item = items[i];
+        SourceSong& item = items[i];
         switch (verdicts[i]) {
         case Verdict::ignored: continue;
         case Verdict::protectedSong:
@@ -304,11 +304,11 @@ void SnapshotBuilder::planConversions(std::vector<std::vector<const std::string*
     waiting_.clear();
 }
 
-SnapshotRef SnapshotBuilder::finish(const std::vector<MediaPlaylist>& playlists) {
+SnapshotRef SnapshotBuilder::finish(const std::vector<SourcePlaylist>& playlists) {
     // Each playlist's songs waiting for conversion, in its order, each once.
     std::vector<std::vector<const std::string*>> waitingByPlaylist;
-    for (const MediaPlaylist& playlist : playlists) {
-        if (!playlist.visible || playlist.kind == MediaPlaylist::kindFolder ||
+    for (const SourcePlaylist& playlist : playlists) {
+        if (!playlist.visible || playlist.kind == SourcePlaylist::kindFolder ||
             playlist.distinguishedKind != 0 || playlist.primary) {
             continue;
         }

@@ -2,7 +2,7 @@
 
 #include "library/converted/ConvertedCache.h"
 #include "library/snapshot/LibraryLoadResult.h"
-#include "library/snapshot/MusicLibrary.h"
+#include "library/snapshot/SourceLibrary.h"
 #include "library/snapshot/PathResolver.h"
 #include "library/snapshot/TrackRules.h"
 #include "library/snapshot/TrackStore.h"
@@ -28,15 +28,15 @@ public:
                              ConvertedCache converted = ConvertedCache());
 
     // The whole library at once.
-    static SnapshotRef build(const MusicLibrary& library, const TrackRules::ExistsCheck& exists = TrackRules::fileExists,
+    static SnapshotRef build(const SourceLibrary& library, const TrackRules::ExistsCheck& exists = TrackRules::fileExists,
                              const ConvertedCache& converted = ConvertedCache());
 
     // Takes the items' texts over: pass a vector that is no longer needed (std::move), or a copy.
-    void addItems(std::vector<MediaItem> items);
+    void addItems(std::vector<SourceSong> items);
     // Said when the library's songs are all in and its playlists are still being read: the table
     // of tracks by id is made now rather than in `finish` (songs added after this are still taken).
     void songsRead();
-    SnapshotRef finish(const std::vector<MediaPlaylist>& playlists);
+    SnapshotRef finish(const std::vector<SourcePlaylist>& playlists);
     // Carried into the snapshot for the log.
     void setLinksLeftOut(std::vector<std::pair<std::string, std::string>> links) {
         snapshot_->linksLeftOut = std::move(links);

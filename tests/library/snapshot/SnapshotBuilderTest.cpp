@@ -9,40 +9,40 @@ namespace {
 class Library {
 public:
     QTemporaryDir dir;
-    MusicLibrary library;
+    SourceLibrary library;
 
     // A song whose file exists (unless `create` is false).
-    MediaItem& song(uint64_t id, const std::string& fileName, bool create = true) {
+    SourceSong& song(uint64_t id, const std::string& fileName, bool create = true) {
         const std::string path = dir.filePath(QString::fromStdString(fileName)).toStdString();
         if (create) {
             QFile file(QString::fromStdString(path));
             file.open(QIODevice::WriteOnly);
             file.write("audio");
         }
-        MediaItem item;
+        SourceSong item;
         item.persistentID = id;
         item.location = path;
         item.title = "Song " + std::to_string(id);
         item.totalTimeMs = 1999;
         item.fileSize = 5;
-        library.allMediaItems.push_back(item);
-        return library.allMediaItems.back();
+        library.songs.push_back(item);
+        return library.songs.back();
     }
-    MediaPlaylist& playlist(uint64_t id, const std::string& name, std::vector<uint64_t> items) {
-        MediaPlaylist playlist;
+    SourcePlaylist& playlist(uint64_t id, const std::string& name, std::vector<uint64_t> items) {
+        SourcePlaylist playlist;
         playlist.persistentID = id;
         playlist.name = name;
         playlist.items = std::move(items);
-        library.allPlaylists.push_back(playlist);
-        return library.allPlaylists.back();
+        library.playlists.push_back(playlist);
+        return library.playlists.back();
     }
     SnapshotRef load() const { return SnapshotBuilder::build(library); }
 };
 
 TEST(SnapshotBuilder, NoSongsGivesAnEmptySnapshot) {
     Library fixture;
-    MediaItem& movie = fixture.song(1, "film.m4v");
-    movie.mediaKind = MediaItem::kindOther;
+    SourceSong& movie = fixture.song(1, "film.m4v");
+    movie.mediaKind = SourceSong::kindOther;
     fixture.playlist(9, "Films", {1});
     const SnapshotRef snapshot = fixture.load();
     EXPECT_TRUE(snapshot->playlists.empty());
@@ -61,10 +61,10 @@ TEST(SnapshotBuilder, WhichSongsAreServedAndHowTheRestIsCounted) {
     fixture.song(0x16, "noext");                              // no extension
     fixture.song(0x17, "nowhere.mp3").location.reset();       // no location
     fixture.song(0x18, "Track 01.mp3").title = "";            // title from the file name
-    fixture.song(0x19, "book.m4b").mediaKind = MediaItem::kindOther; // counted nowhere
+    fixture.song(0x19, "book.m4b").mediaKind = SourceSong::kindOther; // counted nowhere
     fixture.song(0x1a, "short.wav").totalTimeMs = 999;
     fixture.song(0x1b, "huge.aiff").fileSize = (1ULL << 63) + 5;
-    MediaItem& tagged = fixture.song(0x1c, "tagged.m4a");
+    SourceSong& tagged = fixture.song(0x1c, "tagged.m4a");
     tagged.artistName = "Artist";
     tagged.albumTitle = "Album";
     const SnapshotRef snapshot = fixture.load();
@@ -91,7 +91,7 @@ TEST(SnapshotBuilder, PlaylistRules) {
     fixture.playlist(0xA0, "Library", {1, 2}).primary = true;
     fixture.playlist(0xA1, "Music", {1, 2}).distinguishedKind = 4;
     fixture.playlist(0xA2, "Hidden", {1}).visible = false;
-    fixture.playlist(0xA3, "Folder", {1, 2}).kind = MediaPlaylist::kindFolder;
+    fixture.playlist(0xA3, "Folder", {1, 2}).kind = SourcePlaylist::kindFolder;
     fixture.playlist(0xA4, "Only missing", {3, 99});
     fixture.playlist(0xA5, "Repeat", {2, 3, 2});
     fixture.playlist(0xA6, "Both", {1, 2});
@@ -115,10 +115,10 @@ TEST(SnapshotBuilder, LaterItemWithTheSameIdentifierWins) {
     // Songs that come after the builder was told the songs had ended still count.
     fixture.song(8, "third.mp3");
     SnapshotBuilder builder;
-    builder.addItems({fixture.library.allMediaItems[0]});
+    builder.addItems({fixture.library.songs[0]});
     builder.songsRead();
-    builder.addItems({fixture.library.allMediaItems[1], fixture.library.allMediaItems[2]});
-    const SnapshotRef later = builder.finish(fixture.library.allPlaylists);
+    builder.addItems({fixture.library.songs[1], fixture.library.songs[2]});
+    const SnapshotRef later = builder.finish(fixture.library.playlists);
     EXPECT_EQ(later->servableTrackCount, 2);
     ASSERT_TRUE(later->findTrack("7"));
     EXPECT_EQ(later->findTrack("7")->title, "Second");
@@ -134,12 +134,12 @@ TEST(SnapshotBuilder, TracksKeepTheirTextsAfterTheLibraryAndTheSnapshotAreGone) 
     {
         Library fixture;
         for (uint64_t id = 3000; id > 0; --id) { // more than one of the store's blocks, ids out of order
-            MediaItem& item = fixture.song(id * 7919 % 4099 + 1, "song " + std::to_string(id) + ".mp3");
+            SourceSong& item = fixture.song(id * 7919 % 4099 + 1, "song " + std::to_string(id) + ".mp3");
             item.artistName = "Artist " + std::to_string(id % 3);
             item.title = id == 1500 ? std::string(40000, 'x') : "Title " + std::to_string(id);
         }
         SnapshotRef snapshot = fixture.load();
-        for (const MediaItem& item : fixture.library.allMediaItems) {
+        for (const SourceSong& item : fixture.library.songs) {
             expected.emplace_back(TrackRules::identifier(item.persistentID), item.title);
         }
         fixture.library = {}; // the library's strings are gone (a use of them afterwards: AddressSanitizer)

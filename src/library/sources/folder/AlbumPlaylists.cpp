@@ -13,7 +13,7 @@ struct Album {
     std::string title;                 // the album tag, or the folder's name
     std::optional<std::string> artist; // the album artist, or the artist all its songs share
     bool sharedArtist = true;          // without an album artist: whether every song has the same
-    std::vector<const MediaItem*> songs;
+    std::vector<const SourceSong*> songs;
 };
 
 std::string folderOf(const std::string& location) {
@@ -28,9 +28,9 @@ std::string nameOfFolder(const std::string& folder) {
 
 } // namespace
 
-std::vector<MediaPlaylist> AlbumPlaylists::make(const std::vector<MediaItem>& items) {
+std::vector<SourcePlaylist> AlbumPlaylists::make(const std::vector<SourceSong>& items) {
     std::map<std::string, Album> albums; // by key
-    for (const MediaItem& item : items) {
+    for (const SourceSong& item : items) {
         if (!item.location) {
             continue;
         }
@@ -59,25 +59,25 @@ std::vector<MediaPlaylist> AlbumPlaylists::make(const std::vector<MediaItem>& it
         album->songs.push_back(&item);
     }
 
-    std::vector<MediaPlaylist> playlists;
+    std::vector<SourcePlaylist> playlists;
     playlists.reserve(albums.size());
     for (auto& [key, album] : albums) {
-        std::stable_sort(album.songs.begin(), album.songs.end(), [](const MediaItem* a, const MediaItem* b) {
+        std::stable_sort(album.songs.begin(), album.songs.end(), [](const SourceSong* a, const SourceSong* b) {
             return std::tie(a->discNumber, a->trackNumber, *a->location) <
                    std::tie(b->discNumber, b->trackNumber, *b->location);
         });
-        MediaPlaylist playlist;
+        SourcePlaylist playlist;
         playlist.persistentID = TrackRules::persistentID(QStringLiteral("album:") + QString::fromStdString(key));
         playlist.name = album.title;
         if (album.artist && album.sharedArtist && !album.artist->empty()) {
             playlist.name += " \u2014 " + *album.artist;
         }
-        for (const MediaItem* song : album.songs) {
+        for (const SourceSong* song : album.songs) {
             playlist.items.push_back(song->persistentID);
         }
         playlists.push_back(std::move(playlist));
     }
-    std::stable_sort(playlists.begin(), playlists.end(), [](const MediaPlaylist& a, const MediaPlaylist& b) {
+    std::stable_sort(playlists.begin(), playlists.end(), [](const SourcePlaylist& a, const SourcePlaylist& b) {
         return QString::fromStdString(a.name).compare(QString::fromStdString(b.name), Qt::CaseInsensitive) < 0;
     });
     return playlists;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/snapshot/MusicLibrary.h"
+#include "library/snapshot/SourceLibrary.h"
 
 #include <vector>
 
@@ -10,6 +10,6 @@
 namespace AlbumPlaylists {
 
 // The playlists, sorted by name; `items` must have their locations.
-std::vector<MediaPlaylist> make(const std::vector<MediaItem>& items);
+std::vector<SourcePlaylist> make(const std::vector<SourceSong>& items);
 
 } // namespace AlbumPlaylists

@@ -74,14 +74,14 @@ QByteArray FolderScanCache::serialize(const QString& folder, const Map& facts) {
     putText(out, folder.toStdString());
     putNumber(out, facts.size());
     for (const auto& [path, fact] : facts) {
-        const MediaItem& item = fact->item;
+        const SourceSong& item = fact->item;
         putText(out, path);
         putNumber(out, static_cast<uint64_t>(fact->size));
         putNumber(out, static_cast<uint64_t>(fact->modifiedNs));
         const auto flag = [](bool on, Flag which) { return on ? static_cast<uint64_t>(which) : uint64_t{0}; };
         putNumber(out, flag(item.drmProtected, drm) | flag(item.needsConversion, needsConversion) |
                            flag(item.artistName.has_value(), hasArtist) | flag(item.albumTitle.has_value(), hasAlbum) |
-                           flag(item.mediaKind == MediaItem::kindSong, song) |
+                           flag(item.mediaKind == SourceSong::kindSong, song) |
                            flag(item.albumArtistName.has_value(), hasAlbumArtist));
         putNumber(out, item.persistentID);
         putNumber(out, static_cast<uint64_t>(item.totalTimeMs));
@@ -116,7 +116,7 @@ std::shared_ptr<const FolderScanCache::Map> FolderScanCache::parse(const QByteAr
         }
         fact.size = static_cast<int64_t>(size);
         fact.modifiedNs = static_cast<int64_t>(modified);
-        fact.item.mediaKind = flags & song ? MediaItem::kindSong : MediaItem::kindOther;
+        fact.item.mediaKind = flags & song ? SourceSong::kindSong : SourceSong::kindOther;
         fact.item.drmProtected = flags & drm;
         fact.item.needsConversion = flags & needsConversion;
         fact.item.totalTimeMs = static_cast<int64_t>(duration);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/snapshot/MusicLibrary.h"
+#include "library/snapshot/SourceLibrary.h"
 
 #include <QString>
 #include <chrono>
@@ -23,7 +23,7 @@ public:
     struct Facts {
         int64_t size = 0;
         int64_t modifiedNs = 0;
-        MediaItem item; // as read, without `location` (the folder and the path make it)
+        SourceSong item; // as read, without `location` (the folder and the path make it)
     };
     // By path, sorted as the bytes compare (the order a folder load lists its files in). Shared:
     // a load keeps the unchanged facts of the one before without copying them.

@@ -128,8 +128,8 @@ bool walk(const std::string& root, const LoadRequest& request, std::vector<Found
 }
 
 // What a file's tags say; `location` is the caller's.
-MediaItem readTags(const std::string& path, const FoundFile& file) {
-    MediaItem item;
+SourceSong readTags(const std::string& path, const FoundFile& file) {
+    SourceSong item;
     item.fileSize = static_cast<uint64_t>(file.size);
     item.drmProtected = TrackRules::lowercaseExtension(file.relative) == "m4p";
     item.persistentID = TrackRules::persistentID(QFile::decodeName(QByteArray::fromStdString(file.relative)));
@@ -185,7 +185,7 @@ std::shared_ptr<const FolderScanCache::Facts> readFacts(const std::string& root,
 
 } // namespace
 
-std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, FolderScanCache* cache,
+std::variant<SourceLibrary, LibraryLoadError> MusicFolderReader::read(const QString& folder, FolderScanCache* cache,
                                                                      std::atomic<int64_t>* progress,
                                                                      const LoadRequest& request,
                                                                      UserSettings::AlbumPlaylists albums) {
@@ -205,7 +205,7 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
 
     std::vector<FoundFile> audio;
     std::vector<FoundFile> playlists;
-    MusicLibrary library;
+    SourceLibrary library;
     if (!walk(rootBytes, request, &audio, &playlists, &library.linksLeftOut)) {
         return LibraryLoadError{QStringLiteral("superseded by a newer load")};
     }
@@ -247,10 +247,10 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
         return LibraryLoadError{QStringLiteral("superseded by a newer load")}; // the cache keeps what it had
     }
     // Copied on all cores too: for a large folder this is a good part of a reload.
-    library.allMediaItems.resize(audio.size());
+    library.songs.resize(audio.size());
     parallelFor((audio.size() + slice - 1) / slice, [&](size_t sliceIndex) {
         for (size_t i = sliceIndex * slice; i < std::min((sliceIndex + 1) * slice, audio.size()); ++i) {
-            MediaItem& item = library.allMediaItems[i];
+            SourceSong& item = library.songs[i];
             item = facts[i]->item;
             item.location = rootBytes + '/' + audio[i].relative;
         }
@@ -272,7 +272,7 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
         if (!content.open(QIODevice::ReadOnly)) {
             continue; // an unreadable playlist is left out, not fatal
         }
-        MediaPlaylist playlist;
+        SourcePlaylist playlist;
         playlist.persistentID = TrackRules::persistentID(QStringLiteral("playlist:") + relativePath);
         const QString playlistFolder = QFileInfo(absolutePath).absolutePath();
         const PlaylistFile read = PlaylistFormats::parse(relativePath, content.read(16 * 1024 * 1024), playlistFolder);
@@ -291,13 +291,13 @@ std::variant<MusicLibrary, LibraryLoadError> MusicFolderReader::read(const QStri
                                         .arg(read.otherSchemes)
                                         .toStdString());
         }
-        library.allPlaylists.push_back(std::move(playlist));
+        library.playlists.push_back(std::move(playlist));
     }
     // A folder of albums with no playlist file would give the watch nothing: its albums instead.
     if (albums == UserSettings::AlbumPlaylists::always ||
         (albums == UserSettings::AlbumPlaylists::automatic && playlists.empty())) {
-        std::vector<MediaPlaylist> byAlbum = AlbumPlaylists::make(library.allMediaItems);
-        std::move(byAlbum.begin(), byAlbum.end(), std::back_inserter(library.allPlaylists));
+        std::vector<SourcePlaylist> byAlbum = AlbumPlaylists::make(library.songs);
+        std::move(byAlbum.begin(), byAlbum.end(), std::back_inserter(library.playlists));
     }
     return library;
 }

@@ -3,7 +3,7 @@
 #include "base/UserSettings.h"
 #include "library/snapshot/LibraryLoadResult.h"
 #include "library/snapshot/LoadRequest.h"
-#include "library/snapshot/MusicLibrary.h"
+#include "library/snapshot/SourceLibrary.h"
 
 #include <QString>
 #include <atomic>
@@ -23,7 +23,7 @@ public:
     // followed, each real folder once, but never to a folder that holds `folder` (those are named
     // in `linksLeftOut`). Files the `request` names as unfinished are left out; a superseded read
     // stops at the next folder or file and publishes nothing.
-    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& folder, FolderScanCache* cache = nullptr,
+    static std::variant<SourceLibrary, LibraryLoadError> read(const QString& folder, FolderScanCache* cache = nullptr,
                                                              std::atomic<int64_t>* progress = nullptr,
                                                              const LoadRequest& request = LoadRequest(),
                                                              UserSettings::AlbumPlaylists albums =

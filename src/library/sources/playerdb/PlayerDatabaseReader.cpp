@@ -115,7 +115,7 @@ std::optional<PlayerDatabaseReader::Player> PlayerDatabaseReader::playerOf(const
     return schema ? std::optional(schema->player) : std::nullopt;
 }
 
-std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QString& path, std::chrono::milliseconds busyWait) {
+std::variant<SourceLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QString& path, std::chrono::milliseconds busyWait) {
     if (!QFile::exists(path)) {
         return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: no such file").arg(path)};
     }
@@ -175,20 +175,20 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
         return LibraryLoadError{path + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))};
     }
 
-    MusicLibrary library;
-    std::unordered_map<int64_t, size_t> playlistAt; // ROWID -> index in allPlaylists
+    SourceLibrary library;
+    std::unordered_map<int64_t, size_t> playlistAt; // ROWID -> index in playlists
     int status;
     while ((status = sqlite3_step(listPlaylists.get())) == SQLITE_ROW) {
         const int64_t row = sqlite3_column_int64(listPlaylists.get(), 0);
-        MediaPlaylist playlist;
+        SourcePlaylist playlist;
         playlist.name = text(listPlaylists.get(), 1).toStdString();
         playlist.persistentID =
             TrackRules::persistentID(QStringLiteral("%1-playlist:%2").arg(player.toLower()).arg(row));
-        playlistAt.emplace(row, library.allPlaylists.size());
-        library.allPlaylists.push_back(std::move(playlist));
+        playlistAt.emplace(row, library.playlists.size());
+        library.playlists.push_back(std::move(playlist));
     }
-    std::unordered_map<std::string, size_t> itemAt; // path -> index in allMediaItems
-    std::unordered_map<int64_t, size_t> collected;  // a collection song's ROWID -> index in allMediaItems
+    std::unordered_map<std::string, size_t> itemAt; // path -> index in songs
+    std::unordered_map<int64_t, size_t> collected;  // a collection song's ROWID -> index in songs
     int64_t streams = 0;
     if (status != SQLITE_DONE) {
         return failure(path, db, status);
@@ -198,7 +198,7 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
     if (const Statement count = prepare(db, "SELECT count(*) FROM playlist_items");
         count && sqlite3_step(count.get()) == SQLITE_ROW) {
         const auto entries = static_cast<size_t>(std::max<int64_t>(0, sqlite3_column_int64(count.get(), 0)));
-        library.allMediaItems.reserve(entries);
+        library.songs.reserve(entries);
         itemAt.reserve(entries);
         collected.reserve(entries);
     }
@@ -212,7 +212,7 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
         const bool collection = sqlite3_column_type(row, 1) != SQLITE_NULL;
         if (collection) {
             if (const auto known = collected.find(sqlite3_column_int64(row, 1)); known != collected.end()) {
-                library.allPlaylists[found->second].items.push_back(library.allMediaItems[known->second].persistentID);
+                library.playlists[found->second].items.push_back(library.songs[known->second].persistentID);
                 continue; // read already
             }
         }
@@ -225,9 +225,9 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
             continue;
         }
         const std::string location = local.toStdString();
-        auto [at, added] = itemAt.emplace(location, library.allMediaItems.size());
+        auto [at, added] = itemAt.emplace(location, library.songs.size());
         if (added) {
-            MediaItem media;
+            SourceSong media;
             media.location = location;
             media.persistentID = TrackRules::persistentID(QStringLiteral("file:") + local);
             media.title = text(row, pick(4)).toStdString();
@@ -248,12 +248,12 @@ std::variant<MusicLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QS
             media.fileSize = static_cast<uint64_t>(std::max<int64_t>(0, sqlite3_column_int64(row, pick(14))));
             media.trackNumber = std::max(0, sqlite3_column_int(row, pick(16)));
             media.discNumber = std::max(0, sqlite3_column_int(row, pick(18)));
-            library.allMediaItems.push_back(std::move(media));
+            library.songs.push_back(std::move(media));
         }
         if (collection) {
             collected.emplace(sqlite3_column_int64(row, 1), at->second);
         }
-        library.allPlaylists[found->second].items.push_back(library.allMediaItems[at->second].persistentID);
+        library.playlists[found->second].items.push_back(library.songs[at->second].persistentID);
     }
     if (status != SQLITE_DONE) {
         return failure(path, db, status);

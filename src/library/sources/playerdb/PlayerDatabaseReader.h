@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/snapshot/LibraryLoadResult.h"
-#include "library/snapshot/MusicLibrary.h"
+#include "library/snapshot/SourceLibrary.h"
 
 #include <QString>
 #include <chrono>
@@ -21,7 +21,7 @@ class PlayerDatabaseReader {
 public:
     enum class Player { strawberry, clementine };
 
-    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& path,
+    static std::variant<SourceLibrary, LibraryLoadError> read(const QString& path,
                                                              std::chrono::milliseconds busyWait = std::chrono::seconds(5));
     // Which player wrote the database at `path`, if either did (by its tables).
     static std::optional<Player> playerOf(const QString& path);

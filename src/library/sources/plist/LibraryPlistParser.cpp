@@ -238,7 +238,7 @@ void LibraryPlistParser::resolvePlaylistItems() {
     if (!std::is_sorted(persistentByTrackID_.begin(), persistentByTrackID_.end(), byTrackID)) {
         std::stable_sort(persistentByTrackID_.begin(), persistentByTrackID_.end(), byTrackID);
     }
-    for (MediaPlaylist& playlist : library.allPlaylists) {
+    for (SourcePlaylist& playlist : library.playlists) {
         for (uint64_t& item : playlist.items) {
             const std::pair<int64_t, uint64_t> wanted{static_cast<int64_t>(item), 0};
             const auto after = std::upper_bound(persistentByTrackID_.begin(), persistentByTrackID_.end(), wanted, byTrackID);
@@ -272,13 +272,13 @@ void LibraryPlistParser::open(bool isDict) {
         next = Context::Playlists;
     } else if (parent == Context::Tracks && isDict) {
         next = Context::Track;
-        item_ = MediaItem{};
+        item_ = SourceSong{};
         trackID_ = 0;
         hasPersistentID_ = false;
         itemFlags_ = 0;
     } else if (parent == Context::Playlists && isDict) {
         next = Context::Playlist;
-        library.allPlaylists.emplace_back();
+        library.playlists.emplace_back();
     } else if (parent == Context::Playlist && !isDict && key_ == Key::PlaylistItems) {
         next = Context::Items;
     } else if (parent == Context::Items && isDict) {
@@ -306,7 +306,7 @@ void LibraryPlistParser::close() {
             item_.persistentID = static_cast<uint64_t>(trackID_);
         }
         if (itemFlags_ & notASong) {
-            item_.mediaKind = MediaItem::kindOther;
+            item_.mediaKind = SourceSong::kindOther;
         }
         persistentByTrackID_.emplace_back(trackID_, item_.persistentID);
         if (item_.location && !remapFrom_.empty() &&
@@ -319,7 +319,7 @@ void LibraryPlistParser::close() {
                 flush();
             }
         } else {
-            library.allMediaItems.push_back(std::move(item_));
+            library.songs.push_back(std::move(item_));
         }
     }
 }
@@ -355,7 +355,7 @@ void LibraryPlistParser::value(std::string& text, bool isBoolean) {
     case Context::Playlist: playlistValue(text, yes); break;
     case Context::Item:
         if (key_ == Key::TrackID) {
-            library.allPlaylists.back().items.push_back(static_cast<uint64_t>(parseInteger(text)));
+            library.playlists.back().items.push_back(static_cast<uint64_t>(parseInteger(text)));
         }
         break;
     default: break;
@@ -394,7 +394,7 @@ void LibraryPlistParser::trackValue(std::string& text, bool yes) {
 }
 
 void LibraryPlistParser::playlistValue(std::string& text, bool yes) {
-    MediaPlaylist& playlist = library.allPlaylists.back();
+    SourcePlaylist& playlist = library.playlists.back();
     switch (key_) {
     case Key::Name: playlist.name = std::move(text); break;
     case Key::PlaylistPersistentID: playlist.persistentID = parseHex(text); break;
@@ -402,7 +402,7 @@ void LibraryPlistParser::playlistValue(std::string& text, bool yes) {
     case Key::Visible: playlist.visible = yes; break;
     case Key::Folder:
         if (yes) {
-            playlist.kind = MediaPlaylist::kindFolder;
+            playlist.kind = SourcePlaylist::kindFolder;
         }
         break;
     case Key::DistinguishedKind:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/snapshot/MusicLibrary.h"
+#include "library/snapshot/SourceLibrary.h"
 
 #include <QString>
 #include <array>
@@ -14,7 +14,7 @@
 // scanner, the same either way) and keeps only the values of the keys it acts on.
 class LibraryPlistParser {
 public:
-    using ItemsHandler = std::function<void(std::vector<MediaItem>&& batch)>;
+    using ItemsHandler = std::function<void(std::vector<SourceSong>&& batch)>;
     using ItemsEndHandler = std::function<void()>;
 
     // `musicFolderOverride`: where the library's music folder is on this machine when the file
@@ -24,7 +24,7 @@ public:
     LibraryPlistParser(const QString& libraryPath, const QString& musicFolderOverride, ItemsHandler onItems,
                        ItemsEndHandler onItemsEnd = {});
 
-    MusicLibrary library;
+    SourceLibrary library;
     std::string musicFolder;
     // Whether the file had a property list's root dictionary at all.
     bool sawRoot = false;
@@ -75,14 +75,14 @@ private:
     size_t knownNameCount_ = 0;
     std::string remapFrom_;
     std::string remapTo_;
-    std::vector<MediaItem> batch_;
+    std::vector<SourceSong> batch_;
     bool handedOver_ = false;
     std::vector<Context> stack_;
     Key key_ = Key::Other;
     std::string text_;
     // Text is wanted only inside keys and wanted values; elsewhere it is not even copied.
     bool collecting_ = false;
-    MediaItem item_;
+    SourceSong item_;
     int64_t trackID_ = 0;
     bool hasPersistentID_ = false;
     int itemFlags_ = 0;

@@ -44,11 +44,11 @@ private:
 };
 
 // What the parser read, once the whole file is read: its items' playlist entries resolved.
-std::variant<MusicLibrary, LibraryLoadError> finished(LibraryPlistParser& parser, const QString& path);
+std::variant<SourceLibrary, LibraryLoadError> finished(LibraryPlistParser& parser, const QString& path);
 
 // Reads the mapped file with the scanner. Nothing: it declined (why goes to `declined`) or was
 // stopped before songs went to the caller; an error that asks to read again when after.
-std::optional<std::variant<MusicLibrary, LibraryLoadError>> scanned(int fd, const QString& path,
+std::optional<std::variant<SourceLibrary, LibraryLoadError>> scanned(int fd, const QString& path,
                                                                    const LibraryXmlReader::Options& options,
                                                                    std::string* declined) {
     struct stat info {};
@@ -92,7 +92,7 @@ LibraryLoadError failure(const QString& path, const QString& problem) {
     return LibraryLoadError{path + QStringLiteral(": ") + problem};
 }
 
-std::variant<MusicLibrary, LibraryLoadError> finished(LibraryPlistParser& parser, const QString& path) {
+std::variant<SourceLibrary, LibraryLoadError> finished(LibraryPlistParser& parser, const QString& path) {
     if (!parser.sawRoot) {
         return failure(path, QCoreApplication::translate("LibraryXmlReader", "not a Music library file"));
     }
@@ -103,7 +103,7 @@ std::variant<MusicLibrary, LibraryLoadError> finished(LibraryPlistParser& parser
 
 } // namespace
 
-std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QString& path,
+std::variant<SourceLibrary, LibraryLoadError> LibraryXmlReader::read(const QString& path,
                                                                     const Options& options) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -193,8 +193,8 @@ std::variant<MusicLibrary, LibraryLoadError> LibraryXmlReader::read(const QStrin
     if (error) {
         return *error;
     }
-    std::variant<MusicLibrary, LibraryLoadError> result = finished(parser, path);
-    if (auto* library = std::get_if<MusicLibrary>(&result); library && !options.fullParser) {
+    std::variant<SourceLibrary, LibraryLoadError> result = finished(parser, path);
+    if (auto* library = std::get_if<SourceLibrary>(&result); library && !options.fullParser) {
         library->notes.push_back("the library file was read with libxml2, slower: it holds " + declined);
     }
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/snapshot/LibraryLoadResult.h"
-#include "library/snapshot/MusicLibrary.h"
+#include "library/snapshot/SourceLibrary.h"
 
 #include <QString>
 #include <atomic>
@@ -20,7 +20,7 @@ public:
         QString musicFolderOverride;
         // When set, media items are handed over in batches as they are read, instead of being
         // kept in the returned library, so that the caller can work on them meanwhile.
-        std::function<void(std::vector<MediaItem>&& batch)> onItems;
+        std::function<void(std::vector<SourceSong>&& batch)> onItems;
         // With `onItems`: said when the file's songs end, after their last batch (the playlists
         // follow). A file that lists songs again after that hands them over all the same.
         std::function<void()> onItemsEnd;
@@ -31,5 +31,5 @@ public:
         bool fullParser = false;
     };
 
-    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& path, const Options& options);
+    static std::variant<SourceLibrary, LibraryLoadError> read(const QString& path, const Options& options);
 };

@@ -268,8 +268,8 @@ std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path,
     return songs;
 }
 
-MediaItem toItem(const Song& song) {
-    MediaItem item;
+SourceSong toItem(const Song& song) {
+    SourceSong item;
     item.location = song.location;
     item.persistentID = songID(song.location);
     item.title = song.title.toStdString();
@@ -374,7 +374,7 @@ std::variant<std::vector<ReadPlaylist>, LibraryLoadError> readPlaylists(const QS
 
 } // namespace
 
-std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString& playlistsFile, const Options& options) {
+std::variant<SourceLibrary, LibraryLoadError> RhythmboxReader::read(const QString& playlistsFile, const Options& options) {
     // The two files are read side by side; the automatic playlists need both.
     const QString database = QFileInfo(playlistsFile).absolutePath() + QStringLiteral("/rhythmdb.xml");
     std::variant<std::vector<Song>, LibraryLoadError> songsRead;
@@ -390,15 +390,15 @@ std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString
     const std::vector<Song>& songs = std::get<std::vector<Song>>(songsRead);
     const int64_t now = options.now > 0 ? options.now : QDateTime::currentSecsSinceEpoch();
 
-    MusicLibrary library;
-    library.allMediaItems.resize(songs.size());
-    parallelFor(songs.size(), [&](size_t i) { library.allMediaItems[i] = toItem(songs[i]); });
+    SourceLibrary library;
+    library.songs.resize(songs.size());
+    parallelFor(songs.size(), [&](size_t i) { library.songs[i] = toItem(songs[i]); });
     // A static playlist names its songs by the URIs rhythmdb.xml writes for them: those are found
     // by their text; any other is made a path and given its identifier, as a song's would be.
     QHash<QStringView, uint64_t> byURI;
     byURI.reserve(static_cast<qsizetype>(songs.size()));
     for (size_t i = 0; i < songs.size(); ++i) {
-        byURI.insert(songs[i].uri, library.allMediaItems[i].persistentID);
+        byURI.insert(songs[i].uri, library.songs[i].persistentID);
     }
     const auto identify = [&](const QString& uri) -> std::optional<uint64_t> {
         if (!uri.startsWith(QLatin1String("file:"))) {
@@ -425,7 +425,7 @@ std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString
     });
     for (size_t n = 0; n < readPlaylists.size(); ++n) {
         ReadPlaylist& read = readPlaylists[n];
-        MediaPlaylist playlist;
+        SourcePlaylist playlist;
         playlist.name = read.name.toStdString();
         playlist.persistentID = TrackRules::persistentID(QStringLiteral("rhythmbox-playlist:") + read.name);
         if (!read.automatic) {
@@ -443,10 +443,10 @@ std::variant<MusicLibrary, LibraryLoadError> RhythmboxReader::read(const QString
             continue;
         } else {
             for (const size_t index : chosen[n]) {
-                playlist.items.push_back(library.allMediaItems[index].persistentID);
+                playlist.items.push_back(library.songs[index].persistentID);
             }
         }
-        library.allPlaylists.push_back(std::move(playlist));
+        library.playlists.push_back(std::move(playlist));
     }
     return library;
 }

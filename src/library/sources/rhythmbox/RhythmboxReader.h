@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/snapshot/LibraryLoadResult.h"
-#include "library/snapshot/MusicLibrary.h"
+#include "library/snapshot/SourceLibrary.h"
 
 #include <QString>
 #include <atomic>
@@ -25,7 +25,7 @@ public:
     };
 
     // `playlistsFile` is playlists.xml; rhythmdb.xml is read from the same folder.
-    static std::variant<MusicLibrary, LibraryLoadError> read(const QString& playlistsFile, const Options& options);
+    static std::variant<SourceLibrary, LibraryLoadError> read(const QString& playlistsFile, const Options& options);
     // Whether `path` looks like Rhythmbox's playlists file (by its name and its root element).
     static bool isPlaylistsFile(const QString& path);
 };

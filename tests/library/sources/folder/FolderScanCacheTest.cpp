@@ -24,9 +24,9 @@ void swapContentKeepingSizeAndTime(const QString& path) {
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
-std::map<std::string, std::string> titles(const MusicLibrary& library) {
+std::map<std::string, std::string> titles(const SourceLibrary& library) {
     std::map<std::string, std::string> byFile;
-    for (const MediaItem& item : library.allMediaItems) {
+    for (const SourceSong& item : library.songs) {
         byFile[item.location->substr(item.location->rfind('/') + 1)] = item.title;
     }
     return byFile;
@@ -40,7 +40,7 @@ TEST(FolderScanCache, OnlyNewAndChangedFilesAreOpenedAgainInMemoryAndAfterAResta
     const QString disk = dir.filePath("cache/music-folder.cache");
     FolderScanCache cache(disk);
     auto first = MusicFolderReader::read(root, &cache);
-    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(first));
+    ASSERT_TRUE(std::holds_alternative<SourceLibrary>(first));
     EXPECT_TRUE(QFile::exists(disk));
 
     swapContentKeepingSizeAndTime(root + "/a.wav");
@@ -49,17 +49,17 @@ TEST(FolderScanCache, OnlyNewAndChangedFilesAreOpenedAgainInMemoryAndAfterAResta
     const std::map<std::string, std::string> expected = {
         {"a.wav", "Song A"}, {"b.wav", "Song B, longer"}, {"c.wav", "Song C"}};
     auto second = MusicFolderReader::read(root, &cache);
-    EXPECT_EQ(titles(std::get<MusicLibrary>(second)), expected);
-    EXPECT_EQ(std::get<MusicLibrary>(second).allMediaItems[0].artistName, std::optional<std::string>("Artist"));
+    EXPECT_EQ(titles(std::get<SourceLibrary>(second)), expected);
+    EXPECT_EQ(std::get<SourceLibrary>(second).songs[0].artistName, std::optional<std::string>("Artist"));
 
     // A new start: the facts come from the disk.
     FolderScanCache restarted(disk);
     auto third = MusicFolderReader::read(root, &restarted);
-    EXPECT_EQ(titles(std::get<MusicLibrary>(third)), expected);
+    EXPECT_EQ(titles(std::get<SourceLibrary>(third)), expected);
 
     // Without the cache every file is opened: the swapped one has no tags left.
     auto fresh = MusicFolderReader::read(root);
-    EXPECT_EQ(titles(std::get<MusicLibrary>(fresh))["a.wav"], "");
+    EXPECT_EQ(titles(std::get<SourceLibrary>(fresh))["a.wav"], "");
 }
 
 TEST(FolderScanCache, CorruptOrForeignFilesAreIgnoredAndReplaced) {
@@ -89,7 +89,7 @@ TEST(FolderScanCache, CorruptOrForeignFilesAreIgnoredAndReplaced) {
         FolderScanCache cache(disk);
         EXPECT_TRUE(cache.previous(root)->empty()) << name;
         auto read = MusicFolderReader::read(root, &cache);
-        ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read)) << name;
+        ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read)) << name;
         QFile rewritten(disk);
         ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
         const auto parsed = FolderScanCache::parse(rewritten.readAll(), root);

@@ -37,8 +37,8 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
     writeText(root + "/Lists/Evening.pls", "[playlist]\nFile1=../Artist/Album/01 Intro.wav\nFile2=nothing.wav\n");
 
     auto read = MusicFolderReader::read(root);
-    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
-    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(read));
+    ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<SourceLibrary>(read));
     EXPECT_EQ(snapshot->servableTrackCount, 3);
     EXPECT_EQ(snapshot->drmCount, 1);
     EXPECT_EQ(snapshot->excludedCount, 2); // the protected file and the FLAC file
@@ -67,7 +67,7 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
     ASSERT_EQ(snapshot->playlists[2].tracks.size(), 2u);
     EXPECT_EQ(snapshot->playlists[2].tracks[0]->title, "Loose");
     EXPECT_EQ(snapshot->playlists[2].tracks[1], intro);
-    EXPECT_EQ(std::get<MusicLibrary>(read).notes,
+    EXPECT_EQ(std::get<SourceLibrary>(read).notes,
               (std::vector<std::string>{"playlist \"Lists/sunday.xspf\": 1 entries that are not files (streams, web "
                                         "addresses) left out"}));
     const VividuPlaylist& favourites = snapshot->playlists[1];
@@ -79,7 +79,7 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
 
     // Identifiers survive a rescan.
     auto again = MusicFolderReader::read(root);
-    const SnapshotRef second = SnapshotBuilder::build(std::get<MusicLibrary>(again));
+    const SnapshotRef second = SnapshotBuilder::build(std::get<SourceLibrary>(again));
     EXPECT_EQ(second->playlists[1].id, favourites.id);
     EXPECT_TRUE(second->findTrack(introID));
 }
@@ -101,10 +101,10 @@ TEST(MusicFolderReader, AlbumsArePlaylistsWhenTheFolderHoldsNoPlaylistFile) {
     writeWav(root + "/Untagged Demos/demo 2.wav", 300);
     writeWav(root + "/Untagged Demos/demo 1.wav", 300);
 
-    const auto titles = [](const MusicLibrary& library, const MediaPlaylist& playlist) {
+    const auto titles = [](const SourceLibrary& library, const SourcePlaylist& playlist) {
         QStringList names;
         for (uint64_t id : playlist.items) {
-            for (const MediaItem& item : library.allMediaItems) {
+            for (const SourceSong& item : library.songs) {
                 if (item.persistentID == id) {
                     names << QString::fromStdString(item.title.empty() ? *item.location : item.title).section('/', -1);
                 }
@@ -114,12 +114,12 @@ TEST(MusicFolderReader, AlbumsArePlaylistsWhenTheFolderHoldsNoPlaylistFile) {
     };
     const auto read = [&](UserSettings::AlbumPlaylists mode) {
         auto result = MusicFolderReader::read(root, nullptr, nullptr, LoadRequest(), mode);
-        EXPECT_TRUE(std::holds_alternative<MusicLibrary>(result));
-        return std::get<MusicLibrary>(result);
+        EXPECT_TRUE(std::holds_alternative<SourceLibrary>(result));
+        return std::get<SourceLibrary>(result);
     };
-    const MusicLibrary albums = read(UserSettings::AlbumPlaylists::automatic);
+    const SourceLibrary albums = read(UserSettings::AlbumPlaylists::automatic);
     std::map<QString, QStringList> byName;
-    for (const MediaPlaylist& playlist : albums.allPlaylists) {
+    for (const SourcePlaylist& playlist : albums.playlists) {
         byName[QString::fromStdString(playlist.name)] = titles(albums, playlist);
     }
     const std::map<QString, QStringList> expected{
@@ -130,18 +130,18 @@ TEST(MusicFolderReader, AlbumsArePlaylistsWhenTheFolderHoldsNoPlaylistFile) {
     };
     EXPECT_EQ(byName, expected);
     // The same identifiers on every read, so the watch keeps what it downloaded.
-    const MusicLibrary again = read(UserSettings::AlbumPlaylists::automatic);
-    ASSERT_EQ(again.allPlaylists.size(), albums.allPlaylists.size());
-    for (size_t i = 0; i < albums.allPlaylists.size(); ++i) {
-        EXPECT_EQ(again.allPlaylists[i].persistentID, albums.allPlaylists[i].persistentID);
+    const SourceLibrary again = read(UserSettings::AlbumPlaylists::automatic);
+    ASSERT_EQ(again.playlists.size(), albums.playlists.size());
+    for (size_t i = 0; i < albums.playlists.size(); ++i) {
+        EXPECT_EQ(again.playlists[i].persistentID, albums.playlists[i].persistentID);
     }
-    EXPECT_TRUE(read(UserSettings::AlbumPlaylists::never).allPlaylists.empty());
+    EXPECT_TRUE(read(UserSettings::AlbumPlaylists::never).playlists.empty());
 
     writeText(root + "/Mix.m3u", "Band/Live/a.wav\nHits/2.wav\n");
-    const MusicLibrary listed = read(UserSettings::AlbumPlaylists::automatic);
-    ASSERT_EQ(listed.allPlaylists.size(), 1u);
-    EXPECT_EQ(listed.allPlaylists[0].name, "Mix");
-    EXPECT_EQ(read(UserSettings::AlbumPlaylists::always).allPlaylists.size(), 5u);
+    const SourceLibrary listed = read(UserSettings::AlbumPlaylists::automatic);
+    ASSERT_EQ(listed.playlists.size(), 1u);
+    EXPECT_EQ(listed.playlists[0].name, "Mix");
+    EXPECT_EQ(read(UserSettings::AlbumPlaylists::always).playlists.size(), 5u);
 }
 
 TEST(MusicFolderReader, LinksAreFollowedOnceButNeverUpToAFolderThatHoldsIt) {
@@ -160,10 +160,10 @@ TEST(MusicFolderReader, LinksAreFollowedOnceButNeverUpToAFolderThatHoldsIt) {
     link(root, root + "/Own/Loop");                             // the folder itself: left out
 
     auto read = MusicFolderReader::read(root);
-    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
-    const MusicLibrary& library = std::get<MusicLibrary>(read);
+    ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read));
+    const SourceLibrary& library = std::get<SourceLibrary>(read);
     std::vector<std::string> songs;
-    for (const MediaItem& item : library.allMediaItems) {
+    for (const SourceSong& item : library.songs) {
         songs.push_back(item.location->substr(static_cast<size_t>(QFile::encodeName(root).size()) + 1));
     }
     EXPECT_EQ(songs, (std::vector<std::string>{"Albums/b.wav", "Own/a.wav"}));
@@ -183,8 +183,8 @@ TEST(MusicFolderReader, FilesStillBeingWrittenAreLeftOutAndASupersededReadStops)
     request.unfinished = std::make_shared<std::unordered_set<std::string>>(
         std::unordered_set<std::string>{QFile::encodeName(QDir(root).absoluteFilePath("copying.wav")).toStdString()});
     auto read = MusicFolderReader::read(root, nullptr, nullptr, request);
-    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
-    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(read));
+    ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<SourceLibrary>(read));
     EXPECT_EQ(snapshot->servableTrackCount, 1);
     ASSERT_EQ(snapshot->playlists.size(), 1u);
     EXPECT_EQ(snapshot->playlists[0].tracks.size(), 1u);

@@ -73,9 +73,9 @@ TEST(PlayerDatabaseReader, PlaylistsOfStrawberryAndClementineInOrder) {
         const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
 
         auto read = PlayerDatabaseReader::read(path);
-        ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
-        const MusicLibrary& library = std::get<MusicLibrary>(read);
-        EXPECT_EQ(library.allMediaItems.size(), 4u); // each file once, however often listed
+        ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
+        const SourceLibrary& library = std::get<SourceLibrary>(read);
+        EXPECT_EQ(library.songs.size(), 4u); // each file once, however often listed
         const QString name = player == "strawberry" ? "Strawberry" : "Clementine";
         EXPECT_EQ(library.notes, (std::vector<std::string>{(name + "'s playlists: 1 streams left out (not files)").toStdString()}));
 
@@ -115,7 +115,7 @@ TEST(PlayerDatabaseReader, APlayerSavingMeanwhile) {
                 << failure->description.toStdString();
             return std::nullopt;
         }
-        return std::get<MusicLibrary>(read).allPlaylists.size();
+        return std::get<SourceLibrary>(read).playlists.size();
     };
 
     Connection player(path);

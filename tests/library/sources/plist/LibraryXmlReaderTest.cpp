@@ -94,13 +94,13 @@ TEST_F(XmlFixture, ReadsTracksAndPlaylistsIntoTheSnapshot) {
     const QString path = write(plist("file://localhost" + QUrl::toPercentEncoding(media() + "/", "/"), tracks, playlists));
 
     auto read = LibraryXmlReader::read(path, {});
-    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
-    const MusicLibrary& library = std::get<MusicLibrary>(read);
-    ASSERT_EQ(library.allMediaItems.size(), 6u);
-    EXPECT_EQ(library.allMediaItems[2].mediaKind, MediaItem::kindOther);
-    EXPECT_EQ(library.allMediaItems[5].mediaKind, MediaItem::kindOther);
-    EXPECT_TRUE(library.allMediaItems[3].drmProtected);
-    EXPECT_FALSE(library.allMediaItems[4].location);
+    ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
+    const SourceLibrary& library = std::get<SourceLibrary>(read);
+    ASSERT_EQ(library.songs.size(), 6u);
+    EXPECT_EQ(library.songs[2].mediaKind, SourceSong::kindOther);
+    EXPECT_EQ(library.songs[5].mediaKind, SourceSong::kindOther);
+    EXPECT_TRUE(library.songs[3].drmProtected);
+    EXPECT_FALSE(library.songs[4].location);
 
     const SnapshotRef snapshot = SnapshotBuilder::build(library);
     EXPECT_EQ(snapshot->servableTrackCount, 2);
@@ -131,14 +131,14 @@ TEST_F(XmlFixture, LibraryFromAnotherComputerIsFoundNextToTheFileOrWhereTheSetti
     // The media folder next to the library file.
     const QString besideMedia = write(xml, "Media/Library.xml");
     auto beside = LibraryXmlReader::read(besideMedia, {});
-    EXPECT_EQ(std::get<MusicLibrary>(beside).allMediaItems[0].location,
+    EXPECT_EQ(std::get<SourceLibrary>(beside).songs[0].location,
               std::optional<std::string>((media() + "/Music/song.mp3").toStdString()));
     // A folder given by the setting.
     const QString elsewhere = write(xml, "Library.xml");
     LibraryXmlReader::Options options;
     options.musicFolderOverride = media();
     auto configured = LibraryXmlReader::read(elsewhere, options);
-    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(configured));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<SourceLibrary>(configured));
     EXPECT_EQ(snapshot->servableTrackCount, 1);
     EXPECT_EQ(snapshot->playlists.size(), 1u);
 }
@@ -163,8 +163,8 @@ TEST_F(XmlFixture, AMacLibraryFindsItsSongsUnderOtherSpellingsAsOrdinarySongs) {
                                      playlist("Mixed", "00000000000000B1", "", {2, 4, 1, 3, 2})),
                                "Media/Library.xml");
     auto read = LibraryXmlReader::read(path, {});
-    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read));
-    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<MusicLibrary>(read));
+    ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read));
+    const SnapshotRef snapshot = SnapshotBuilder::build(std::get<SourceLibrary>(read));
 
     EXPECT_EQ(snapshot->servableTrackCount, 3);
     EXPECT_EQ(snapshot->excludedCount, 1);
@@ -213,19 +213,19 @@ TEST_F(XmlFixture, BrokenFilesFailWithThePathAndTheProblem) {
 }
 
 // What a read gave, in words: every item's and playlist's fields, or the error.
-std::string outcome(const std::variant<MusicLibrary, LibraryLoadError>& read) {
+std::string outcome(const std::variant<SourceLibrary, LibraryLoadError>& read) {
     if (const auto* error = std::get_if<LibraryLoadError>(&read)) {
         return "error: " + error->description.toStdString();
     }
-    const MusicLibrary& library = std::get<MusicLibrary>(read);
+    const SourceLibrary& library = std::get<SourceLibrary>(read);
     std::ostringstream out;
     const auto optional = [](const std::optional<std::string>& text) { return text ? "\"" + *text + "\"" : "-"; };
-    for (const MediaItem& i : library.allMediaItems) {
+    for (const SourceSong& i : library.songs) {
         out << "item " << std::hex << i.persistentID << std::dec << " kind " << i.mediaKind << " drm " << i.drmProtected
             << " \"" << i.title << "\" " << optional(i.artistName) << " " << optional(i.albumTitle) << " "
             << i.totalTimeMs << " " << i.fileSize << " " << optional(i.location) << "\n";
     }
-    for (const MediaPlaylist& p : library.allPlaylists) {
+    for (const SourcePlaylist& p : library.playlists) {
         out << "playlist " << std::hex << p.persistentID << std::dec << " \"" << p.name << "\" visible " << p.visible
             << " kind " << p.kind << " distinguished " << p.distinguishedKind << " primary " << p.primary << ":";
         for (uint64_t item : p.items) {
@@ -245,7 +245,7 @@ Both readBoth(const QString& path) {
     LibraryXmlReader::Options full;
     full.fullParser = true;
     const auto fast = LibraryXmlReader::read(path, {});
-    const auto* library = std::get_if<MusicLibrary>(&fast);
+    const auto* library = std::get_if<SourceLibrary>(&fast);
     return {outcome(fast), outcome(LibraryXmlReader::read(path, full)), library && library->notes.empty()};
 }
 
@@ -341,8 +341,8 @@ TEST_F(XmlFixture, TheScannerReadsExportedFilesAsLibxml2Does) {
     }
     // The libxml2 read is named in the library's notes, for the log.
     const auto commented = LibraryXmlReader::read(write(cases[3].content, "commented.xml"), {});
-    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(commented));
-    EXPECT_EQ(std::get<MusicLibrary>(commented).notes,
+    ASSERT_TRUE(std::holds_alternative<SourceLibrary>(commented));
+    EXPECT_EQ(std::get<SourceLibrary>(commented).notes,
               std::vector<std::string>{"the library file was read with libxml2, slower: it holds a comment, CDATA or a "
                                        "document type with declarations"});
 }

@@ -42,9 +42,9 @@ TEST(RhythmboxReader, StaticAndAutomaticPlaylistsOfRealFiles) {
     RhythmboxReader::Options options;
     options.now = 1797488252 + 3600; // an hour after the songs were added
     auto read = RhythmboxReader::read(installFixture(dir, music), options);
-    ASSERT_TRUE(std::holds_alternative<MusicLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
-    const MusicLibrary& library = std::get<MusicLibrary>(read);
-    EXPECT_EQ(library.allMediaItems.size(), 5u); // the radio station is not a song
+    ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
+    const SourceLibrary& library = std::get<SourceLibrary>(read);
+    EXPECT_EQ(library.songs.size(), 5u); // the radio station is not a song
     EXPECT_EQ(library.notes, (std::vector<std::string>{"Rhythmbox's automatic playlist \"Fast ones\" left out: its "
                                                        "criterion \"greater beats-per-minute\" cannot be evaluated here"}));
 

@@ -14,20 +14,20 @@
 namespace {
 
 // Everything a read gives, as one text: equal texts, equal reads.
-std::string describe(const std::variant<MusicLibrary, LibraryLoadError>& read) {
+std::string describe(const std::variant<SourceLibrary, LibraryLoadError>& read) {
     if (const auto* failure = std::get_if<LibraryLoadError>(&read)) {
         return "error: " + failure->description.toStdString();
     }
-    const MusicLibrary& library = std::get<MusicLibrary>(read);
+    const SourceLibrary& library = std::get<SourceLibrary>(read);
     std::string text;
-    for (const MediaItem& item : library.allMediaItems) {
+    for (const SourceSong& item : library.songs) {
         text += std::to_string(item.persistentID) + "|" + item.location.value_or("-") + "|" + item.title + "|" +
                 item.artistName.value_or("-") + "|" + item.albumTitle.value_or("-") + "|" +
                 item.albumArtistName.value_or("-") + "|" + std::to_string(item.discNumber) + "|" +
                 std::to_string(item.trackNumber) + "|" + std::to_string(item.totalTimeMs) + "|" +
                 std::to_string(item.fileSize) + "\n";
     }
-    for (const MediaPlaylist& playlist : library.allPlaylists) {
+    for (const SourcePlaylist& playlist : library.playlists) {
         text += "playlist " + playlist.name + ":";
         for (const uint64_t id : playlist.items) {
             text += " " + std::to_string(id);

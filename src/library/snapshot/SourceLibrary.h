@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
-// The music library as the loader sees it: media items and playlists with exactly the properties
-// the loader reads. Sources (an exported library file, a music folder) produce one of these.
-struct MediaItem {
+// What every source hands the snapshot builder: a library's songs and playlists, with exactly the
+// properties the builder reads. A source (src/library/sources/<kind>/) is given a location and a
+// LoadRequest, and returns one of these or a LibraryLoadError; a song's id comes from
+// TrackRules::persistentID (or the library's own), a playlist names its songs by those ids.
+struct SourceSong {
     static constexpr int kindSong = 2;
     static constexpr int kindOther = 0; // movies, podcasts, audiobooks, videos, ...
 
@@ -29,10 +31,10 @@ struct MediaItem {
     // Opus, say): offered only through a converted copy.
     bool needsConversion = false;
 
-    bool operator==(const MediaItem&) const = default;
+    bool operator==(const SourceSong&) const = default;
 };
 
-struct MediaPlaylist {
+struct SourcePlaylist {
     static constexpr int kindFolder = 3;
     static constexpr int kindRegular = 2;
 
@@ -44,12 +46,12 @@ struct MediaPlaylist {
     std::string name;
     std::vector<uint64_t> items; // persistent IDs of its media items, in order, repeats kept
 
-    bool operator==(const MediaPlaylist&) const = default;
+    bool operator==(const SourcePlaylist&) const = default;
 };
 
-struct MusicLibrary {
-    std::vector<MediaItem> allMediaItems;
-    std::vector<MediaPlaylist> allPlaylists;
+struct SourceLibrary {
+    std::vector<SourceSong> songs;
+    std::vector<SourcePlaylist> playlists;
     // Of a music folder: links left out because they lead to a folder that holds it, as (the
     // link's path in the folder, where it leads).
     std::vector<std::pair<std::string, std::string>> linksLeftOut;
