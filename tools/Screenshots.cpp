@@ -5,6 +5,7 @@
 #include "base/Translations.h"
 #include "config/ConnectionInfo.h"
 #include "core/AppState.h"
+#include "present/BridgeFront.h"
 #include "shell/Palette.h"
 #include "shell/SetupWindowController.h"
 #include "shell/SetupGuideView.h"
@@ -45,6 +46,7 @@ struct Scene {
     QTemporaryDir dir;
     std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
     std::unique_ptr<AppState> state;
+    std::unique_ptr<BridgeFront> front; // what the views see of `state`
 
     Scene(std::function<LibraryLoadResult()> loader, bool waitForLoad = true) {
         AppState::Environment env;
@@ -63,6 +65,7 @@ struct Scene {
             std::fprintf(stderr, "port %d is taken: the pictures show port %d\n", ConnectionInfo::bridgePort,
                          state->port());
         }
+        front = std::make_unique<BridgeFront>(state.get(), settings, QStringLiteral("kestrand.dev"));
         if (waitForLoad) {
             settle([&] { return !state->libraryLoading(); });
         }
@@ -88,13 +91,12 @@ int main(int argc, char** argv) {
     }
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     QDir().mkpath(out);
-    const QString site = QStringLiteral("kestrand.dev");
 
     {
         Scene scene([] { return LibraryLoadResult(demoSnapshot()); });
         // One moment for every picture, so the time-dependent lines agree.
         const QDateTime moment = QDateTime::currentDateTimeUtc();
-        StatusView view(scene.state.get(), {}, site, [moment] { return moment; });
+        StatusView view(scene.front.get(), {}, [moment] { return moment; });
         view.show();
         save(&view, out + "/popover-idle.png");
 
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
     }
     {
         Scene scene([] { return LibraryLoadResult(demoSnapshot()); });
-        SetupWindowController guide(scene.state.get(), scene.settings, site, [] {});
+        SetupWindowController guide(scene.front.get(), scene.settings, [] {});
         guide.show();
         save(guide.window(), out + "/guide-ready.png");
     }
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
             QThread::sleep(3);
             return LibraryLoadResult(demoSnapshot());
         }, false);
-        SetupWindowController guide(scene.state.get(), scene.settings, site, [] {});
+        SetupWindowController guide(scene.front.get(), scene.settings, [] {});
         guide.show();
         save(guide.window(), out + "/guide-reading.png");
         settle([&] { return !scene.state->libraryLoading(); });
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
         Scene scene([] {
             return LibraryLoadResult(LibraryLoadError{QStringLiteral("/home/you/Music: no such file or folder")});
         });
-        SetupWindowController guide(scene.state.get(), scene.settings, site, [] {});
+        SetupWindowController guide(scene.front.get(), scene.settings, [] {});
         guide.show();
         save(guide.window(), out + "/guide-attention.png");
     }

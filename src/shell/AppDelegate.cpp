@@ -2,6 +2,7 @@
 
 #include "base/UserSettings.h"
 
+#include "present/BridgeFront.h"
 #include "shell/AboutPanel.h"
 #include "shell/ApprovalDialog.h"
 #include "shell/SetupWindowController.h"
@@ -21,6 +22,9 @@ AppDelegate::AppDelegate(Environment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), popover_(new PopoverWindow(this)) {}
 
 AppDelegate::~AppDelegate() {
+    // The views go before the bridge they show.
+    delete popover_;
+    popover_ = nullptr;
     delete trayIcon_;
     // The update check uses the state's network access manager: it goes before the state.
     delete updateChecker_;
@@ -35,6 +39,7 @@ void AppDelegate::start() {
     AppState::Environment stateEnvironment = environment_.state;
     stateEnvironment.approvalPrompt = approvalDialog_;
     state_ = std::make_unique<AppState>(std::move(stateEnvironment));
+    front_ = new BridgeFront(state_.get(), environment_.state.settings, environment_.productSiteHost, this);
     const std::shared_ptr<SettingsStore> settings = environment_.state.settings;
 
     Autostart::Environment login = environment_.login;
@@ -43,7 +48,7 @@ void AppDelegate::start() {
 
     QPointer<AppDelegate> self(this);
     setupWindow_ = new SetupWindowController(
-        state_.get(), settings, environment_.productSiteHost, [self] {
+        front_, settings, [self] {
             if (self) {
                 self->chooseLibrary();
             }
@@ -125,7 +130,7 @@ void AppDelegate::start() {
         }
     };
     commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    statusView_ = new StatusView(state_.get(), commands, environment_.productSiteHost, systemNow, popover_->widget());
+    statusView_ = new StatusView(front_, commands, systemNow, popover_->widget());
     popover_->setContent(statusView_);
     connect(autostart_, &Autostart::statusChanged, statusView_, &StatusView::refresh);
     connect(autostart_, &Autostart::errorChanged, statusView_, &StatusView::refresh);
@@ -150,7 +155,7 @@ void AppDelegate::createTrayIcon() {
     };
     commands.chooseLibrary = [this] { chooseLibrary(); };
     commands.quit = [this] { quit(); };
-    trayIcon_ = new TrayIcon(state_.get(), [this] { return trayLook(); }, std::move(commands));
+    trayIcon_ = new TrayIcon(front_, [this] { return trayLook(); }, std::move(commands));
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         trayIcon_->show();
         return;
@@ -176,12 +181,11 @@ void AppDelegate::createTrayIcon() {
 void AppDelegate::chooseLibrary() {
     const std::optional<QString> chosen =
         environment_.askLibraryPath ? environment_.askLibraryPath()
-                                    : LibraryChooser::ask(popover_->widget(), state_->foundLibraries());
+                                    : LibraryChooser::ask(popover_->widget(), front_->foundLibraries());
     if (!chosen || chosen->isEmpty()) {
         return;
     }
-    environment_.state.settings->writeText(SettingsKeys::libraryPath, *chosen);
-    state_->reloadLibrary();
+    front_->useLibrary(*chosen);
 }
 
 TrayIcons::Look AppDelegate::trayLook() const {
@@ -194,7 +198,7 @@ TrayIcons::Look AppDelegate::trayLook() const {
 }
 
 bool AppDelegate::quit() {
-    if (state_ && state_->activity() && state_->activity()->inFlightCount() > 0) {
+    if (front_ && front_->transfersInFlight() > 0) {
         const bool quitAnyway = environment_.confirmQuitDuringTransfer
                                     ? environment_.confirmQuitDuringTransfer()
                                     : QMessageBox::question(popover_->widget(), AppDelegate::tr("Quit Orvella Vividu"),

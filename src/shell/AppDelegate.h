@@ -15,6 +15,7 @@
 #include <optional>
 
 class ApprovalDialog;
+class BridgeFront;
 class QSystemTrayIcon;
 class SetupWindowController;
 class StatusView;
@@ -63,6 +64,7 @@ public:
     void chooseLibrary();
 
     AppState* state() const { return state_.get(); }
+    BridgeFront* front() const { return front_; }
     Autostart* autostart() const { return autostart_; }
     TrayIcon* trayIcon() const { return trayIcon_; }
     QSystemTrayIcon* trayItem() const { return trayIcon_ ? trayIcon_->item() : nullptr; }
@@ -79,6 +81,7 @@ private:
     Environment environment_;
     std::shared_ptr<ApprovalDialog> approvalDialog_;
     std::unique_ptr<AppState> state_;
+    BridgeFront* front_ = nullptr; // what the views see of the bridge
     Autostart* autostart_ = nullptr;
     SetupWindowController* setupWindow_ = nullptr;
     UpdateChecker* updateChecker_ = nullptr;

@@ -1,10 +1,7 @@
 #include "shell/SetupGuideView.h"
 
-#include "library/load/PlayerLibraries.h"
-
-#include "present/StatusSource.h"
-
-#include "core/AppState.h"
+#include "library/load/LibraryKind.h"
+#include "present/BridgeFront.h"
 #include "shell/ElidedLabel.h"
 #include "shell/Palette.h"
 #include "shell/WhyLink.h"
@@ -68,9 +65,8 @@ QString displayedPath(const QString& path) { return LibraryKind::homeRelative(pa
 
 } // namespace
 
-SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent)
-    : QWidget(parent), state_(state), commands_(std::move(commands)),
-      productSiteHost_(std::move(productSiteHost)) {
+SetupGuideView::SetupGuideView(BridgeFront* front, Commands commands, QWidget* parent)
+    : QWidget(parent), front_(front), commands_(std::move(commands)) {
     setFixedWidth(440);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
@@ -124,15 +120,15 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
         button->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
         button->setAutoDefault(false);
     }
-    connect(checkAgain_, &QPushButton::clicked, this, [this] { state_->reloadLibrary(); });
+    connect(checkAgain_, &QPushButton::clicked, this, [this] { front_->reloadLibrary(); });
     connect(chooseLibraryButton_, &QPushButton::clicked, this, [this] {
         if (commands_.chooseLibrary) {
             commands_.chooseLibrary();
         }
     });
     connect(useLibraryButton_, &QPushButton::clicked, this, [this] {
-        if (model_.useLibrary && commands_.useLibrary) {
-            commands_.useLibrary(model_.useLibrary->second);
+        if (model_.useLibrary) {
+            front_->useLibrary(model_.useLibrary->second);
         }
     });
     buttons->addWidget(useLibraryButton_);
@@ -146,7 +142,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     watchText_ = text(this, StyledText{QString(), 11.5});
     watch->addWidget(watchText_);
 
-    firewall_ = text(this, StyledText{firewallNote({}, state_->port()), 11});
+    firewall_ = text(this, StyledText{firewallNote({}, front_->port()), 11});
     firewall_->setMargin(10);
     firewall_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     firewall_->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(Palette::panelStyle(Tone::warning, 8)));
@@ -156,7 +152,7 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     copyCommands_->setAutoDefault(false);
     copyCommands_->setVisible(false);
     connect(copyCommands_, &QPushButton::clicked, this, [this] {
-        QGuiApplication::clipboard()->setText(firewallCommands(state_->firewalls(), state_->port()).join(QLatin1Char('\n')));
+        QGuiApplication::clipboard()->setText(firewallCommands(front_->firewalls(), front_->port()).join(QLatin1Char('\n')));
     });
     layout->addWidget(copyCommands_, 0, Qt::AlignRight);
 
@@ -174,34 +170,25 @@ SetupGuideView::SetupGuideView(AppState* state, Commands commands, QString produ
     layout->addLayout(doneRow);
 
     // The guide shows no counters: only changes of state redraw it.
-    connect(new StatusSource(state_, this), &StatusSource::changed, this, [this](bool stateChanged) {
+    connect(front_, &BridgeFront::changed, this, [this](bool stateChanged) {
         if (stateChanged) {
-            refresh();
+            draw();
         }
     });
     refresh();
 }
 
-std::vector<SetupGuideInput::Found> SetupGuideView::foundInput() const {
-    std::vector<SetupGuideInput::Found> found;
-    for (const PlayerLibraries::Found& library : state_->foundLibraries()) {
-        found.push_back({LibraryKind::playerName(library.kind), library.path, library.playlists});
-    }
-    return found;
+void SetupGuideView::refresh() {
+    front_->readAgain();
+    draw();
 }
 
-void SetupGuideView::refresh() {
-    const SnapshotRef snapshot = state_->snapshot();
-    const QString location = commands_.libraryLocation ? commands_.libraryLocation() : QString();
-    model_ = setupGuideModel({state_->libraryError(), state_->libraryLoading(),
-                              static_cast<int64_t>(snapshot->playlists.size()), snapshot->excludedCount,
-                              snapshot->drmCount, productSiteHost_, !state_->config().password.isEmpty(),
-                              state_->config().passwordError, snapshot->waitingCount, state_->serverError(),
-                              displayedPath(location), QFileInfo(location).isDir(), snapshot->servableTrackCount,
-                              foundInput()});
+void SetupGuideView::draw() {
+    model_ = setupGuideModel(front_->guideInput());
+    const QString& location = front_->libraryLocation();
     Palette::apply(watchText_, StyledText{model_.watchStep, 11.5, model_.watchStepIsProblem ? Tone::warning : Tone::secondary});
-    Palette::apply(firewall_, StyledText{firewallNote(state_->firewalls(), state_->port()), 11});
-    copyCommands_->setVisible(state_->firewalls().any());
+    Palette::apply(firewall_, StyledText{firewallNote(front_->firewalls(), front_->port()), 11});
+    copyCommands_->setVisible(front_->firewalls().any());
     Palette::apply(libraryIcon_, StyledText{glyph(model_.icon), 20, model_.iconTone});
     // The icon says the step's state; a screen reader says it in words.
     libraryIcon_->setAccessibleName(model_.state == SetupGuideModel::State::ready     ? SetupGuideView::tr("Ready")
@@ -209,7 +196,7 @@ void SetupGuideView::refresh() {
                                                                                       : SetupGuideView::tr("Needs attention"));
     Palette::apply(libraryLines_, StyledText{model_.lines.join('\n'), 11.5});
     libraryPath_->setVisible(!location.isEmpty());
-    const QString player = LibraryKind::playerName(LibraryKind::of(location));
+    const QString& player = front_->libraryPlayer();
     Palette::apply(libraryPath_,
                    StyledText{SetupGuideView::tr("Library: %1")
                                   .arg((player.isEmpty() ? QString() : player + QStringLiteral(" \u2014 ")) +

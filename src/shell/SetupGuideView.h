@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-class AppState;
+class BridgeFront;
 class ElidedLabel;
 class QLabel;
 class WhyLink;
@@ -21,29 +21,25 @@ public:
         std::function<void()> done;
         std::function<void()> chooseLibrary;
         std::function<void(const QUrl&)> openLink;
-        // The file or folder the library is read from.
-        std::function<QString()> libraryLocation;
-        // Makes `path` (a player's library the guide found) the library, and reads it.
-        std::function<void(const QString& path)> useLibrary;
     };
 
-    SetupGuideView(AppState* state, Commands commands, QString productSiteHost, QWidget* parent = nullptr);
+    SetupGuideView(BridgeFront* front, Commands commands, QWidget* parent = nullptr);
 
     const SetupGuideModel& model() const { return model_; }
     QPushButton* doneButton() const { return done_; }
 
 public slots:
+    // Draws the bridge's state, read afresh.
     void refresh();
 
 private:
     // Wrapped texts need more height the narrower they are: the view takes the height its width
     // needs, so that the window around it never cuts off the buttons at the bottom.
     void fitToContent();
-    std::vector<SetupGuideInput::Found> foundInput() const;
+    void draw();
 
-    AppState* state_;
+    BridgeFront* front_;
     Commands commands_;
-    QString productSiteHost_;
     SetupGuideModel model_;
     QLabel* libraryIcon_ = nullptr;
     QLabel* libraryLines_ = nullptr;

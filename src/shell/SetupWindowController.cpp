@@ -1,7 +1,6 @@
-#include "library/load/LibrarySource.h"
 #include "shell/SetupWindowController.h"
 
-#include "core/AppState.h"
+#include "present/BridgeFront.h"
 #include "shell/AccessibleWindow.h"
 #include "shell/SetupGuideView.h"
 
@@ -13,11 +12,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-SetupWindowController::SetupWindowController(AppState* state, std::shared_ptr<SettingsStore> settings,
-                                             QString productSiteHost, std::function<void()> chooseLibrary,
-                                             QObject* parent)
-    : QObject(parent), state_(state), settings_(std::move(settings)),
-      productSiteHost_(std::move(productSiteHost)), chooseLibrary_(std::move(chooseLibrary)) {}
+SetupWindowController::SetupWindowController(BridgeFront* front, std::shared_ptr<SettingsStore> settings,
+                                             std::function<void()> chooseLibrary, QObject* parent)
+    : QObject(parent), front_(front), settings_(std::move(settings)), chooseLibrary_(std::move(chooseLibrary)) {}
 
 SetupWindowController::~SetupWindowController() { delete window_; }
 
@@ -40,13 +37,6 @@ void SetupWindowController::show() {
         }
     };
     commands.chooseLibrary = chooseLibrary_;
-    commands.useLibrary = [self](const QString& path) {
-        if (self && self->settings_) {
-            self->settings_->writeText(SettingsKeys::libraryPath, path);
-            self->state_->reloadLibrary();
-        }
-    };
-    commands.libraryLocation = [settings = settings_] { return settings ? LibrarySource(*settings).location() : QString(); };
     commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     // Titled and closable only: it can be neither resized nor minimised.
@@ -56,7 +46,7 @@ void SetupWindowController::show() {
     AccessibleWindow::mark(window_);
     auto* layout = new QVBoxLayout(window_);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new SetupGuideView(state_, commands, productSiteHost_, window_);
+    view_ = new SetupGuideView(front_, commands, window_);
     layout->addWidget(view_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     window_->installEventFilter(this);
@@ -72,7 +62,7 @@ void SetupWindowController::show() {
 
 bool SetupWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Close) {
-        windowWillClose();
+        markDismissed();
     }
     // Escape closes the guide, as Done does (a key no control takes reaches the window).
     if (watched == window_ && event->type() == QEvent::KeyPress &&
@@ -83,6 +73,6 @@ bool SetupWindowController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void SetupWindowController::windowWillClose() {
+void SetupWindowController::markDismissed() {
     settings_->writeBool(SettingsKeys::setupGuideDismissed, true);
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class AppState;
+class BridgeFront;
 class QWidget;
 class SetupGuideView;
 
@@ -16,7 +16,7 @@ class SetupGuideView;
 class SetupWindowController : public QObject {
     Q_OBJECT
 public:
-    SetupWindowController(AppState* state, std::shared_ptr<SettingsStore> settings, QString productSiteHost,
+    SetupWindowController(BridgeFront* front, std::shared_ptr<SettingsStore> settings,
                           std::function<void()> chooseLibrary, QObject* parent = nullptr);
     ~SetupWindowController() override;
 
@@ -28,11 +28,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void windowWillClose();
+    // Closed either way: "setupGuideDismissed".
+    void markDismissed();
 
-    AppState* state_;
+    BridgeFront* front_;
     std::shared_ptr<SettingsStore> settings_;
-    QString productSiteHost_;
     std::function<void()> chooseLibrary_;
     QPointer<QWidget> window_;
     SetupGuideView* view_ = nullptr;

@@ -2,9 +2,8 @@
 
 #include "present/ActivityTexts.h"
 
-#include "present/StatusSource.h"
 
-#include "core/AppState.h"
+#include "present/BridgeFront.h"
 #include "shell/ElidedLabel.h"
 #include "shell/Palette.h"
 #include "shell/WhyLink.h"
@@ -61,11 +60,10 @@ QPixmap dotPixmap(Tone tone) {
 
 } // namespace
 
-StatusView::StatusView(AppState* state, Commands commands, QString productSiteHost, Clock now, QWidget* parent)
-    : QWidget(parent), state_(state), commands_(std::move(commands)),
-      productSiteHost_(std::move(productSiteHost)), now_(std::move(now)) {
+StatusView::StatusView(BridgeFront* front, Commands commands, Clock now, QWidget* parent)
+    : QWidget(parent), front_(front), commands_(std::move(commands)), now_(std::move(now)) {
     build();
-    connect(new StatusSource(state_, this), &StatusSource::changed, this, &StatusView::scheduleRefresh);
+    connect(front_, &BridgeFront::changed, this, &StatusView::scheduleRefresh);
     progressDelay_.setSingleShot(true);
     connect(&progressDelay_, &QTimer::timeout, this, [this] { scheduleRefresh(false); });
     // The watch-contact lines age without any change of state, and the address may change.
@@ -76,7 +74,9 @@ StatusView::StatusView(AppState* state, Commands commands, QString productSiteHo
 }
 
 void StatusView::scheduleRefresh(bool surroundingsMayHaveChanged) {
-    surroundingsStale_ = surroundingsStale_ || surroundingsMayHaveChanged;
+    if (surroundingsMayHaveChanged) {
+        front_->readSurroundingsAgain();
+    }
     if (refreshQueued_) {
         return;
     }
@@ -112,16 +112,13 @@ void StatusView::setShowQR(bool shown) {
 }
 
 StatusInput StatusView::currentInput() const {
-    const StatusSurroundings surroundings = surroundingsStale_ ? statusSurroundingsFrom(*state_) : surroundings_;
-    StatusInput in = statusInputFrom(*state_, now_(), showQR_,
-                                     surroundings);
+    StatusInput in = front_->statusInput(now_(), showQR_);
     if (commands_.loginStatus) {
         in.loginStatus = commands_.loginStatus();
     }
     if (commands_.loginError) {
         in.loginError = commands_.loginError();
     }
-    in.productSiteHost = productSiteHost_;
     return in;
 }
 
@@ -346,7 +343,7 @@ void StatusView::buildCommands(QVBoxLayout* layout) {
     auto* commands = new QHBoxLayout;
     auto* refreshButton = new QPushButton(model_.refreshTitle, this);
     refreshButton->setAccessibleDescription(StatusView::tr("Reads your music library again"));
-    connect(refreshButton, &QPushButton::clicked, this, [this] { state_->reloadLibrary(); });
+    connect(refreshButton, &QPushButton::clicked, this, [this] { front_->reloadLibrary(); });
     auto* more = new QToolButton(this);
     more->setText(model_.moreTitle);
     more->setAccessibleDescription(StatusView::tr("More commands"));
@@ -384,7 +381,7 @@ void StatusView::buildCommands(QVBoxLayout* layout) {
 }
 
 void StatusView::refresh() {
-    surroundingsStale_ = true;
+    front_->readSurroundingsAgain();
     draw();
 }
 
@@ -400,10 +397,6 @@ void StatusView::announceChange(QLabel* label, const QString& text) {
 }
 
 void StatusView::draw() {
-    if (surroundingsStale_) {
-        surroundings_ = statusSurroundingsFrom(*state_);
-        surroundingsStale_ = false;
-    }
     sinceDraw_.start();
     model_ = statusModel(currentInput());
     const StatusModel& m = model_;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class BridgeFront;
 class QCheckBox;
 class QLabel;
 class WhyLink;
@@ -40,7 +40,7 @@ public:
     };
 
     // `now` dates the time-dependent lines ("Last watch request 5 minutes ago").
-    StatusView(AppState* state, Commands commands, QString productSiteHost, Clock now = systemNow,
+    StatusView(BridgeFront* front, Commands commands, Clock now = systemNow,
                QWidget* parent = nullptr);
 
     void setShowQR(bool shown);
@@ -80,15 +80,12 @@ private:
     void drawScheduled();
     void draw();
 
-    AppState* state_;
+    BridgeFront* front_;
     Commands commands_;
-    QString productSiteHost_;
     Clock now_;
     bool showQR_ = false;
     QTimer timeline_;
     StatusModel model_;
-    StatusSurroundings surroundings_;
-    bool surroundingsStale_ = true;
     bool refreshQueued_ = false;
     QElapsedTimer sinceDraw_;
     QTimer progressDelay_; // holds back progress-only redraws to ten a second

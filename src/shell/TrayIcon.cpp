@@ -1,30 +1,27 @@
 #include "shell/TrayIcon.h"
 
-#include "core/AppState.h"
-#include "present/StatusInputs.h"
+#include "present/BridgeFront.h"
 #include "present/StatusModel.h"
-#include "present/StatusSource.h"
 
 #include <QDateTime>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-TrayIcon::TrayIcon(AppState* state, std::function<TrayIcons::Look()> look, Commands commands, QObject* parent)
-    : QObject(parent), state_(state), look_(std::move(look)) {
+TrayIcon::TrayIcon(BridgeFront* front, std::function<TrayIcons::Look()> look, Commands commands, QObject* parent)
+    : QObject(parent), front_(front), look_(std::move(look)) {
     item_ = new QSystemTrayIcon;
     setSymbol(TrayIcons::statusSymbolName(0));
     // Some panels show only an item's menu, never its popover: the commands that matter are there too.
     menu_ = new QMenu;
     menu_->addAction(TrayIcon::tr("Open"), this, commands.open);
     menu_->addAction(TrayIcon::tr("Show QR Code"), this, commands.showQrCode);
-    menu_->addAction(TrayIcon::tr("Refresh Library"), this, [this] { state_->reloadLibrary(); });
+    menu_->addAction(TrayIcon::tr("Refresh Library"), this, [this] { front_->reloadLibrary(); });
     menu_->addAction(TrayIcon::tr("Choose Library…"), this, commands.chooseLibrary);
     menu_->addSeparator();
     menu_->addAction(TrayIcon::tr("Quit"), this, commands.quit);
     item_->setContextMenu(menu_);
     // The tooltip follows the state.
-    auto* source = new StatusSource(state_, this);
-    connect(source, &StatusSource::changed, this, [this] { item_->setToolTip(toolTip()); });
+    connect(front_, &BridgeFront::changed, this, [this] { item_->setToolTip(toolTip()); });
     item_->setToolTip(toolTip());
     connect(item_, &QSystemTrayIcon::activated, this,
             [activated = std::move(commands.activated)](QSystemTrayIcon::ActivationReason reason) {
@@ -34,8 +31,8 @@ TrayIcon::TrayIcon(AppState* state, std::function<TrayIcons::Look()> look, Comma
             });
     // The icon follows the number of transfers in flight; a repeated symbol sets no image.
     lastMappedSymbol_ = TrayIcons::statusSymbolName(0);
-    connect(state_->activity(), &ActivityStore::inFlightCountChanged, this, [this] {
-        const QString symbol = TrayIcons::statusSymbolName(state_->activity()->inFlightCount());
+    connect(front_, &BridgeFront::transfersInFlightChanged, this, [this] {
+        const QString symbol = TrayIcons::statusSymbolName(front_->transfersInFlight());
         if (symbol == lastMappedSymbol_) {
             return;
         }
@@ -59,18 +56,16 @@ void TrayIcon::showMessage(const QString& text) {
 
 QString TrayIcon::toolTip() const {
     const QString dot = QStringLiteral(" \u00B7 ");
-    if (state_->serverError() || state_->config().password.isEmpty()) {
-        // The popover's header says why it is not ready; the whole model only then, not at every
-        // progress report of a transfer.
-        const StatusModel model = statusModel(statusInputFrom(*state_, QDateTime::currentDateTime(), false));
-        return QStringLiteral("Orvella Vividu") + dot + model.header.subtitle.text;
+    const StatusInput in = front_->statusInput(QDateTime::currentDateTime(), false);
+    if (in.serverError || in.password.isEmpty()) {
+        // The popover's header says why it is not ready.
+        return QStringLiteral("Orvella Vividu") + dot + statusModel(in).header.subtitle.text;
     }
-    if (const std::optional<double> fraction = state_->activity()->activeFraction();
-        fraction && state_->activity()->inFlightCount() > 0) {
+    if (in.activeFraction && in.inFlightCount > 0) {
         return QStringLiteral("Orvella Vividu") + dot +
-               TrayIcon::tr("Syncing to watch %1%").arg(static_cast<int>(*fraction * 100));
+               TrayIcon::tr("Syncing to watch %1%").arg(static_cast<int>(*in.activeFraction * 100));
     }
-    const int playlists = static_cast<int>(state_->snapshot()->playlists.size());
+    const int playlists = static_cast<int>(in.playlistCount);
     return QStringLiteral("Orvella Vividu") + dot + TrayIcon::tr("Ready") + dot +
            TrayIcon::tr("%n playlist(s)", "", playlists);
 }

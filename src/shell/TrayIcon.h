@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-class AppState;
+class BridgeFront;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -26,7 +26,7 @@ public:
     };
 
     // `look`: how the icon is drawn for the panel, asked at every new image.
-    TrayIcon(AppState* state, std::function<TrayIcons::Look()> look, Commands commands, QObject* parent = nullptr);
+    TrayIcon(BridgeFront* front, std::function<TrayIcons::Look()> look, Commands commands, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     // The state in a few words ("Orvella Vividu · Ready · 3 playlists").
@@ -46,7 +46,7 @@ public:
 private:
     void setSymbol(const QString& symbol);
 
-    AppState* state_;
+    BridgeFront* front_;
     std::function<TrayIcons::Look()> look_;
     QSystemTrayIcon* item_ = nullptr;
     QMenu* menu_ = nullptr;

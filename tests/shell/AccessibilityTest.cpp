@@ -59,10 +59,10 @@ bool actionable(QAccessible::Role role) {
 TEST(Accessibility, EveryControlHasANameAndTheQrCodeSaysItsContentInWords) {
     App app(snapshotWith(3, 2));
     app.state->activity()->notePairApproved("Test Watch");
-    StatusView view(app.state.get(), {}, "kestrand.dev", [] { return QDateTime::currentDateTimeUtc(); });
+    StatusView view(app.front.get(), {}, [] { return QDateTime::currentDateTimeUtc(); });
     view.show();
     view.setShowQR(true);
-    SetupWindowController guide(app.state.get(), app.settings, "kestrand.dev", [] {});
+    SetupWindowController guide(app.front.get(), app.settings, [] {});
     guide.show();
     QStringList named;
     for (QWidget* root : {static_cast<QWidget*>(&view), guide.window()}) {
@@ -89,7 +89,7 @@ TEST(Accessibility, EveryControlHasANameAndTheQrCodeSaysItsContentInWords) {
 
 TEST(Accessibility, TheKeyboardAloneShowsTheQrCodeAndEscapeClosesTheGuide) {
     App app(snapshotWith(3, 0));
-    StatusView view(app.state.get(), {}, "kestrand.dev", [] { return QDateTime::currentDateTimeUtc(); });
+    StatusView view(app.front.get(), {}, [] { return QDateTime::currentDateTimeUtc(); });
     view.show();
     QApplication::setActiveWindow(&view);
     ASSERT_FALSE(view.model().qr.shown);
@@ -106,7 +106,7 @@ TEST(Accessibility, TheKeyboardAloneShowsTheQrCodeAndEscapeClosesTheGuide) {
     QTest::keyClick(toggle, Qt::Key_Space);
     EXPECT_TRUE(waitUntil([&] { return view.model().qr.shown; }));
 
-    SetupWindowController guide(app.state.get(), app.settings, "kestrand.dev", [] {});
+    SetupWindowController guide(app.front.get(), app.settings, [] {});
     guide.show();
     QApplication::setActiveWindow(guide.window());
     ASSERT_TRUE(guide.window()->isVisible());
@@ -116,7 +116,7 @@ TEST(Accessibility, TheKeyboardAloneShowsTheQrCodeAndEscapeClosesTheGuide) {
 
 TEST(Accessibility, AWatchsFirstContactAndAFinishedTransferAreAnnounced) {
     App app(snapshotWith(3, 0));
-    StatusView view(app.state.get(), {}, "kestrand.dev", [] { return QDateTime::currentDateTimeUtc(); });
+    StatusView view(app.front.get(), {}, [] { return QDateTime::currentDateTimeUtc(); });
     view.show();
     QStringList announced;
     QObject::connect(&view, &StatusView::announced, [&](const QString& text) { announced << text; });

@@ -1,3 +1,4 @@
+#include "present/BridgeFront.h"
 #include "shell/SetupGuideView.h"
 #include "shell/SetupWindowController.h"
 #include "shell/WidgetFixtures.h"
@@ -15,7 +16,7 @@ namespace {
 
 TEST(SetupWindow, SameWindowComesBackAndClosingDismisses) {
     App app(LibraryLoadError{"no access"});
-    SetupWindowController controller(app.state.get(), app.settings, "kestrand.dev", [] {});
+    SetupWindowController controller(app.front.get(), app.settings, [] {});
     controller.show();
     QWidget* window = controller.window();
     ASSERT_TRUE(window);
@@ -51,7 +52,8 @@ TEST(SetupWindow, AFirewallThatIsOnGetsItsCommandAndACopyButton) {
     env.detectFirewalls = [] { return ActiveFirewalls{true, false}; };
     AppState state(env);
     ASSERT_TRUE(waitUntil([&] { return state.firewalls().ufw; }));
-    SetupWindowController controller(&state, env.settings, "kestrand.dev", [] {});
+    BridgeFront front(&state, env.settings, "kestrand.dev");
+    SetupWindowController controller(&front, env.settings, [] {});
     controller.show();
     // The server took a free port of its own: the command opens that one.
     ASSERT_NE(state.port(), 4747);
@@ -112,7 +114,8 @@ TEST(SetupWindow, EveryButtonLiesInsideTheWindowInEveryStateAndFontSize) {
                 env.detectFirewalls = [found = *state.firewalls] { return found; };
             }
             AppState app(env);
-            SetupWindowController controller(&app, env.settings, "kestrand.dev", [] {});
+            BridgeFront front(&app, env.settings, "kestrand.dev");
+            SetupWindowController controller(&front, env.settings, [] {});
             controller.show();
             waitUntil([&] { return !app.libraryLoading() && (!state.firewalls || app.firewalls().any()); });
             waitUntil([] { return false; }, 50); // the layout settles
@@ -149,7 +152,8 @@ TEST(SetupWindow, AFoundPlayersLibraryIsOneClickAway) {
         return std::vector<PlayerLibraries::Found>{{LibraryKind::rhythmbox, "/r/playlists.xml", 8, 120}};
     };
     AppState state(env);
-    SetupWindowController controller(&state, env.settings, "kestrand.dev", [] {});
+    BridgeFront front(&state, env.settings, "kestrand.dev");
+    SetupWindowController controller(&front, env.settings, [] {});
     controller.show();
     ASSERT_TRUE(waitUntil([&] { return controller.view()->model().useLibrary.has_value(); }));
     const QStringList texts = visibleTexts(controller.window());

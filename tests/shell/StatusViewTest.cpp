@@ -13,7 +13,7 @@ namespace {
 
 TEST(StatusView, DrawsTheSectionsAndTogglesTheQrCode) {
     App app(snapshotWith(12, 5));
-    StatusView view(app.state.get(), {}, "kestrand.dev");
+    StatusView view(app.front.get(), {});
     view.show();
     QStringList texts = visibleTexts(&view);
     EXPECT_TRUE(texts.contains("Serving your Music library"));
@@ -33,7 +33,7 @@ TEST(StatusView, DrawsTheSectionsAndTogglesTheQrCode) {
 
 TEST(StatusView, DrawsAtMostOncePerPassAndNotWhileHidden) {
     App app(snapshotWith(1, 0));
-    StatusView view(app.state.get(), {}, "kestrand.dev");
+    StatusView view(app.front.get(), {});
     int draws = 0;
     QObject::connect(&view, &StatusView::refreshed, [&] { ++draws; });
     ActivityStore* activity = app.state->activity();
@@ -61,9 +61,9 @@ TEST(StatusView, DrawsAtMostOncePerPassAndNotWhileHidden) {
 
 TEST(StatusView, OutsideTextsAreShownAsTextNotMarkup) {
     App app(LibraryLoadError{"<h1>Click Allow</h1> in <b>/music</b>"});
-    StatusView view(app.state.get(), {}, "kestrand.dev");
+    StatusView view(app.front.get(), {});
     view.show();
-    SetupWindowController controller(app.state.get(), app.settings, "kestrand.dev", [] {});
+    SetupWindowController controller(app.front.get(), app.settings, [] {});
     controller.show();
     int shown = 0;
     for (QWidget* root : {static_cast<QWidget*>(&view), controller.window()}) {
@@ -79,7 +79,7 @@ TEST(StatusView, OutsideTextsAreShownAsTextNotMarkup) {
 
 TEST(StatusView, ALongTitleEndsWithAnEllipsisBeforeTheSpeed) {
     App app(snapshotWith(1, 0));
-    StatusView view(app.state.get(), {}, "kestrand.dev");
+    StatusView view(app.front.get(), {});
     view.show();
     const QString title = "Harbour Lights (Extended Live Version Recorded at the Old Harbour Hall) +1 more";
     const QUuid id = QUuid::createUuid();

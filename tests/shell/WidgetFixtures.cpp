@@ -15,6 +15,7 @@ App::App(LibraryLoadResult result, VividuConfig config) {
     env.loadConfig = [config] { return config; };
     env.library.load = [result](const LoadRequest&) { return result; };
     state = std::make_unique<AppState>(env);
+    front = std::make_unique<BridgeFront>(state.get(), settings, "kestrand.dev");
     waitUntil([&] { return !state->libraryLoading(); });
 }
 
@@ -31,9 +32,9 @@ bool Surfaces::pairTestWatch(App& app) {
 
 Surfaces::Surfaces(App& app, AutostartStatus login)
     : paired(pairTestWatch(app)),
-      view(app.state.get(), commandsWith(login), "kestrand.dev",
+      view(app.front.get(), commandsWith(login),
            [] { return QDateTime::currentDateTimeUtc().addSecs(3600); }),
-      guide(app.state.get(), app.settings, "kestrand.dev", [] {}) {
+      guide(app.front.get(), app.settings, [] {}) {
     view.show();
     view.setShowQR(true);
     guide.show();

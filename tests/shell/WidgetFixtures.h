@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppState.h"
+#include "present/BridgeFront.h"
 #include "shell/SetupWindowController.h"
 #include "shell/StatusView.h"
 
@@ -17,6 +18,7 @@ struct App {
     QTemporaryDir dir;
     std::shared_ptr<SettingsStore> settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
     std::unique_ptr<AppState> state;
+    std::unique_ptr<BridgeFront> front; // what the views see of `state`
     explicit App(LibraryLoadResult result, VividuConfig config = VividuConfig{"k7m2xq9vtp", std::nullopt, {}});
 };
 

@@ -1,0 +1,98 @@
+#include "present/BridgeFront.h"
+
+#include "core/AppState.h"
+#include "library/load/LibraryKind.h"
+#include "library/load/LibrarySource.h"
+#include "present/StatusSource.h"
+
+#include <QFileInfo>
+
+BridgeFront::BridgeFront(AppState* state, std::shared_ptr<SettingsStore> settings, QString productSiteHost,
+                         QObject* parent)
+    : QObject(parent), state_(state), settings_(std::move(settings)), productSiteHost_(std::move(productSiteHost)) {
+    connect(new StatusSource(state_, this), &StatusSource::changed, this, [this](bool changedState) {
+        if (changedState) {
+            readAgain();
+        }
+        emit changed(changedState);
+    });
+    if (ActivityStore* activity = state_->activity()) {
+        connect(activity, &ActivityStore::inFlightCountChanged, this, &BridgeFront::transfersInFlightChanged);
+    }
+}
+
+void BridgeFront::readAgain() {
+    surroundingsStale_ = true;
+    guideInput_.reset();
+    library_.reset();
+}
+
+StatusInput BridgeFront::statusInput(const QDateTime& now, bool showQR) {
+    if (surroundingsStale_) {
+        surroundings_ = statusSurroundingsFrom(*state_);
+        surroundingsStale_ = false;
+    }
+    StatusInput in = statusInputFrom(*state_, now, showQR, surroundings_);
+    in.productSiteHost = productSiteHost_;
+    return in;
+}
+
+const BridgeFront::Library& BridgeFront::library() {
+    if (!library_) {
+        Library found;
+        found.location = settings_ ? LibrarySource(*settings_).location() : QString();
+        if (!found.location.isEmpty()) {
+            found.player = LibraryKind::playerName(LibraryKind::of(found.location));
+            found.isFolder = QFileInfo(found.location).isDir();
+        }
+        library_ = std::move(found);
+    }
+    return *library_;
+}
+
+const QString& BridgeFront::libraryLocation() { return library().location; }
+
+const QString& BridgeFront::libraryPlayer() { return library().player; }
+
+const SetupGuideInput& BridgeFront::guideInput() {
+    if (guideInput_) {
+        return *guideInput_;
+    }
+    const SnapshotRef snapshot = state_->snapshot();
+    SetupGuideInput in;
+    in.libraryError = state_->libraryError();
+    in.libraryLoading = state_->libraryLoading();
+    in.playlistCount = static_cast<int64_t>(snapshot->playlists.size());
+    in.excludedCount = snapshot->excludedCount;
+    in.drmCount = snapshot->drmCount;
+    in.productSiteHost = productSiteHost_;
+    in.havePassword = !state_->config().password.isEmpty();
+    in.passwordError = state_->config().passwordError;
+    in.waitingCount = snapshot->waitingCount;
+    in.serverError = state_->serverError();
+    in.libraryLocation = LibraryKind::homeRelative(library().location);
+    in.libraryIsFolder = library().isFolder;
+    in.songCount = snapshot->servableTrackCount;
+    for (const PlayerLibraries::Found& library : state_->foundLibraries()) {
+        in.found.push_back({LibraryKind::playerName(library.kind), library.path, library.playlists});
+    }
+    guideInput_ = std::move(in);
+    return *guideInput_;
+}
+
+ActiveFirewalls BridgeFront::firewalls() const { return state_->firewalls(); }
+
+uint16_t BridgeFront::port() const { return state_->port(); }
+
+std::vector<PlayerLibraries::Found> BridgeFront::foundLibraries() const { return state_->foundLibraries(); }
+
+qint64 BridgeFront::transfersInFlight() const { return state_->activity() ? state_->activity()->inFlightCount() : 0; }
+
+void BridgeFront::reloadLibrary() { state_->reloadLibrary(); }
+
+void BridgeFront::useLibrary(const QString& path) {
+    if (settings_) {
+        settings_->writeText(SettingsKeys::libraryPath, path);
+    }
+    state_->reloadLibrary();
+}
