@@ -97,8 +97,11 @@ void Announcer::announce() {
                                                       {QStringLiteral("name"), name}})
                                 .toJson(QJsonDocument::Compact);
     QNetworkReply* reply = network_->post(request, body);
-    // The answer is never read; the reply is only cleaned up.
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    // The answer is never read; the reply is only cleaned up. Connected by name: Qt's network
+    // thread may drop the last reference to a connection's slot object, and the code of one made
+    // by a member-function connect is compiled into this program, where ThreadSanitizer sees it
+    // freed but not Qt's hand-over before it.
+    connect(reply, SIGNAL(finished()), reply, SLOT(deleteLater()));
     std::erase_if(inFlight_, [](const QPointer<QNetworkReply>& earlier) { return earlier.isNull(); });
     inFlight_.emplace_back(reply);
 }
