@@ -5,48 +5,46 @@
 #include "base/Translations.h"
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
-#include "core/AppState.h"
+#include "present/BridgeFront.h"
 #include "present/ByteCountText.h"
 #include "present/StatusInputs.h"
 
 #include <QCoreApplication>
 
-HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
+HeadlessFrontEnd::HeadlessFrontEnd(BridgeFront* front, bool outputIsTerminal,
                                    std::function<void(const QString&)> write, Clock now, QObject* parent)
-    : QObject(parent), state_(state), terminal_(outputIsTerminal), write_(std::move(write)), now_(std::move(now)) {
-    connect(state_, &AppState::firewallsChanged, this, [this] { write_(firewallText()); });
+    : QObject(parent), front_(front), terminal_(outputIsTerminal), write_(std::move(write)), now_(std::move(now)) {
+    connect(front_, &BridgeFront::firewallsChanged, this, [this] { write_(firewallText()); });
     // The server starts late when its port was held: the header again, as it is now.
-    connect(state_, &AppState::serverErrorChanged, this, [this] {
-        const StatusModel model = statusModel(statusInputFrom(*state_, now_(), false));
+    connect(front_, &BridgeFront::serverChanged, this, [this] {
+        const StatusModel model = statusModel(front_->statusInput(now_(), false));
         write_(model.header.title.text + QStringLiteral(": ") + model.header.subtitle.text + QLatin1Char('\n'));
     });
-    connect(state_, &AppState::configChanged, this, [this] {
-        if (!state_->config().password.isEmpty()) {
+    connect(front_, &BridgeFront::credentialsChanged, this, [this] {
+        if (!front_->credentials().password.isEmpty()) {
             write_(QCoreApplication::translate("HeadlessFrontEnd", "The password can be read now: Ready for Orvella to connect\n") + connectionText());
         }
     });
-    connect(state_, &AppState::libraryLoadingChanged, this, [this] {
-        if (!state_->libraryLoading()) {
+    connect(front_, &BridgeFront::libraryLoadingChanged, this, [this] {
+        if (!front_->libraryLoading()) {
             printLibrary();
         }
     });
-    connect(state_, &AppState::libraryProgressChanged, this, [this] {
+    connect(front_, &BridgeFront::libraryProgressChanged, this, [this] {
         const QDateTime now = now_();
-        if (state_->libraryProgress() > 0 && (!progressPrintedAt_ || progressPrintedAt_->msecsTo(now) >= 2000)) {
+        const int64_t progress = front_->libraryProgress();
+        if (progress > 0 && (!progressPrintedAt_ || progressPrintedAt_->msecsTo(now) >= 2000)) {
             progressPrintedAt_ = now;
-            write_(libraryProgressText(state_->libraryProgress()) + QLatin1Char('\n'));
-        } else if (state_->libraryProgress() == 0) {
+            write_(libraryProgressText(progress) + QLatin1Char('\n'));
+        } else if (progress == 0) {
             progressPrintedAt_.reset();
         }
     });
-    if (Converter* converter = state_->converter()) {
-        connect(converter, &Converter::progressChanged, this, &HeadlessFrontEnd::printConversion);
-    }
-    ActivityStore* activity = state_->activity();
-    connect(activity, &ActivityStore::transferBegan, this, [this](const TransferTracker::Transfer& t) {
+    connect(front_, &BridgeFront::conversionChanged, this, &HeadlessFrontEnd::printConversion);
+    connect(front_, &BridgeFront::transferBegan, this, [this](const TransferTracker::Transfer& t) {
         write_(QCoreApplication::translate("HeadlessFrontEnd", "Sending “%1” (%2) to %3\n").arg(t.title, byteCountText(t.bytesTotal), t.clientIP));
     });
-    connect(activity, &ActivityStore::transferEnded, this, [this](const TransferTracker::LogEntry& e) {
+    connect(front_, &BridgeFront::transferEnded, this, [this](const TransferTracker::LogEntry& e) {
         if (e.completed) {
             write_(QCoreApplication::translate("HeadlessFrontEnd", "Sent “%1”: %2 in %3 s, %4 MB/s\n")
                        .arg(e.track, byteCountText(e.bytes), Translations::locale().toString(e.seconds, 'f', 2),
@@ -56,12 +54,11 @@ HeadlessFrontEnd::HeadlessFrontEnd(AppState* state, bool outputIsTerminal,
                        .arg(e.track, byteCountText(e.bytes), byteCountText(e.totalBytes)));
         }
     });
-    connect(activity, &ActivityStore::pairApprovedAtChanged, this,
-            [this] {
-                const QString name = state_->activity()->pairedWatchName();
-                write_(name.isEmpty() ? QCoreApplication::translate("HeadlessFrontEnd", "A watch was paired.\n")
-                                      : QCoreApplication::translate("HeadlessFrontEnd", "Paired with “%1”.\n").arg(name));
-            });
+    connect(front_, &BridgeFront::watchPaired, this, [this] {
+        const QString name = front_->pairedWatchName();
+        write_(name.isEmpty() ? QCoreApplication::translate("HeadlessFrontEnd", "A watch was paired.\n")
+                              : QCoreApplication::translate("HeadlessFrontEnd", "Paired with “%1”.\n").arg(name));
+    });
 }
 
 QString HeadlessFrontEnd::addressesLine(const std::vector<LanAddress::InterfaceAddress>& candidates,
@@ -90,13 +87,13 @@ QString HeadlessFrontEnd::qrBlock(const QString& payload) {
 }
 
 void HeadlessFrontEnd::printStartup() {
-    const StatusModel model = statusModel(statusInputFrom(*state_, now_(), false));
+    const StatusModel model = statusModel(front_->statusInput(now_(), false));
     QString text = QStringLiteral("Orvella Vividu %1\n").arg(QCoreApplication::applicationVersion());
     text += model.header.title.text + QStringLiteral(": ") + model.header.subtitle.text + QLatin1Char('\n');
     if (model.library.line) {
         text += QCoreApplication::translate("HeadlessFrontEnd", "Library: %1").arg(model.library.line->text) + QLatin1Char('\n');
     }
-    const VividuConfig& config = state_->config();
+    const VividuConfig& config = front_->credentials();
     if (config.password.isEmpty()) {
         text += QCoreApplication::translate("HeadlessFrontEnd", "Warning: %1").arg(credentialProblemText(config.passwordError)) + QLatin1Char('\n');
     } else if (config.passwordError) {
@@ -111,21 +108,21 @@ void HeadlessFrontEnd::printStartup() {
 }
 
 QString HeadlessFrontEnd::firewallText() {
-    if (firewallNoted_ || !state_->firewalls().any()) {
+    if (firewallNoted_ || !front_->firewalls().any()) {
         return QString();
     }
     firewallNoted_ = true; // once
-    return firewallNote(state_->firewalls(), state_->port()) + QLatin1Char('\n');
+    return firewallNote(front_->firewalls(), front_->port()) + QLatin1Char('\n');
 }
 
 QString HeadlessFrontEnd::connectionText() const {
     QString text;
-    const VividuConfig& config = state_->config();
+    const VividuConfig& config = front_->credentials();
     if (config.password.isEmpty()) {
         return text; // a connection line or a QR code without a password would fail on the watch
     }
     if (terminal_) {
-        const QString baseURL = statusInputFrom(*state_, now_(), false).baseURL;
+        const QString baseURL = front_->statusInput(now_(), false).baseURL;
         text += QCoreApplication::translate("HeadlessFrontEnd", "Connect a watch by hand: %1\nor scan this code from the Orvella "
                                                         "pairing page on your iPhone:\n")
                     .arg(connectionLine(baseURL, config.password));
@@ -138,7 +135,7 @@ QString HeadlessFrontEnd::connectionText() const {
 }
 
 void HeadlessFrontEnd::printLibrary() {
-    const StatusModel model = statusModel(statusInputFrom(*state_, now_(), false));
+    const StatusModel model = statusModel(front_->statusInput(now_(), false));
     QString text;
     if (model.library.line) {
         text += QCoreApplication::translate("HeadlessFrontEnd", "Library: %1").arg(model.library.line->text) + QLatin1Char('\n');
@@ -154,7 +151,7 @@ void HeadlessFrontEnd::printLibrary() {
 }
 
 void HeadlessFrontEnd::printConversion() {
-    const Converter::Progress& progress = state_->converter()->progress();
+    const Converter::Progress progress = front_->conversion();
     if (progress.problem != problemPrinted_) {
         problemPrinted_ = progress.problem;
         if (progress.problem) {

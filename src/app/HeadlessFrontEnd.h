@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-class AppState;
+class BridgeFront;
 
 // The headless bridge's voice on its standard output: once at start what the popover would show,
 // then one line per change (library loaded, transfers, pairing). The password and the QR code
@@ -16,7 +16,7 @@ class AppState;
 class HeadlessFrontEnd : public QObject {
     Q_OBJECT
 public:
-    HeadlessFrontEnd(AppState* state, bool outputIsTerminal, std::function<void(const QString&)> write,
+    HeadlessFrontEnd(BridgeFront* front, bool outputIsTerminal, std::function<void(const QString&)> write,
                      Clock now = systemNow, QObject* parent = nullptr);
 
     void printStartup();
@@ -38,7 +38,7 @@ private:
     // The note on an active firewall, the first time one is known; else empty.
     QString firewallText();
 
-    AppState* state_;
+    BridgeFront* front_;
     bool terminal_;
     std::function<void(const QString&)> write_;
     Clock now_;

@@ -9,6 +9,7 @@
 #include "config/VividuConfigLoader.h"
 #include "host/LanAddress.h"
 #include "library/load/LibrarySource.h"
+#include "present/BridgeFront.h"
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
@@ -202,7 +203,8 @@ int main(int argc, char** argv) {
             environment.approvalPrompt = prompt;
         }
         AppState state(std::move(environment));
-        HeadlessFrontEnd frontEnd(&state, isatty(STDOUT_FILENO), printOut);
+        BridgeFront front(&state, settings, UserSettings::productSiteHost(*settings));
+        HeadlessFrontEnd frontEnd(&front, isatty(STDOUT_FILENO), printOut);
         frontEnd.printStartup();
         return app.exec();
     }

@@ -16,8 +16,19 @@ BridgeFront::BridgeFront(AppState* state, std::shared_ptr<SettingsStore> setting
         }
         emit changed(changedState);
     });
+    connect(state_, &AppState::serverErrorChanged, this, &BridgeFront::serverChanged);
+    connect(state_, &AppState::firewallsChanged, this, &BridgeFront::firewallsChanged);
+    connect(state_, &AppState::configChanged, this, &BridgeFront::credentialsChanged);
+    connect(state_, &AppState::libraryLoadingChanged, this, &BridgeFront::libraryLoadingChanged);
+    connect(state_, &AppState::libraryProgressChanged, this, &BridgeFront::libraryProgressChanged);
+    if (Converter* converter = state_->converter()) {
+        connect(converter, &Converter::progressChanged, this, &BridgeFront::conversionChanged);
+    }
     if (ActivityStore* activity = state_->activity()) {
         connect(activity, &ActivityStore::inFlightCountChanged, this, &BridgeFront::transfersInFlightChanged);
+        connect(activity, &ActivityStore::transferBegan, this, &BridgeFront::transferBegan);
+        connect(activity, &ActivityStore::transferEnded, this, &BridgeFront::transferEnded);
+        connect(activity, &ActivityStore::pairApprovedAtChanged, this, &BridgeFront::watchPaired);
     }
 }
 
@@ -87,6 +98,18 @@ uint16_t BridgeFront::port() const { return state_->port(); }
 std::vector<PlayerLibraries::Found> BridgeFront::foundLibraries() const { return state_->foundLibraries(); }
 
 qint64 BridgeFront::transfersInFlight() const { return state_->activity() ? state_->activity()->inFlightCount() : 0; }
+
+const VividuConfig& BridgeFront::credentials() const { return state_->config(); }
+
+bool BridgeFront::libraryLoading() const { return state_->libraryLoading(); }
+
+int64_t BridgeFront::libraryProgress() const { return state_->libraryProgress(); }
+
+Converter::Progress BridgeFront::conversion() const {
+    return state_->converter() ? state_->converter()->progress() : Converter::Progress{};
+}
+
+QString BridgeFront::pairedWatchName() const { return state_->activity() ? state_->activity()->pairedWatchName() : QString(); }
 
 void BridgeFront::reloadLibrary() { state_->reloadLibrary(); }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "activity/TransferTracker.h"
 #include "base/SettingsStore.h"
+#include "config/VividuConfig.h"
+#include "convert/Converter.h"
 #include "library/load/PlayerLibraries.h"
 #include "present/SetupGuideModel.h"
 #include "present/StatusInputs.h"
@@ -14,9 +17,10 @@
 
 class AppState;
 
-// The one door from the tray app's views (the popover, the tray icon, the guide) to the running
-// bridge: what they show, built from the bridge's state when it changed, one change signal, and
-// the commands they give. The views include nothing of the bridge's own layers. Main thread only.
+// The one door from the front ends (the popover, the tray icon, the guide, the headless output) to
+// the running bridge: what they show, built from the bridge's state when it changed, one change
+// signal (and the events one by one, for the headless output, which tells each), and the commands
+// they give. The front ends include nothing of the bridge's own layers. Main thread only.
 class BridgeFront : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +49,14 @@ public:
     std::vector<PlayerLibraries::Found> foundLibraries() const;
     qint64 transfersInFlight() const;
 
+    // What the headless output reads beside the popover's input.
+    const VividuConfig& credentials() const;
+    bool libraryLoading() const;
+    int64_t libraryProgress() const;
+    // Empty (nothing running, no problem) where the bridge converts nothing.
+    Converter::Progress conversion() const;
+    QString pairedWatchName() const;
+
     // "Refresh", "Check again": reads the library again.
     void reloadLibrary();
     // A library the person chose: remembered as the setting libraryPath, and read.
@@ -55,6 +67,17 @@ signals:
     // or a pairing changed. False: only counters moved (a transfer's or a conversion's progress).
     void changed(bool stateChanged);
     void transfersInFlightChanged();
+
+    // The events, one by one.
+    void serverChanged();
+    void firewallsChanged();
+    void credentialsChanged();
+    void libraryLoadingChanged();
+    void libraryProgressChanged();
+    void conversionChanged();
+    void transferBegan(const TransferTracker::Transfer& transfer);
+    void transferEnded(const TransferTracker::LogEntry& outcome);
+    void watchPaired();
 
 private:
     struct Library {

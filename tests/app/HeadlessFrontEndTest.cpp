@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "library/load/LibraryLoad.h"
 #include "library/load/LibrarySource.h"
+#include "present/BridgeFront.h"
 #include "present/StatusModel.h"
 #include "support/EventLoop.h"
 #include "support/LinuxWords.h"
@@ -35,7 +36,8 @@ QString startupOutput(const VividuConfig& config, LibraryLoadResult library = Li
     AppState state(env);
     waitUntil([&] { return !state.libraryLoading(); });
     QString written;
-    HeadlessFrontEnd frontEnd(&state, true, [&](const QString& text) { written += text; });
+    BridgeFront front(&state, env.settings, QStringLiteral("kestrand.dev"));
+    HeadlessFrontEnd frontEnd(&front, true, [&](const QString& text) { written += text; });
     frontEnd.printStartup();
     waitUntil([] { return false; }, firewalls ? 300 : 0); // the check answers from a thread of its own
     if (watchActivity) {
