@@ -1,64 +1,26 @@
 #include "shell/StatusView.h"
 
 #include "present/ActivityTexts.h"
-
-
 #include "present/BridgeFront.h"
-#include "shell/ElidedLabel.h"
-#include "shell/Palette.h"
-#include "shell/WhyLink.h"
-#include "shell/QrImage.h"
 #include "present/StatusInputs.h"
+#include "shell/ActivitySection.h"
+#include "shell/LibrarySection.h"
+#include "shell/LoginSection.h"
+#include "shell/Palette.h"
+#include "shell/PopoverParts.h"
+#include "shell/QrSection.h"
 
 #include <QAccessible>
-#include <QCheckBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QProgressBar>
-#include <cmath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* label(QWidget* parent, bool wrap = true) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText); // library and network texts are data, never markup
-    l->setWordWrap(wrap);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
-
-// A rounded, tinted card with its own vertical layout.
-QVBoxLayout* card(QWidget* widget, const QString& name, Tone tone, int radius, int inset, int spacing) {
-    widget->setObjectName(name);
-    widget->setAttribute(Qt::WA_StyledBackground);
-    widget->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(name, Palette::panelStyle(tone, radius)));
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(inset, inset, inset, inset);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QPixmap dotPixmap(Tone tone) {
-    QPixmap pixmap(18, 18);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Palette::color(tone));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(0, 0, 9, 9));
-    return pixmap;
-}
-
-} // namespace
+using PopoverParts::label;
 
 StatusView::StatusView(BridgeFront* front, Commands commands, Clock now, QWidget* parent)
     : QWidget(parent), front_(front), commands_(std::move(commands)), now_(std::move(now)) {
@@ -72,6 +34,8 @@ StatusView::StatusView(BridgeFront* front, Commands commands, Clock now, QWidget
     timeline_.start();
     refresh();
 }
+
+StatusView::~StatusView() = default;
 
 void StatusView::scheduleRefresh(bool surroundingsMayHaveChanged) {
     if (surroundingsMayHaveChanged) {
@@ -171,20 +135,7 @@ void StatusView::buildWatchContact(QVBoxLayout* layout) {
 
 void StatusView::buildQrCode(QVBoxLayout* layout) {
     // 3. QR code
-    qrCard_ = new QWidget(this);
-    QVBoxLayout* qrLayout = card(qrCard_, QStringLiteral("qrCard"), Tone::primary, 10, 12, 6);
-    qrImage_ = new QLabel(qrCard_);
-    qrImage_->setFixedSize(170, 170);
-    qrImage_->setAccessibleName(StatusView::tr("Pairing QR code"));
-    qrCaption_ = label(qrCard_);
-    qrCaption_->setAlignment(Qt::AlignCenter);
-    qrLayout->addWidget(qrImage_, 0, Qt::AlignHCenter);
-    qrLayout->addWidget(qrCaption_);
-    qrToggle_ = new QPushButton(this);
-    qrToggle_->setAccessibleDescription(StatusView::tr("Shows or hides the code the Orvella pairing page scans"));
-    connect(qrToggle_, &QPushButton::clicked, this, [this] { setShowQR(!showQR_); });
-    layout->addWidget(qrCard_, 0, Qt::AlignHCenter);
-    layout->addWidget(qrToggle_, 0, Qt::AlignHCenter);
+    qr_ = std::make_unique<QrSection>(this, layout, [this] { setShowQR(!showQR_); });
 }
 
 void StatusView::buildConnection(QVBoxLayout* layout) {
@@ -199,101 +150,18 @@ void StatusView::buildConnection(QVBoxLayout* layout) {
 }
 
 void StatusView::buildLibrary(QVBoxLayout* layout) {
-    // 6. Library. Wrapped labels sit directly in layouts so their height follows their width.
-    auto* libraryRow = new QHBoxLayout;
-    libraryRow->setSpacing(6);
-    spinner_ = new QProgressBar(this);
-    spinner_->setRange(0, 0);
-    spinner_->setFixedSize(16, 6);
-    spinner_->setTextVisible(false);
-    spinner_->setAccessibleName(StatusView::tr("Reading the library"));
-    libraryLine_ = label(this);
-    libraryRow->addWidget(spinner_);
-    libraryRow->addWidget(libraryLine_, 1);
-    layout->addLayout(libraryRow);
-    conversionLine_ = label(this);
-    conversionProgress_ = new QProgressBar(this);
-    conversionProgress_->setRange(0, 1000);
-    conversionProgress_->setTextVisible(false);
-    conversionProgress_->setAccessibleName(StatusView::tr("Conversion progress"));
-    conversionProgress_->setFixedHeight(6);
-    layout->addWidget(conversionLine_);
-    layout->addWidget(conversionProgress_);
-    auto* notice = new QVBoxLayout;
-    notice->setSpacing(2);
-    noticeText_ = label(this);
-    whyLink_ = new WhyLink(
-        [this](const QUrl& page) {
-            if (commands_.openLink) {
-                commands_.openLink(page);
-            }
-        },
-        this);
-    whyLink_->setWordWrap(true);
-    whyLink_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    notice->addWidget(noticeText_);
-    notice->addWidget(whyLink_);
-    layout->addLayout(notice);
+    // 6. Library
+    library_ = std::make_unique<LibrarySection>(this, layout, [this](const QUrl& page) {
+        if (commands_.openLink) {
+            commands_.openLink(page);
+        }
+    });
 }
 
 void StatusView::buildActivity(QVBoxLayout* layout) {
     // 7. Activity
-    transferCard_ = new QWidget(this);
-    QVBoxLayout* cardLayout = card(transferCard_, QStringLiteral("transferCard"), Tone::accent, 8, 8, 4);
-    auto* cardRow = new QHBoxLayout;
-    cardRow->setSpacing(6);
-    auto* arrow = new QLabel(QStringLiteral("\u2B07"), transferCard_);
-    Palette::apply(arrow, StyledText{QStringLiteral("\u2B07"), 14, Tone::accent});
-    cardTitle_ = new ElidedLabel(transferCard_);
-    transferLine_ = new ElidedLabel(transferCard_);
-    auto* cardTexts = new QVBoxLayout;
-    cardTexts->setSpacing(1);
-    cardTexts->addWidget(cardTitle_);
-    cardTexts->addWidget(transferLine_);
-    percent_ = label(transferCard_, false);
-    speed_ = label(transferCard_, false);
-    percent_->setAlignment(Qt::AlignRight);
-    speed_->setAlignment(Qt::AlignRight);
-    auto* cardNumbers = new QVBoxLayout;
-    cardNumbers->setSpacing(1);
-    cardNumbers->addWidget(percent_);
-    cardNumbers->addWidget(speed_);
-    cardRow->addWidget(arrow);
-    cardRow->addLayout(cardTexts, 1);
-    cardRow->addLayout(cardNumbers);
-    progress_ = new QProgressBar(transferCard_);
-    progress_->setRange(0, 1000);
-    progress_->setTextVisible(false);
-    progress_->setAccessibleName(StatusView::tr("Transfer progress"));
-    progress_->setFixedHeight(6);
-    cardLayout->addLayout(cardRow);
-    cardLayout->addWidget(progress_);
-    layout->addWidget(transferCard_);
-
-    summary_ = new QWidget(this);
-    auto* summary = new QVBoxLayout(summary_);
-    summary->setContentsMargins(0, 0, 0, 0);
-    summary->setSpacing(3);
-    sessionLine_ = label(summary_);
-    summary->addWidget(sessionLine_);
-    for (int i = 0; i < 3; ++i) {
-        auto* row = new QWidget(summary_);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(5);
-        auto* check = new QLabel(row);
-        Palette::apply(check, StyledText{QStringLiteral("\u2713"), 9, Tone::success});
-        auto* title = new ElidedLabel(row);
-        auto* detail = new ElidedLabel(row);
-        rowLayout->addWidget(check);
-        rowLayout->addWidget(title, 1);
-        rowLayout->addWidget(detail);
-        summary->addWidget(row);
-        rows_.push_back(row);
-        rowTitles_.push_back(title);
-        rowDetails_.push_back(detail);
-    }
-    layout->addWidget(summary_);
+    activity_ = std::make_unique<ActivitySection>(
+        this, layout, [this](QLabel* label, const QString& text) { announceChange(label, text); });
 }
 
 void StatusView::buildDivider(QVBoxLayout* layout) {
@@ -306,36 +174,19 @@ void StatusView::buildDivider(QVBoxLayout* layout) {
 
 void StatusView::buildStartAtLogin(QVBoxLayout* layout) {
     // 9. Start at login
-    auto* login = new QVBoxLayout;
-    login->setSpacing(4);
-    startAtLogin_ = new QCheckBox(StatusView::tr("Start at login"), this);
-    startAtLogin_->setAccessibleDescription(StatusView::tr("Starts Orvella Vividu when you log in"));
-    startAtLogin_->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
-    connect(startAtLogin_, &QCheckBox::clicked, this, [this](bool checked) {
-        if (commands_.setLoginEnabled) {
-            commands_.setLoginEnabled(checked);
-        }
-        refresh();
-    });
-    login->addWidget(startAtLogin_);
-    approvalRow_ = new QWidget(this);
-    auto* approval = new QHBoxLayout(approvalRow_);
-    approval->setContentsMargins(0, 0, 0, 0);
-    approvalText_ = label(approvalRow_);
-    openAutostartSettings_ = new QPushButton(approvalRow_);
-    openAutostartSettings_->setFont(Palette::font(StyledText{{}, 10.5, Tone::primary}));
-    connect(openAutostartSettings_, &QPushButton::clicked, this, [this] {
-        if (commands_.openAutostartSettings) {
-            commands_.openAutostartSettings();
-        }
-    });
-    approval->addWidget(approvalText_);
-    approval->addStretch(1);
-    approval->addWidget(openAutostartSettings_);
-    login->addWidget(approvalRow_);
-    loginError_ = label(this);
-    login->addWidget(loginError_);
-    layout->addLayout(login);
+    login_ = std::make_unique<LoginSection>(
+        this, layout,
+        [this](bool checked) {
+            if (commands_.setLoginEnabled) {
+                commands_.setLoginEnabled(checked);
+            }
+            refresh();
+        },
+        [this] {
+            if (commands_.openAutostartSettings) {
+                commands_.openAutostartSettings();
+            }
+        });
 }
 
 void StatusView::buildCommands(QVBoxLayout* layout) {
@@ -401,7 +252,7 @@ void StatusView::draw() {
     model_ = statusModel(currentInput());
     const StatusModel& m = model_;
 
-    dot_->setPixmap(dotPixmap(m.header.dot));
+    dot_->setPixmap(PopoverParts::dotPixmap(m.header.dot));
     Palette::apply(title_, m.header.title);
     announceChange(subtitle_, m.header.subtitle.text);
     Palette::apply(subtitle_, m.header.subtitle);
@@ -415,29 +266,7 @@ void StatusView::draw() {
         Palette::apply(firewallHint_, *m.firewallHint);
     }
 
-    qrToggle_->setText(m.qr.toggleTitle);
-    qrToggle_->setFont(Palette::font(StyledText{{}, m.qr.shown ? 11.0 : 13.0, Tone::primary}));
-    bool haveImage = false;
-    if (m.qr.shown) {
-        if (m.qr.payload != shownPayload_ || qrImage_->pixmap().isNull()) {
-            shownPayload_ = m.qr.payload;
-            if (const std::optional<QImage> image = qrImage(m.qr.payload)) {
-                // Sharp module edges: scaled without smoothing.
-                qrImage_->setPixmap(QPixmap::fromImage(
-                    image->scaled(170, 170, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
-            } else {
-                qrImage_->clear();
-            }
-        }
-        haveImage = !qrImage_->pixmap().isNull();
-        Palette::apply(qrCaption_, StyledText{m.qr.caption, 10.5, Tone::primary});
-        QPalette captionPalette = qrCaption_->palette();
-        captionPalette.setColor(QPalette::WindowText, QColor(0, 0, 0, 191));
-        qrCaption_->setPalette(captionPalette);
-    }
-    qrCard_->setVisible(m.qr.shown && haveImage);
-    qrImage_->setAccessibleDescription(m.qr.spoken);
-    qrToggle_->setVisible(m.connectable);
+    qr_->draw(m.qr, m.connectable);
 
     connection_->setVisible(m.connectable);
     Palette::apply(connection_, m.connectionLine);
@@ -446,59 +275,11 @@ void StatusView::draw() {
         Palette::apply(credentialWarning_, *m.credentialWarning);
     }
 
-    libraryLine_->setVisible(m.library.line.has_value());
-    spinner_->setVisible(m.library.spinner);
-    if (m.library.line) {
-        Palette::apply(libraryLine_, *m.library.line);
-    }
-    conversionLine_->setVisible(m.library.conversionLine.has_value());
-    if (m.library.conversionLine) {
-        Palette::apply(conversionLine_, *m.library.conversionLine);
-    }
-    conversionProgress_->setVisible(m.library.conversionProgress.has_value());
-    if (m.library.conversionProgress) {
-        conversionProgress_->setValue(static_cast<int>(std::lround(*m.library.conversionProgress * 1000)));
-    }
-    noticeText_->setVisible(m.library.protectionNotice.has_value());
-    whyLink_->setVisible(m.library.protectionNotice.has_value());
-    if (m.library.protectionNotice) {
-        Palette::apply(noticeText_, *m.library.protectionNotice);
-        whyLink_->setPage(m.library.whyLink, 11);
-    }
+    library_->draw(m.library);
 
-    using Kind = StatusModel::Activity::Kind;
-    transferCard_->setVisible(m.activity.kind == Kind::transfer);
-    summary_->setVisible(m.activity.kind == Kind::summary);
-    if (m.activity.kind == Kind::transfer) {
-        Palette::apply(cardTitle_, m.activity.cardTitle);
-        Palette::apply(transferLine_, m.activity.transferLine);
-        Palette::apply(percent_, m.activity.percent);
-        speed_->setVisible(m.activity.speed.has_value());
-        if (m.activity.speed) {
-            Palette::apply(speed_, *m.activity.speed);
-        }
-        progress_->setValue(static_cast<int>(m.activity.progress * 1000));
-    } else if (m.activity.kind == Kind::summary) {
-        announceChange(sessionLine_, m.activity.sessionLine.text); // a transfer has finished
-        Palette::apply(sessionLine_, m.activity.sessionLine);
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            const bool shown = i < m.activity.rows.size();
-            rows_[i]->setVisible(shown);
-            if (shown) {
-                Palette::apply(rowTitles_[i], m.activity.rows[i].title);
-                Palette::apply(rowDetails_[i], m.activity.rows[i].detail);
-            }
-        }
-    }
+    activity_->draw(m.activity);
 
-    startAtLogin_->setChecked(m.login.checked);
-    approvalRow_->setVisible(m.login.approvalRow);
-    Palette::apply(approvalText_, StyledText{m.login.approvalText, 10.5, Tone::secondary});
-    openAutostartSettings_->setText(m.login.approvalButton);
-    loginError_->setVisible(m.login.error.has_value());
-    if (m.login.error) {
-        Palette::apply(loginError_, *m.login.error);
-    }
+    login_->draw(m.login);
     // Fixed width; the height follows the content, wrapped lines included. Lines wrap, a button
     // cannot: a language with longer words than English widens the popover rather than cut one.
     if (const int wanted = std::max(300, layout()->totalMinimumSize().width()); wanted != width()) {

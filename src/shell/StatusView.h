@@ -8,13 +8,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ActivitySection;
 class BridgeFront;
-class QCheckBox;
+class LibrarySection;
+class LoginSection;
+class QrSection;
 class QLabel;
-class WhyLink;
-class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -42,6 +44,7 @@ public:
     // `now` dates the time-dependent lines ("Last watch request 5 minutes ago").
     StatusView(BridgeFront* front, Commands commands, Clock now = systemNow,
                QWidget* parent = nullptr);
+    ~StatusView() override;
 
     void setShowQR(bool shown);
     bool showQR() const { return showQR_; }
@@ -89,7 +92,6 @@ private:
     bool refreshQueued_ = false;
     QElapsedTimer sinceDraw_;
     QTimer progressDelay_; // holds back progress-only redraws to ten a second
-    QString shownPayload_;
 
     void announceChange(QLabel* label, const QString& text);
     bool drawn_ = false;
@@ -99,32 +101,10 @@ private:
     QLabel* subtitle_ = nullptr;
     QLabel* lastWatch_ = nullptr;
     QLabel* firewallHint_ = nullptr;
-    QPushButton* qrToggle_ = nullptr;
-    QWidget* qrCard_ = nullptr;
-    QLabel* qrImage_ = nullptr;
-    QLabel* qrCaption_ = nullptr;
     QLabel* connection_ = nullptr;
     QLabel* credentialWarning_ = nullptr;
-    QProgressBar* spinner_ = nullptr;
-    QLabel* libraryLine_ = nullptr;
-    QLabel* conversionLine_ = nullptr;
-    QProgressBar* conversionProgress_ = nullptr;
-    QLabel* noticeText_ = nullptr;
-    WhyLink* whyLink_ = nullptr;
-    QWidget* transferCard_ = nullptr;
-    QLabel* cardTitle_ = nullptr;
-    QLabel* transferLine_ = nullptr;
-    QLabel* percent_ = nullptr;
-    QLabel* speed_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QWidget* summary_ = nullptr;
-    QLabel* sessionLine_ = nullptr;
-    std::vector<QWidget*> rows_;
-    std::vector<QLabel*> rowTitles_;
-    std::vector<QLabel*> rowDetails_;
-    QCheckBox* startAtLogin_ = nullptr;
-    QWidget* approvalRow_ = nullptr;
-    QLabel* approvalText_ = nullptr;
-    QPushButton* openAutostartSettings_ = nullptr;
-    QLabel* loginError_ = nullptr;
+    std::unique_ptr<QrSection> qr_;
+    std::unique_ptr<LibrarySection> library_;
+    std::unique_ptr<ActivitySection> activity_;
+    std::unique_ptr<LoginSection> login_;
 };

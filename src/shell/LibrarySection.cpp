@@ -1,0 +1,74 @@
+#include "shell/LibrarySection.h"
+
+#include "shell/Palette.h"
+#include "shell/PopoverParts.h"
+#include "shell/WhyLink.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+using PopoverParts::label;
+
+LibrarySection::LibrarySection(QWidget* parent, QVBoxLayout* layout, std::function<void(const QUrl&)> openLink) {
+    // Wrapped labels sit directly in the popover's layouts so that their height follows their width.
+    auto* libraryRow = new QHBoxLayout;
+    libraryRow->setSpacing(6);
+    spinner_ = new QProgressBar(parent);
+    spinner_->setRange(0, 0);
+    spinner_->setFixedSize(16, 6);
+    spinner_->setTextVisible(false);
+    spinner_->setAccessibleName(QCoreApplication::translate("StatusView", "Reading the library"));
+    libraryLine_ = label(parent);
+    libraryRow->addWidget(spinner_);
+    libraryRow->addWidget(libraryLine_, 1);
+    layout->addLayout(libraryRow);
+    conversionLine_ = label(parent);
+    conversionProgress_ = new QProgressBar(parent);
+    conversionProgress_->setRange(0, 1000);
+    conversionProgress_->setTextVisible(false);
+    conversionProgress_->setAccessibleName(QCoreApplication::translate("StatusView", "Conversion progress"));
+    conversionProgress_->setFixedHeight(6);
+    layout->addWidget(conversionLine_);
+    layout->addWidget(conversionProgress_);
+    auto* notice = new QVBoxLayout;
+    notice->setSpacing(2);
+    noticeText_ = label(parent);
+    whyLink_ = new WhyLink(
+        [open = std::move(openLink)](const QUrl& page) {
+            if (open) {
+                open(page);
+            }
+        },
+        parent);
+    whyLink_->setWordWrap(true);
+    whyLink_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    notice->addWidget(noticeText_);
+    notice->addWidget(whyLink_);
+    layout->addLayout(notice);
+}
+
+void LibrarySection::draw(const StatusModel::Library& library) {
+    libraryLine_->setVisible(library.line.has_value());
+    spinner_->setVisible(library.spinner);
+    if (library.line) {
+        Palette::apply(libraryLine_, *library.line);
+    }
+    conversionLine_->setVisible(library.conversionLine.has_value());
+    if (library.conversionLine) {
+        Palette::apply(conversionLine_, *library.conversionLine);
+    }
+    conversionProgress_->setVisible(library.conversionProgress.has_value());
+    if (library.conversionProgress) {
+        conversionProgress_->setValue(static_cast<int>(std::lround(*library.conversionProgress * 1000)));
+    }
+    noticeText_->setVisible(library.protectionNotice.has_value());
+    whyLink_->setVisible(library.protectionNotice.has_value());
+    if (library.protectionNotice) {
+        Palette::apply(noticeText_, *library.protectionNotice);
+        whyLink_->setPage(library.whyLink, 11);
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "present/StatusModel.h"
+
+#include <QUrl>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
+class QWidget;
+class WhyLink;
+
+// The popover's library lines: the summary with its spinner while a load runs, the conversions'
+// line and bar, the notice on protected songs with its "Why?" link. Its widgets belong to the
+// popover; this only builds and draws them.
+class LibrarySection {
+public:
+    LibrarySection(QWidget* parent, QVBoxLayout* layout, std::function<void(const QUrl&)> openLink);
+
+    void draw(const StatusModel::Library& library);
+
+private:
+    QProgressBar* spinner_ = nullptr;
+    QLabel* libraryLine_ = nullptr;
+    QLabel* conversionLine_ = nullptr;
+    QProgressBar* conversionProgress_ = nullptr;
+    QLabel* noticeText_ = nullptr;
+    WhyLink* whyLink_ = nullptr;
+};
