@@ -1,5 +1,7 @@
 #include "library/sources/plist/LibraryXmlReader.h"
 
+#include "library/sources/files/MappedFile.h"
+#include "library/sources/files/XmlPushParser.h"
 #include "library/sources/plist/LibraryPlistParser.h"
 #include "library/sources/plist/PlistScanner.h"
 
@@ -8,11 +10,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <libxml/parser.h>
-#include <mutex>
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,29 +49,21 @@ std::variant<SourceLibrary, LibraryLoadError> finished(LibraryPlistParser& parse
 std::optional<std::variant<SourceLibrary, LibraryLoadError>> scanned(int fd, const QString& path,
                                                                    const LibraryXmlReader::Options& options,
                                                                    std::string* declined) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
-        return std::nullopt; // libxml2 says what is wrong
-    }
-    const size_t size = static_cast<size_t>(info.st_size);
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapped == MAP_FAILED) {
+    MappedFile file(fd, path, MappedFile::Access::sequential);
+    if (!file.error().isEmpty()) {
         *declined = "the file cannot be mapped";
         return std::nullopt;
     }
-    ::madvise(mapped, size, MADV_SEQUENTIAL);
+    if (file.text().empty()) {
+        return std::nullopt; // libxml2 says what is wrong
+    }
     // The pages each walk has passed leave memory (they come back from the page cache when the
-    // second walk reaches them): the file never counts whole in the bridge's memory.
-    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    const auto passed = [&](size_t offset) {
-        ::madvise(mapped, offset / page * page, MADV_DONTNEED);
-    };
+    // second walk reaches them).
+    const auto passed = [&](size_t offset) { file.letGo(offset); };
     LibraryPlistParser parser(path, options.musicFolderOverride, options.onItems, options.onItemsEnd);
     ParserEvents events(parser, options);
     bool told = false;
-    const bool read = PlistScanner::read(std::string_view(static_cast<const char*>(mapped), size), events,
-                                         declined, &told, passed);
-    ::munmap(mapped, size);
+    const bool read = PlistScanner::read(file.text(), events, declined, &told, passed);
     if (!read) {
         if (told && parser.handedOver()) {
             // Songs already went to the caller: it starts again, with libxml2 from the start.
@@ -83,10 +73,6 @@ std::optional<std::variant<SourceLibrary, LibraryLoadError>> scanned(int fd, con
     }
     return finished(parser, path);
 }
-
-// Problems are reported once, through the reader's result; the parser itself prints nothing.
-void onProblem(void*, const xmlError*) {}
-void onGenericProblem(void*, const char*, ...) {}
 
 LibraryLoadError failure(const QString& path, const QString& problem) {
     return LibraryLoadError{path + QStringLiteral(": ") + problem};
@@ -120,31 +106,22 @@ std::variant<SourceLibrary, LibraryLoadError> LibraryXmlReader::read(const QStri
             return LibraryLoadError{QStringLiteral("superseded by a newer load")};
         }
     }
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { xmlInitParser(); });
-    xmlSetGenericErrorFunc(nullptr, onGenericProblem); // for this thread: the parser's own printing
-
-    // A streaming SAX parse: only the element events and the text are handled. No DTD is loaded,
-    // nothing is fetched from the network, and no document tree is built.
     xmlSAXHandler handler{};
-    handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = onStart;
     handler.endElementNs = onEnd;
     handler.characters = onText;
     handler.ignorableWhitespace = onText;
     handler.cdataBlock = onText;
-    handler.serror = reinterpret_cast<xmlStructuredErrorFunc>(onProblem);
     LibraryPlistParser parser(path, options.musicFolderOverride, options.onItems, options.onItemsEnd);
 
     std::optional<LibraryLoadError> error;
     constexpr size_t bufferSize = 64 * 1024;
     std::vector<char> buffer(bufferSize);
-    xmlParserCtxtPtr xml = xmlCreatePushParserCtxt(&handler, &parser, nullptr, 0, nullptr);
-    if (!xml) {
+    XmlPushParser xml(handler, &parser);
+    if (!xml.ready()) {
         ::close(fd);
         return failure(path, QCoreApplication::translate("LibraryXmlReader", "out of memory"));
     }
-    xmlCtxtUseOptions(xml, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     bool empty = true;
     for (;;) {
         const ssize_t n = ::read(fd, buffer.data(), bufferSize);
@@ -164,31 +141,24 @@ std::variant<SourceLibrary, LibraryLoadError> LibraryXmlReader::read(const QStri
             error = LibraryLoadError{QStringLiteral("superseded by a newer load")};
             break;
         }
-        if (xmlParseChunk(xml, buffer.data(), static_cast<int>(n), n == 0) != 0 || !xml->wellFormed) {
-            const xmlError* problem = xmlCtxtGetLastError(xml);
+        if (!xml.feed(buffer.data(), static_cast<size_t>(n), n == 0)) {
+            const XmlPushParser::Problem problem = xml.problem();
             if (n == 0) {
                 // Everything read was well-formed so far: the file stops in the middle.
                 error = failure(path, QCoreApplication::translate("LibraryXmlReader", "the library file ends early (line %1); it may have been "
                                                      "cut short while being copied")
-                                          .arg(problem ? problem->line : 0));
+                                          .arg(problem.line));
                 break;
             }
-            const QString what = problem && problem->message
-                                     ? QString::fromUtf8(problem->message).trimmed()
-                                     : QStringLiteral("not well-formed");
             error = failure(path, QCoreApplication::translate("LibraryXmlReader", "not a readable library file (line %1: %2)")
-                                      .arg(problem ? problem->line : 0)
-                                      .arg(what));
+                                      .arg(problem.line)
+                                      .arg(problem.message));
             break;
         }
         if (n == 0) {
             break;
         }
     }
-    if (xml->myDoc) {
-        xmlFreeDoc(xml->myDoc);
-    }
-    xmlFreeParserCtxt(xml);
     ::close(fd);
     if (error) {
         return *error;

@@ -2,8 +2,10 @@
 
 #include "base/ParallelFor.h"
 #include "library/snapshot/TrackRules.h"
+#include "library/sources/files/MappedFile.h"
 #include "library/sources/playlists/PlaylistEntry.h"
 #include "library/sources/rhythmbox/RhythmboxQuery.h"
+#include "library/sources/rhythmbox/RhythmdbParser.h"
 #include "library/sources/rhythmbox/RhythmdbScanner.h"
 
 #include <QCoreApplication>
@@ -12,17 +14,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <libxml/parser.h>
-#include <mutex>
 #include <optional>
-#include <string_view>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -35,130 +28,6 @@ uint64_t songID(const std::string& path) {
 
 bool superseded(const RhythmboxReader::Options& options) {
     return options.superseded && options.superseded->load(std::memory_order_relaxed);
-}
-
-// What the SAX parse of rhythmdb.xml keeps between events: the song being read and its field.
-struct SongParser {
-    std::vector<RhythmdbEntry> songs;
-    int depth = 0;       // 1: <rhythmdb>, 2: <entry>, 3: a field
-    bool inSong = false; // within an <entry type="song">
-    bool sawRoot = false;
-    RhythmdbEntry song;
-    std::string field;
-    std::string text;
-
-    void endField() {
-        song.set(field, std::move(text));
-        text = std::string();
-    }
-
-    void endSong() {
-        // A local file only: radio stations and podcasts are other entry types, and a song of a
-        // network share has another scheme.
-        if (song.uri.compare(0, 5, "file:") == 0) {
-            songs.push_back(std::move(song));
-        }
-    }
-
-    static void onStart(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                        int attributeCount, int, const xmlChar** attributes) {
-        auto* self = static_cast<SongParser*>(context);
-        ++self->depth;
-        const char* element = reinterpret_cast<const char*>(name);
-        if (self->depth == 1) {
-            self->sawRoot = std::strcmp(element, "rhythmdb") == 0;
-        } else if (self->depth == 2 && std::strcmp(element, "entry") == 0) {
-            self->inSong = false;
-            // Attributes come as (name, prefix, URI, value start, value end).
-            for (int i = 0; i < attributeCount; ++i) {
-                const xmlChar** attribute = attributes + 5 * i;
-                const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
-                                             static_cast<size_t>(attribute[4] - attribute[3]));
-                if (std::strcmp(reinterpret_cast<const char*>(attribute[0]), "type") == 0 && value == "song") {
-                    self->inSong = true;
-                }
-            }
-            self->song = RhythmdbEntry();
-        } else if (self->depth == 3 && self->inSong) {
-            self->field = element;
-            self->text.clear();
-        }
-    }
-
-    static void onEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-        auto* self = static_cast<SongParser*>(context);
-        if (self->depth == 3 && self->inSong) {
-            self->endField();
-            self->field.clear();
-        } else if (self->depth == 2 && self->inSong) {
-            self->endSong();
-            self->inSong = false;
-        }
-        --self->depth;
-    }
-
-    static void onText(void* context, const xmlChar* text, int length) {
-        auto* self = static_cast<SongParser*>(context);
-        if (self->depth == 3 && self->inSong && !self->field.empty()) {
-            self->text.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
-        }
-    }
-};
-
-void ignoreProblem(void*, const xmlError*) {}
-void ignoreGenericProblem(void*, const char*, ...) {}
-
-// The songs of rhythmdb.xml with libxml2's SAX parser (no DTD, nothing fetched, no tree built):
-// for what the scanner does not read, and as the reference it is checked against.
-std::variant<std::vector<RhythmdbEntry>, LibraryLoadError> parseSongs(const QString& path, std::string_view document) {
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { xmlInitParser(); });
-    xmlSetGenericErrorFunc(nullptr, ignoreGenericProblem); // for this thread: the parser's own printing
-    xmlSAXHandler handler{};
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = SongParser::onStart;
-    handler.endElementNs = SongParser::onEnd;
-    handler.characters = SongParser::onText;
-    handler.cdataBlock = SongParser::onText;
-    handler.serror = reinterpret_cast<xmlStructuredErrorFunc>(ignoreProblem);
-    SongParser parser;
-    xmlParserCtxtPtr xml = xmlCreatePushParserCtxt(&handler, &parser, nullptr, 0, nullptr);
-    if (!xml) {
-        return LibraryLoadError{QCoreApplication::translate("RhythmboxReader", "%1: out of memory").arg(path)};
-    }
-    xmlCtxtUseOptions(xml, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    std::optional<LibraryLoadError> error;
-    constexpr size_t piece = 256 * 1024;
-    for (size_t at = 0;; at += piece) {
-        const size_t n = at < document.size() ? std::min(document.size() - at, piece) : 0;
-        if (xmlParseChunk(xml, document.data() + std::min(at, document.size()), static_cast<int>(n), n == 0) != 0 ||
-            !xml->wellFormed) {
-            if (parser.sawRoot) {
-                const xmlError* problem = xmlCtxtGetLastError(xml);
-                error = LibraryLoadError{
-                    QCoreApplication::translate("RhythmboxReader", "%1: not readable at line %2: %3")
-                        .arg(path)
-                        .arg(problem ? problem->line : 0)
-                        .arg(problem && problem->message ? QString::fromUtf8(problem->message).trimmed()
-                                                         : QStringLiteral("not well-formed"))};
-            }
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-    }
-    if (xml->myDoc) {
-        xmlFreeDoc(xml->myDoc);
-    }
-    xmlFreeParserCtxt(xml);
-    if (error) {
-        return *error;
-    }
-    if (!parser.sawRoot) {
-        return LibraryLoadError{QCoreApplication::translate("RhythmboxReader", "%1: not a Rhythmbox database").arg(path)};
-    }
-    return std::move(parser.songs);
 }
 
 // A song as the queries and the library take it; false for one that is not a local file.
@@ -184,54 +53,11 @@ bool toSong(const RhythmdbEntry& raw, Song* song) {
     return true;
 }
 
-// rhythmdb.xml, mapped: the page cache's own pages, where a copy would take as much memory again
-// and its first touch of each page.
-class MappedFile {
-public:
-    explicit MappedFile(const QString& path) {
-        struct stat info {};
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
-            error_ = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-            return;
-        }
-        if (info.st_size <= 0) {
-            return; // nothing to map: an empty document
-        }
-        void* mapped = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
-        if (mapped == MAP_FAILED) {
-            error_ = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-            return;
-        }
-        data_ = static_cast<const char*>(mapped);
-        size_ = static_cast<size_t>(info.st_size);
-    }
-    ~MappedFile() {
-        if (data_) {
-            ::munmap(const_cast<char*>(data_), size_);
-        }
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const QString& error() const { return error_; }
-    std::string_view text() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
-
-private:
-    int fd_ = -1;
-    const char* data_ = nullptr;
-    size_t size_ = 0;
-    QString error_;
-};
-
 // The songs of rhythmdb.xml, in the file's order: the scanner where it reads the file, each song
 // made ready on the thread that read it; else the full parser, and its songs made ready on all
 // cores.
 std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path, const RhythmboxReader::Options& options) {
-    const MappedFile file(path);
+    const MappedFile file(path, MappedFile::Access::whole);
     if (!file.error().isEmpty()) {
         return LibraryLoadError{file.error()};
     }
@@ -246,7 +72,7 @@ std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path,
                                      },
                                      [&](size_t slot, RhythmdbEntry& entry) { local[slot] = toSong(entry, &songs[slot]); }};
     if (options.fullParser || !RhythmdbScanner::scan(file.text(), sink)) {
-        auto parsed = parseSongs(path, file.text());
+        auto parsed = RhythmdbParser::parse(path, file.text());
         if (auto* failure = std::get_if<LibraryLoadError>(&parsed)) {
             return *failure;
         }
