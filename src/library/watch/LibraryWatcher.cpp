@@ -2,6 +2,7 @@
 
 #include "host/InotifyWatches.h"
 #include "library/watch/WatchSession.h"
+#include "library/watch/WatchWalker.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,6 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -27,9 +26,7 @@ LibraryWatcher::LibraryWatcher(Options options, LogSink log, QObject* parent)
     connect(&fallback_, &QTimer::timeout, this, &LibraryWatcher::changed);
     connect(&recheck_, &QTimer::timeout, this, &LibraryWatcher::recheckWrites);
 
-    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    woken_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
-    connect(woken_, &QSocketNotifier::activated, this, &LibraryWatcher::onWalked);
+    walker_ = new WatchWalker([this] { return watchBudget(); }, [this] { onWalked(); }, this);
     // The table of mounts changes when a drive is mounted: a location waited for may be there now.
     mountsFd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     if (mountsFd_ >= 0) {
@@ -40,23 +37,12 @@ LibraryWatcher::LibraryWatcher(Options options, LogSink log, QObject* parent)
             }
         });
     }
-    walker_ = std::thread([this] {
-        ::pthread_setname_np(::pthread_self(), "ov-libwatch");
-        runWalks();
-    });
 }
 
 LibraryWatcher::~LibraryWatcher() {
     stopWatching(); // a walk under way stops at its next folder
-    {
-        std::lock_guard guard(walksLock_);
-        quitting_ = true;
-    }
-    walksReady_.notify_one();
-    walker_.join();
-    delete woken_;
+    delete walker_;
     delete mounts_;
-    ::close(wakeFd_);
     if (mountsFd_ >= 0) {
         ::close(mountsFd_);
     }
@@ -107,38 +93,7 @@ void LibraryWatcher::restart() {
     noteChange();
 }
 
-void LibraryWatcher::queueWalk(std::string folder) {
-    {
-        std::lock_guard guard(walksLock_);
-        walks_.push_back({session_, std::move(folder)});
-    }
-    ++pendingWalks_;
-    walksReady_.notify_one();
-}
-
-void LibraryWatcher::runWalks() {
-    for (;;) {
-        Walk walk;
-        {
-            std::unique_lock guard(walksLock_);
-            walksReady_.wait(guard, [this] { return quitting_ || !walks_.empty(); });
-            if (quitting_) {
-                return;
-            }
-            walk = std::move(walks_.front());
-            walks_.pop_front();
-        }
-        if (!walk.session->stopped) {
-            if (walk.folder.empty()) {
-                walk.session->start(watchBudget());
-            } else {
-                walk.session->walkTree(walk.folder);
-            }
-        }
-        walk.session.reset();
-        wake();
-    }
-}
+void LibraryWatcher::queueWalk(std::string folder) { walker_->queue(session_, std::move(folder)); }
 
 int64_t LibraryWatcher::watchBudget() const {
     if (options_.watchBudget >= 0) {
@@ -150,16 +105,7 @@ int64_t LibraryWatcher::watchBudget() const {
     return INT_MAX;
 }
 
-void LibraryWatcher::wake() {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof(one));
-}
-
 void LibraryWatcher::onWalked() {
-    uint64_t done = 0;
-    if (::read(wakeFd_, &done, sizeof(done)) == sizeof(done)) {
-        pendingWalks_ = std::max<int64_t>(0, pendingWalks_ - static_cast<int64_t>(done));
-    }
     if (!session_) {
         return;
     }
@@ -294,6 +240,8 @@ void LibraryWatcher::recheckWrites() {
         noteChange(); // a load left it out: now it can be offered
     }
 }
+
+bool LibraryWatcher::walking() const { return walker_->pending() != 0; }
 
 int LibraryWatcher::watchedFolders() const {
     if (!session_) {

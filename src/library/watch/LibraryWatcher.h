@@ -6,15 +6,12 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_set>
 
 class QSocketNotifier;
+class WatchWalker;
 struct WatchSession;
 
 // Watches what the library is read from, with inotify, and says when it changed in a way that can
@@ -67,7 +64,7 @@ public:
     int watchedFolders() const;
     bool limited() const;
     // A walk is still adding watches.
-    bool walking() const { return pendingWalks_ != 0; }
+    bool walking() const;
     // The location does not exist: the nearest folder above it is watched for it to appear.
     bool waitingForLocation() const;
 
@@ -76,18 +73,11 @@ signals:
     void changed();
 
 private:
-    struct Walk {
-        std::shared_ptr<WatchSession> session;
-        std::string folder; // empty: start the session (find what the location is)
-    };
-
     void startSession();
     void stopWatching();
     void restart();
     void queueWalk(std::string folder);
-    void runWalks();
     int64_t watchBudget() const;
-    void wake();
     void onWalked();
     void readEvents();
     void noteWrite(uint32_t mask, const std::string& path);
@@ -109,13 +99,5 @@ private:
     QTimer fallback_;
     QTimer recheck_;
 
-    // The walking thread and its queue; it wakes the main thread through `wakeFd_`.
-    std::mutex walksLock_;
-    std::condition_variable walksReady_;
-    std::deque<Walk> walks_;
-    bool quitting_ = false;
-    int64_t pendingWalks_ = 0; // queued and not yet reported done (main thread)
-    int wakeFd_ = -1;
-    QSocketNotifier* woken_ = nullptr;
-    std::thread walker_;
+    WatchWalker* walker_ = nullptr;
 };
