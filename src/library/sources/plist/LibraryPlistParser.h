@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/snapshot/SourceLibrary.h"
+#include "library/sources/plist/PlistVocabulary.h"
 
 #include <QString>
 #include <array>
@@ -44,24 +45,24 @@ public:
     // Whether a batch of songs went to the handler.
     bool handedOver() const { return handedOver_; }
 
+    // Where in the file the parser is: the dictionary or array it is inside of, as the property
+    // list nests them (the root dictionary, its Tracks dictionary and one Track in it, its
+    // Playlists array, one Playlist and its items); `Skip` for anything inside what is not read.
     enum class Context { Document, Plist, Root, Tracks, Track, Playlists, Playlist, Items, Item, Skip };
-    // The keys the parser acts on; every other key's value is skipped without being copied.
-    enum class Key {
-        Other, MusicFolder, Tracks, Playlists, TrackID, PersistentID, Name, Artist, Album, TotalTime,
-        Size, Location, Kind, Protected, NotASong, PlaylistPersistentID, Master, Visible, Folder,
-        DistinguishedKind, PlaylistItems
-    };
-    // Element names by their first letters: only the property-list vocabulary matters.
-    enum class Element { Key, Text, True, False, Dict, Array, Plist, Other };
+    using Key = PlistVocabulary::Key;
+    using Element = PlistVocabulary::Element;
 
 private:
     static constexpr size_t batchSize = 2048;
+    // A flag of `itemFlags_`: the track had a key that makes it a video, a podcast or a book.
     static constexpr int notASong = 1;
 
     Element element(const char* name);
     Context top() const { return stack_.empty() ? Context::Document : stack_.back(); }
     void open(bool isDict);
     void close();
+    // Once the music folder is known, at the Tracks dictionary: whether the songs' paths are moved
+    // from the folder the file names to the one on this computer.
     void decideRemap();
     void value(std::string& text, bool isBoolean);
     void trackValue(std::string& text, bool yes);

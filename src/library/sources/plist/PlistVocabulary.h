@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The words of an exported library file that the parser acts on, and how its values read: the
+// keys by name, the property list's elements, numbers, file URLs and a song's kind.
+namespace PlistVocabulary {
+
+// The keys the parser acts on; every other key's value is skipped without being copied.
+// `NotASong` stands for every key whose presence makes an entry a video, a podcast or a book.
+enum class Key {
+    Other, MusicFolder, Tracks, Playlists, TrackID, PersistentID, Name, Artist, Album, TotalTime,
+    Size, Location, Kind, Protected, NotASong, PlaylistPersistentID, Master, Visible, Folder,
+    DistinguishedKind, PlaylistItems
+};
+// Element names by their first letters: only the property-list vocabulary matters.
+enum class Element { Key, Text, True, False, Dict, Array, Plist, Other };
+
+Key keyOf(const std::string& text);
+Element elementOf(const char* name);
+
+// A decimal integer after leading blanks; 0 for anything else.
+int64_t parseInteger(const std::string& text);
+uint64_t parseUnsigned(const std::string& text);
+// A persistent ID: sixteen hexadecimal digits.
+uint64_t parseHex(const std::string& text);
+// The file-system path of a "file://" URL ("file://localhost/..." or "file:///..."), or nothing.
+std::optional<std::string> pathOfFileURL(const std::string& url);
+// Whether a song's kind says "book" in any letter case ("AAC audio book file", "Audiobook").
+bool kindNamesABook(const std::string& kind);
+
+} // namespace PlistVocabulary
