@@ -2,11 +2,10 @@
 
 #include "base/ParallelFor.h"
 #include "library/load/LibraryKind.h"
+#include "library/load/PlayerLibraries.h"
 #include "library/snapshot/SnapshotBuilder.h"
 #include "library/sources/folder/MusicFolderReader.h"
-#include "library/sources/playerdb/PlayerDatabaseReader.h"
 #include "library/sources/plist/LibraryXmlReader.h"
-#include "library/sources/rhythmbox/RhythmboxReader.h"
 
 #include <QFileInfo>
 #include <condition_variable>
@@ -142,14 +141,7 @@ std::vector<char> lookAtFiles(std::vector<SourceSong>& items) {
 // each song's file, for players keep songs anywhere and remember songs long gone.
 LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind, const LibraryLoad::Options& load,
                                     const LoadRequest& request) {
-    std::variant<SourceLibrary, LibraryLoadError> read;
-    if (kind == LibraryKind::rhythmbox) {
-        RhythmboxReader::Options options;
-        options.superseded = request.superseded;
-        read = RhythmboxReader::read(path, options);
-    } else {
-        read = PlayerDatabaseReader::read(path);
-    }
+    std::variant<SourceLibrary, LibraryLoadError> read = PlayerLibraries::read(kind, path, request.superseded);
     if (auto* failure = std::get_if<LibraryLoadError>(&read)) {
         return *failure;
     }

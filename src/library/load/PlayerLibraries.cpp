@@ -63,9 +63,7 @@ std::vector<PlayerLibraries::Found> PlayerLibraries::survey() {
                 continue;
             }
         }
-        std::variant<SourceLibrary, LibraryLoadError> read =
-            candidate.kind == LibraryKind::rhythmbox ? RhythmboxReader::read(candidate.path, {})
-                                                     : PlayerDatabaseReader::read(candidate.path);
+        std::variant<SourceLibrary, LibraryLoadError> read = PlayerLibraries::read(candidate.kind, candidate.path);
         const auto* library = std::get_if<SourceLibrary>(&read);
         if (library) {
             for (const SourcePlaylist& playlist : library->playlists) {
@@ -83,6 +81,16 @@ std::vector<PlayerLibraries::Found> PlayerLibraries::survey() {
         }
     }
     return found;
+}
+
+std::variant<SourceLibrary, LibraryLoadError> PlayerLibraries::read(LibraryKind::Kind kind, const QString& path,
+                                                                   std::shared_ptr<const std::atomic<bool>> superseded) {
+    if (kind == LibraryKind::rhythmbox) {
+        RhythmboxReader::Options options;
+        options.superseded = std::move(superseded);
+        return RhythmboxReader::read(path, options);
+    }
+    return PlayerDatabaseReader::read(path);
 }
 
 QString PlayerLibraries::describe(const Found& found) {

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "library/load/LibraryKind.h"
+#include "library/snapshot/LibraryLoadResult.h"
+#include "library/snapshot/SourceLibrary.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <variant>
 #include <vector>
 
 // The music players' libraries in this user's folders, where each player keeps its own: Rhythmbox
@@ -25,4 +30,7 @@ struct PlayerLibraries {
     static std::vector<Found> survey();
     // "Rhythmbox — 12 playlists, 3,400 songs".
     static QString describe(const Found& found);
+    // A player's library of `kind`, read by that player's source: the one place that chooses it.
+    static std::variant<SourceLibrary, LibraryLoadError> read(LibraryKind::Kind kind, const QString& path,
+                                                              std::shared_ptr<const std::atomic<bool>> superseded = {});
 };
