@@ -90,7 +90,9 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
         return *failure;
     }
     builder.setSourceName(LibraryKind::homeRelative(path).toStdString());
-    return builder.finish(std::get<SourceLibrary>(library).playlists);
+    SourceLibrary& read = std::get<SourceLibrary>(library);
+    builder.setNotes(std::move(read.notes)); // which reader read the file, and why
+    return builder.finish(read.playlists);
 }
 
 // Looks at each song's file once, sets its size and says whether it is there. Folder by folder:

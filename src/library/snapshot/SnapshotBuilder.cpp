@@ -163,10 +163,11 @@ const VividuTrack* makeTrack(const SourceSong& item, const FoundFile& file, bool
     track.id = id.c_str();
     const std::string stem = item.title.empty() ? fileStem(*item.location) : std::string();
     track.title = item.title.empty() ? stem.c_str() : item.title.c_str();
-    if (item.artistName) {
+    // An empty name is no name: the song has no artist or album, as when the source had none.
+    if (item.artistName && !item.artistName->empty()) {
         track.artist = item.artistName->c_str();
     }
-    if (item.albumTitle) {
+    if (item.albumTitle && !item.albumTitle->empty()) {
         track.album = item.albumTitle->c_str();
     }
     track.durationSeconds = item.totalTimeMs / 1000;

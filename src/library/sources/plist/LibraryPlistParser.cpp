@@ -125,6 +125,13 @@ void LibraryPlistParser::resolvePlaylistItems() {
 }
 
 void LibraryPlistParser::flush() {
+    if (waitingForMusicFolder_) {
+        musicFolderKnown();
+    }
+    handOver();
+}
+
+void LibraryPlistParser::handOver() {
     if (onItems_ && !batch_.empty()) {
         handedOver_ = true;
         onItems_(std::move(batch_));
@@ -141,7 +148,11 @@ void LibraryPlistParser::open(bool isDict) {
         sawRoot = true;
     } else if (parent == Context::Root && isDict && key_ == Key::Tracks) {
         next = Context::Tracks;
-        decideRemap();
+        if (musicFolder.empty()) {
+            waitingForMusicFolder_ = true; // it may come after the tracks
+        } else {
+            decideRemap();
+        }
     } else if (parent == Context::Root && !isDict && key_ == Key::Playlists) {
         next = Context::Playlists;
     } else if (parent == Context::Tracks && isDict) {
@@ -169,10 +180,14 @@ void LibraryPlistParser::close() {
     const Context closing = stack_.back();
     stack_.pop_back();
     if (closing == Context::Tracks && onItems_) {
-        flush();
-        if (onItemsEnd_) {
-            onItemsEnd_();
+        tracksEnded_ = true;
+        if (!waitingForMusicFolder_) {
+            endTracks();
         }
+        return;
+    }
+    if (closing == Context::Root && waitingForMusicFolder_) {
+        musicFolderKnown(); // the file names none: the songs' paths stay as they are
         return;
     }
     if (closing == Context::Track) {
@@ -183,14 +198,11 @@ void LibraryPlistParser::close() {
             item_.mediaKind = SourceSong::kindOther;
         }
         persistentByTrackID_.emplace_back(trackID_, item_.persistentID);
-        if (item_.location && !remapFrom_.empty() &&
-            item_.location->compare(0, remapFrom_.size(), remapFrom_) == 0) {
-            item_.location->replace(0, remapFrom_.size(), remapTo_);
-        }
+        remap(item_);
         if (onItems_) {
             batch_.push_back(std::move(item_));
-            if (batch_.size() >= batchSize) {
-                flush();
+            if (batch_.size() >= batchSize && !waitingForMusicFolder_) {
+                handOver();
             }
         } else {
             library.songs.push_back(std::move(item_));
@@ -217,19 +229,46 @@ void LibraryPlistParser::decideRemap() {
     }
 }
 
+void LibraryPlistParser::endTracks() {
+    handOver();
+    if (onItemsEnd_) {
+        onItemsEnd_();
+    }
+}
+
+void LibraryPlistParser::remap(SourceSong& song) const {
+    if (song.location && !remapFrom_.empty() && song.location->compare(0, remapFrom_.size(), remapFrom_) == 0) {
+        song.location->replace(0, remapFrom_.size(), remapTo_);
+    }
+}
+
+void LibraryPlistParser::musicFolderKnown() {
+    waitingForMusicFolder_ = false;
+    decideRemap();
+    for (SourceSong& song : onItems_ ? batch_ : library.songs) {
+        remap(song);
+    }
+    if (tracksEnded_ && onItems_) {
+        endTracks();
+    }
+}
+
 void LibraryPlistParser::value(std::string& text, bool isBoolean) {
     const bool yes = isBoolean && text == "1";
     switch (top()) {
     case Context::Root:
         if (key_ == Key::MusicFolder) {
             musicFolder = text;
+            if (waitingForMusicFolder_) {
+                musicFolderKnown();
+            }
         }
         break;
     case Context::Track: trackValue(text, yes); break;
     case Context::Playlist: playlistValue(text, yes); break;
     case Context::Item:
         if (key_ == Key::TrackID) {
-            library.playlists.back().items.push_back(static_cast<uint64_t>(parseInteger(text)));
+            library.playlists.back().items.push_back(static_cast<uint64_t>(parseNumber(text)));
         }
         break;
     default: break;
@@ -238,7 +277,7 @@ void LibraryPlistParser::value(std::string& text, bool isBoolean) {
 
 void LibraryPlistParser::trackValue(std::string& text, bool yes) {
     switch (key_) {
-    case Key::TrackID: trackID_ = parseInteger(text); break;
+    case Key::TrackID: trackID_ = parseNumber(text); break;
     case Key::PersistentID:
         item_.persistentID = parseHex(text);
         hasPersistentID_ = true;
@@ -246,8 +285,8 @@ void LibraryPlistParser::trackValue(std::string& text, bool yes) {
     case Key::Name: item_.title = std::move(text); break;
     case Key::Artist: item_.artistName = std::move(text); break;
     case Key::Album: item_.albumTitle = std::move(text); break;
-    case Key::TotalTime: item_.totalTimeMs = parseInteger(text); break;
-    case Key::Size: item_.fileSize = parseUnsigned(text); break;
+    case Key::TotalTime: item_.totalTimeMs = parseNumber(text); break;
+    case Key::Size: item_.fileSize = static_cast<uint64_t>(std::max<int64_t>(0, parseNumber(text))); break;
     case Key::Location: item_.location = pathOfFileURL(text); break;
     case Key::Kind:
         if (text.compare(0, 9, "Protected") == 0) {

@@ -64,6 +64,13 @@ private:
     // Once the music folder is known, at the Tracks dictionary: whether the songs' paths are moved
     // from the folder the file names to the one on this computer.
     void decideRemap();
+    void remap(SourceSong& song) const;
+    // The music folder is read, or the root dictionary ended without one, after the tracks began:
+    // the songs held for it are moved and go on.
+    void musicFolderKnown();
+    void endTracks();
+    // A batch of songs to the handler.
+    void handOver();
     void value(std::string& text, bool isBoolean);
     void trackValue(std::string& text, bool yes);
     void playlistValue(std::string& text, bool yes);
@@ -77,6 +84,9 @@ private:
     std::string remapFrom_;
     std::string remapTo_;
     std::vector<SourceSong> batch_;
+    // The tracks began before the music folder was known: their songs are held until it is.
+    bool waitingForMusicFolder_ = false;
+    bool tracksEnded_ = false;
     bool handedOver_ = false;
     std::vector<Context> stack_;
     Key key_ = Key::Other;

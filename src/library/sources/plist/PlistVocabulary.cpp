@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -55,21 +56,31 @@ Element elementOf(const char* name) {
     }
 }
 
-int64_t parseInteger(const std::string& text) {
-    int64_t value = 0;
+int64_t parseNumber(const std::string& text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
     const char* begin = text.data();
     const char* end = begin + text.size();
-    while (begin < end && (*begin == ' ' || *begin == '\n' || *begin == '\t' || *begin == '\r')) {
+    while (begin < end && blank(*begin)) {
         ++begin;
     }
-    std::from_chars(begin, end, value);
-    return value;
-}
-
-uint64_t parseUnsigned(const std::string& text) {
-    uint64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    while (end > begin && blank(end[-1])) {
+        --end;
+    }
+    if (begin < end && *begin == '+') {
+        ++begin; // from_chars takes a minus sign only
+    }
+    int64_t whole = 0;
+    const std::from_chars_result integer = std::from_chars(begin, end, whole);
+    if (integer.ec == std::errc() && integer.ptr == end) {
+        return whole;
+    }
+    double real = 0;
+    const std::from_chars_result asReal = std::from_chars(begin, end, real);
+    if (asReal.ec == std::errc() && asReal.ptr == end && std::isfinite(real)) {
+        constexpr double limit = 9.2e18; // within int64_t
+        return static_cast<int64_t>(std::clamp(real, -limit, limit));
+    }
+    return integer.ec == std::errc() ? whole : 0;
 }
 
 uint64_t parseHex(const std::string& text) {

@@ -21,9 +21,10 @@ enum class Element { Key, Text, True, False, Dict, Array, Plist, Other };
 Key keyOf(const std::string& text);
 Element elementOf(const char* name);
 
-// A decimal integer after leading blanks; 0 for anything else.
-int64_t parseInteger(const std::string& text);
-uint64_t parseUnsigned(const std::string& text);
+// A number as property-list readers take an <integer> or a <real>: blanks around it, a sign, and
+// decimal digits, or a real in any form ("1.5", "2.4e5"), which counts by its whole part. Text
+// that is neither counts by the digits it starts with (0 without any).
+int64_t parseNumber(const std::string& text);
 // A persistent ID: sixteen hexadecimal digits.
 uint64_t parseHex(const std::string& text);
 // The file-system path of a "file://" URL ("file://localhost/..." or "file:///..."), or nothing.

@@ -432,4 +432,56 @@ TEST_F(XmlFixture, PlaylistsFindTheirSongsWhateverTheOrderOfTrackIDs) {
     }
 }
 
+// Values written as other property-list writers write them, and a Music Folder key after the
+// tracks, read as any property-list reader reads them, by the scanner and by libxml2 alike.
+TEST_F(XmlFixture, ValuesAndKeysReadAsAnyPropertyListReaderReadsThem) {
+    touch("Music/one.mp3");
+    touch("Music/two.mp3");
+    const QString away = "file:///Users/someone/Music/iTunes/iTunes%20Media/";
+    const QString tracks =
+        "<key>+201</key><dict><key>Track ID</key><integer>+201</integer><key>Name</key><string>One</string>"
+        "<key>Artist</key><string></string><key>Album</key><string>Alb</string>"
+        "<key>Size</key><integer>\n 1234 \n</integer><key>Total Time</key><real>1.8e5</real>"
+        "<key>Location</key><string>" + away + "Music/one.mp3</string></dict>\n"
+        "<key>+202</key><dict><key>Track ID</key><integer> +202 </integer><key>Name</key><string>Two</string>"
+        "<key>Total Time</key><integer> 61000 </integer>"
+        "<key>Location</key><string>" + away + "Music/two.mp3</string></dict>\n";
+    // The Music Folder key comes after the tracks and the playlists.
+    const QString content = QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<plist version=\"1.0\"><dict><key>Tracks</key><dict>\n") + tracks +
+                            "</dict><key>Playlists</key><array>\n" + playlist("P", "0000000000000009", "", {202, 201}) +
+                            "</array><key>Music Folder</key><string>" + away + "</string></dict></plist>\n";
+    for (const bool fullParser : {false, true}) {
+        SCOPED_TRACE(fullParser ? "libxml2" : "scanner");
+        const QString path = write(fullParser ? QString(content).replace("<plist version", "<!-- x --><plist version") : content,
+                                   "Media/Library.xml");
+        auto read = LibraryXmlReader::read(path, {});
+        ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
+        const SourceLibrary& library = std::get<SourceLibrary>(read);
+        ASSERT_EQ(library.songs.size(), 2u);
+        EXPECT_EQ(library.songs[0].fileSize, 1234u);
+        EXPECT_EQ(library.songs[0].totalTimeMs, 180000);
+        EXPECT_EQ(library.songs[1].totalTimeMs, 61000);
+        EXPECT_EQ(library.songs[0].location, std::optional<std::string>((media() + "/Music/one.mp3").toStdString()));
+
+        SettingsStore settings(dir.filePath("settings.ini"));
+        settings.writeText(SettingsKeys::libraryPath, path);
+        LibraryLoadResult loaded = LibraryLoad::run(LibrarySource(settings));
+        ASSERT_TRUE(std::holds_alternative<SnapshotRef>(loaded));
+        const SnapshotRef snapshot = std::get<SnapshotRef>(loaded);
+        EXPECT_EQ(snapshot->servableTrackCount, 2);
+        ASSERT_EQ(snapshot->playlists.size(), 1u);
+        ASSERT_EQ(snapshot->playlists[0].tracks.size(), 2u);
+        EXPECT_EQ(std::string(snapshot->playlists[0].tracks[0]->title.c_str()), "Two");
+        const TrackRef& one = snapshot->playlists[0].tracks[1];
+        EXPECT_EQ(std::string(one->title.c_str()), "One");
+        EXPECT_FALSE(one->artist) << "an empty artist is no artist";
+        EXPECT_TRUE(one->album);
+        EXPECT_EQ(one->durationSeconds, 180);
+        const bool noted = std::any_of(snapshot->loadNotes.begin(), snapshot->loadNotes.end(),
+                                       [](const std::string& note) { return note.find("libxml2") != std::string::npos; });
+        EXPECT_EQ(noted, fullParser) << "the log says when libxml2 read the file";
+    }
+}
+
 } // namespace
