@@ -9,7 +9,10 @@
 #include <QUrl>
 #include <memory>
 #include <set>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -28,9 +31,11 @@ struct Opened {
     QString error;
 };
 
-Opened open(const QString& path, std::chrono::milliseconds busyWait) {
+// `immutable`: read as a file that nobody changes, which makes no "-wal" and "-shm" beside it.
+Opened open(const QString& path, std::chrono::milliseconds busyWait, bool immutable) {
     // Read-only, as a URI so that the path is taken as it is; no mutex: one thread uses it.
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFile::encodeName(path), "/") + "?mode=ro";
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFile::encodeName(path), "/") +
+                           (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
     sqlite3* raw = nullptr;
     const int status = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                                        nullptr);
@@ -42,6 +47,60 @@ Opened open(const QString& path, std::chrono::milliseconds busyWait) {
     // Pages read from the mapped file rather than copied out of it one read at a time.
     sqlite3_exec(db.get(), "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     return {std::move(db), QString()};
+}
+
+// What tells whether a database file changed while it was read, and whether its player has it open.
+struct FileState {
+    bool walMode = false;    // the header says WAL (its read and write versions are 2)
+    bool walPresent = false; // a "-wal" file beside it: a player has the database open
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+    bool operator==(const FileState& other) const {
+        return walMode == other.walMode && walPresent == other.walPresent && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+std::optional<FileState> stateOf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    FileState state;
+    struct stat info {};
+    unsigned char versions[2] = {};
+    const bool read = ::fstat(fd, &info) == 0 && ::pread(fd, versions, sizeof(versions), 18) == sizeof(versions);
+    ::close(fd);
+    if (!read) {
+        return std::nullopt;
+    }
+    state.walMode = versions[0] == 2 && versions[1] == 2;
+    state.inode = info.st_ino;
+    state.size = info.st_size;
+    state.modified = info.st_mtim;
+    struct stat wal {};
+    state.walPresent = ::stat((name + "-wal").constData(), &wal) == 0;
+    return state;
+}
+
+// Runs `read` on the database at `path` and gives its result. A database in WAL mode whose player
+// is closed has no "-wal" file, and opening it as usual, even read-only, would leave a "-wal" and
+// a "-shm" in the player's folder: it is read as immutable, and that read counts only if the file
+// is as it was afterwards (no player opened it meanwhile, nothing was written to it). Otherwise it
+// is read as usual, where a running player's "-wal" makes the read consistent.
+template <typename Read>
+auto readQuietly(const QString& path, std::chrono::milliseconds busyWait, Read read) {
+    const std::optional<FileState> before = stateOf(path);
+    if (before && before->walMode && !before->walPresent) {
+        auto result = read(open(path, busyWait, true));
+        if (stateOf(path) == before) {
+            return result;
+        }
+    }
+    return read(open(path, busyWait, false));
 }
 
 Statement prepare(sqlite3* db, const std::string& sql) {
@@ -95,6 +154,8 @@ LibraryLoadError failure(const QString& path, sqlite3* db, int status) {
     return LibraryLoadError{path + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db))};
 }
 
+std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, const Opened& opened);
+
 int schemaVersion(sqlite3* db) {
     const Statement version = prepare(db, "SELECT version FROM schema_version");
     return version && sqlite3_step(version.get()) == SQLITE_ROW ? sqlite3_column_int(version.get(), 0) : 0;
@@ -107,19 +168,25 @@ QString PlayerDatabaseReader::nameOf(Player player) {
 }
 
 std::optional<PlayerDatabaseReader::Player> PlayerDatabaseReader::playerOf(const QString& path) {
-    const Opened opened = open(path, std::chrono::milliseconds(500));
-    if (!opened.db) {
-        return std::nullopt;
-    }
-    const std::optional<Schema> schema = schemaOf(opened.db.get());
-    return schema ? std::optional(schema->player) : std::nullopt;
+    return readQuietly(path, std::chrono::milliseconds(500), [](const Opened& opened) -> std::optional<Player> {
+        if (!opened.db) {
+            return std::nullopt;
+        }
+        const std::optional<Schema> schema = schemaOf(opened.db.get());
+        return schema ? std::optional(schema->player) : std::nullopt;
+    });
 }
 
 std::variant<SourceLibrary, LibraryLoadError> PlayerDatabaseReader::read(const QString& path, std::chrono::milliseconds busyWait) {
     if (!QFile::exists(path)) {
         return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: no such file").arg(path)};
     }
-    const Opened opened = open(path, busyWait);
+    return readQuietly(path, busyWait, [&](const Opened& opened) { return readOpened(path, opened); });
+}
+
+namespace {
+
+std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, const Opened& opened) {
     if (!opened.db) {
         return LibraryLoadError{path + QStringLiteral(": ") + opened.error};
     }
@@ -151,7 +218,7 @@ std::variant<SourceLibrary, LibraryLoadError> PlayerDatabaseReader::read(const Q
                                     .arg(path)
                                     .arg(schemaVersion(db))};
     }
-    const QString player = nameOf(schema->player);
+    const QString player = PlayerDatabaseReader::nameOf(schema->player);
 
     // Each column by name; one a version lacks reads as NULL. Names come from the lists above.
     auto item = [&](const char* column) {
@@ -264,3 +331,5 @@ std::variant<SourceLibrary, LibraryLoadError> PlayerDatabaseReader::read(const Q
     }
     return library;
 }
+
+} // namespace

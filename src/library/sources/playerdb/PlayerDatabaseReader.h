@@ -15,7 +15,8 @@
 // The database is opened read-only and read in one read transaction, so a player saving at the
 // same moment is seen before or after its save, never half-way; while the player holds the
 // database locked the read retries for up to `busyWait`, then says the database is busy. Never
-// writes (not even a journal). Columns are found by name, so the schema versions these players
+// writes (not even a journal), and leaves no file beside a database in WAL mode whose player is
+// closed. Columns are found by name, so the schema versions these players
 // have shipped all read; a database without the tables and columns this needs says so.
 class PlayerDatabaseReader {
 public:

@@ -138,6 +138,38 @@ TEST(PlayerDatabaseReader, APlayerSavingMeanwhile) {
     EXPECT_EQ(playlistCount(std::chrono::milliseconds(200)), 5u);
 }
 
+// A player that keeps its database in WAL mode: read while the player is closed, nothing is left
+// in its folder (no "-wal", no "-shm"); read while it runs, the read sees its last save.
+TEST(PlayerDatabaseReader, AWalDatabaseIsReadWithoutLeavingFilesBehind) {
+    QTemporaryDir dir;
+    const QString music = dir.filePath("Music");
+    writeText(music + "/A/s1.mp3", "audio");
+    const QString path = makeDatabase(dir, "strawberry", music);
+    {
+        Connection player(path);
+        player.exec("PRAGMA journal_mode = WAL");
+    } // the player closes: its "-wal" and "-shm" go
+    const QStringList closed{"strawberry.db"};
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files), closed);
+    auto playlists = [&] {
+        auto read = PlayerDatabaseReader::read(path, std::chrono::milliseconds(200));
+        EXPECT_TRUE(std::holds_alternative<SourceLibrary>(read));
+        return std::holds_alternative<SourceLibrary>(read) ? std::get<SourceLibrary>(read).playlists.size() : 0;
+    };
+    EXPECT_EQ(playlists(), 2u);
+    EXPECT_EQ(PlayerDatabaseReader::playerOf(path), PlayerDatabaseReader::Player::strawberry);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), closed);
+
+    {
+        Connection player(path);
+        player.exec("INSERT INTO playlists (name) VALUES ('Saved while running')");
+        EXPECT_EQ(playlists(), 3u);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), closed);
+    EXPECT_EQ(playlists(), 3u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), closed);
+}
+
 TEST(PlayerDatabaseReader, ADatabaseItCannotReadSaysWhy) {
     QTemporaryDir dir;
     const QString other = dir.filePath("other.db");
