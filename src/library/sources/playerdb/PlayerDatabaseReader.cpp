@@ -130,10 +130,15 @@ struct Schema {
     const char* reference;       // playlist_items: the collection song's ROWID
     const char* itemLocation;    // playlist_items: a file's URL
     const char* songLocation;    // songs: the file's URL
+    // playlist_items.type of an entry of the collection itself, the only one whose reference names a
+    // row of songs: Clementine's Magnatune and Jamendo entries name rows of their services' own
+    // tables there (Clementine's src/playlist/playlistitem.cpp, PlaylistItem::NewFromType;
+    // Strawberry's src/playlist/playlistitem.cpp, NewFromSource with Song::Source::Collection = 2).
+    const char* ownType;
 };
 
-constexpr Schema strawberry{PlayerDatabaseReader::Player::strawberry, "collection_id", "url", "url"};
-constexpr Schema clementine{PlayerDatabaseReader::Player::clementine, "library_id", "filename", "filename"};
+constexpr Schema strawberry{PlayerDatabaseReader::Player::strawberry, "collection_id", "url", "url", "2"};
+constexpr Schema clementine{PlayerDatabaseReader::Player::clementine, "library_id", "filename", "filename", "'Library'"};
 
 std::optional<Schema> schemaOf(sqlite3* db) {
     const std::set<std::string> items = columnsOf(db, "playlist_items");
@@ -233,7 +238,8 @@ std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, co
         ", " + item("album") + ", " + song("albumartist") + ", " + item("albumartist") + ", " + song("length") + ", " +
         item("length") + ", " + song("filesize") + ", " + item("filesize") + ", " + song("track") + ", " + item("track") +
         ", " + song("disc") + ", " + item("disc") + " FROM playlist_items AS i LEFT JOIN songs AS s ON s.ROWID = i." +
-        schema->reference; // in the items' own order: each playlist's songs come in its order
+        schema->reference + (items.count("type") ? std::string(" AND i.type = ") + schema->ownType : std::string());
+    // (in the items' own order: each playlist's songs come in its order)
     const std::string order = playlists.count("ui_order") ? "ui_order, ROWID" : "ROWID";
     const std::string where = playlists.count("special_type") ? " WHERE special_type IS NULL OR special_type = ''" : "";
     const Statement listPlaylists = prepare(db, "SELECT ROWID, name FROM playlists" + where + " ORDER BY " + order);

@@ -138,6 +138,39 @@ TEST(PlayerDatabaseReader, APlayerSavingMeanwhile) {
     EXPECT_EQ(playlistCount(std::chrono::milliseconds(200)), 5u);
 }
 
+// An entry of another service (Clementine's Magnatune, Strawberry's Tidal) names a row of that
+// service's own table: it is no local song, and never the collection's song of the same number.
+TEST(PlayerDatabaseReader, EntriesOfOtherServicesAreNotTheCollectionsSongs) {
+    for (const QString player : {"strawberry", "clementine"}) {
+        SCOPED_TRACE(player.toStdString());
+        QTemporaryDir dir;
+        const QString music = dir.filePath("Music");
+        for (const char* name : {"/A/s1.mp3", "/A/s2.mp3", "/A/s3.mp3", "/B/collected.mp3"}) {
+            writeText(music + name, "audio");
+        }
+        const QString path = makeDatabase(dir, player, music);
+        {
+            const Connection db(path);
+            db.exec("INSERT INTO playlists (name) VALUES ('Services')");
+            if (player == "strawberry") {
+                db.exec("INSERT INTO playlist_items (playlist, type, collection_id, url, title) VALUES "
+                        "(3, 6, 1, 'tidal://track/77', 'From Tidal'), (3, 2, 1, '', '')");
+            } else {
+                db.exec("INSERT INTO playlist_items (playlist, type, library_id, filename, title) VALUES "
+                        "(3, 'Magnatune', 1, 'http://he3.magnatune.com/all/x.mp3', 'From Magnatune'), (3, 'Library', 1, '', '')");
+            }
+        }
+        auto read = PlayerDatabaseReader::read(path);
+        ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read));
+        const SourceLibrary& library = std::get<SourceLibrary>(read);
+        const QString name = player == "strawberry" ? "Strawberry" : "Clementine";
+        EXPECT_EQ(library.notes, (std::vector<std::string>{(name + "'s playlists: 2 streams left out (not files)").toStdString()}));
+        const SnapshotRef snapshot = SnapshotBuilder::build(library);
+        ASSERT_EQ(snapshot->playlists.size(), 3u);
+        EXPECT_EQ(titles(snapshot->playlists[2]), (std::vector<std::string>{"Collected"}));
+    }
+}
+
 // A player that keeps its database in WAL mode: read while the player is closed, nothing is left
 // in its folder (no "-wal", no "-shm"); read while it runs, the read sees its last save.
 TEST(PlayerDatabaseReader, AWalDatabaseIsReadWithoutLeavingFilesBehind) {
