@@ -64,14 +64,14 @@ process, _, output = start(binary, env, port, None)
 try:
     # The FLAC song is converted for the watch, then offered in its place in the playlist.
     output.wait_for("Converted 1 song for the watch", 120)
-    # The load after the conversion: all four songs (the fifth is a file that is gone). Rhythmbox's
-    # "Recently Added" empties with time, so the playlists are not counted here.
-    output.wait_for("4 songs \u00b7 1 missing or unsupported \u00b7 from Rhythmbox", 60)
+    # The load after the conversion: all four songs (the fifth is one Rhythmbox hides: its file is
+    # gone). Rhythmbox's "Recently Added" empties with time, so the playlists are not counted here.
+    output.wait_for("4 songs \u00b7 from Rhythmbox", 60)
     got = playlists(env, port, downloads)
     expect(got, {"Road trip": ["Song 2", "Zé ünïcode", "Song 1"], "My Top Rated": ["Song 3", "Song 1"],
-                 "Rock, best two": ["Song 3", "Song 1"]}, "Rhythmbox")
-    if "Fast ones" in got or "Play Queue" in got:
-        fail(f"a playlist that cannot be evaluated, or the play queue, was offered: {got!r}")
+                 "Rock, best two": ["Song 3", "Song 1"], "Fast ones": ["Song 2"]}, "Rhythmbox")
+    if "Play Queue" in got:
+        fail(f"the play queue was offered: {got!r}")
 finally:
     stop(process)
 

@@ -1,15 +1,17 @@
 #include "library/sources/rhythmbox/RhythmboxQuery.h"
 
+#include "library/sources/rhythmbox/RhythmboxSort.h"
+
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
-#include <functional>
 
 namespace {
 
 enum class Prop {
     type, title, artist, album, genre, albumArtist, composer, comment, location, // texts
-    duration, fileSize, track, disc, date, rating, playCount, firstSeen, lastPlayed, lastSeen, bitrate,
+    duration, fileSize, track, disc, date, rating, playCount, firstSeen, lastPlayed, lastSeen, bitrate, bpm,
 };
 
 struct PropName {
@@ -24,22 +26,57 @@ constexpr PropName propNames[] = {
     {"duration", Prop::duration},   {"file-size", Prop::fileSize},  {"track-number", Prop::track},
     {"disc-number", Prop::disc},    {"date", Prop::date},           {"rating", Prop::rating},
     {"play-count", Prop::playCount}, {"first-seen", Prop::firstSeen}, {"last-played", Prop::lastPlayed},
-    {"last-seen", Prop::lastSeen},  {"bitrate", Prop::bitrate},
+    {"last-seen", Prop::lastSeen},  {"bitrate", Prop::bitrate},     {"beats-per-minute", Prop::bpm},
 };
 
 bool isText(Prop prop) { return prop <= Prop::location; }
+// The properties Rhythmbox keeps as a double; the others are whole numbers.
+bool isReal(Prop prop) { return prop == Prop::rating || prop == Prop::bpm; }
+bool isTime(Prop prop) { return prop == Prop::firstSeen || prop == Prop::lastPlayed || prop == Prop::lastSeen; }
 
-// Rhythmbox's folding: compatibility decomposition, accents dropped, case folded.
+// rb_search_fold (Rhythmbox's lib/rb-util.c): decomposed, marks and punctuation dropped,
+// letters lower-cased; digits, symbols and spaces stay.
 QString fold(const QString& text) {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    const QList<uint> decomposed = text.normalized(QString::NormalizationForm_D).toUcs4();
     QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing) {
-            folded.append(c);
+    folded.reserve(text.size());
+    for (uint c : decomposed) {
+        switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Punctuation_Connector:
+        case QChar::Punctuation_Dash:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other: continue;
+        case QChar::Letter_Uppercase:
+        case QChar::Letter_Lowercase:
+        case QChar::Letter_Titlecase:
+        case QChar::Letter_Modifier:
+        case QChar::Letter_Other: c = QChar::toLower(c); break;
+        default: break;
         }
+        const char32_t code = c;
+        folded.append(QString::fromUcs4(&code, 1));
     }
-    return folded.toCaseFolded();
+    return folded;
+}
+
+// A number as Rhythmbox reads a criterion's value: g_ascii_strtod for a double, else
+// g_ascii_strtoull (the digits it starts with; 0 for none).
+double readNumber(const QString& value, Prop prop) {
+    const QByteArray text = value.trimmed().toLatin1();
+    if (isReal(prop)) {
+        double number = 0;
+        std::from_chars(text.constData(), text.constData() + text.size(), number);
+        return number;
+    }
+    uint64_t number = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), number);
+    return static_cast<double>(number);
 }
 
 const QString& textOf(const RhythmboxQuery::Song& song, Prop prop) {
@@ -68,16 +105,25 @@ double numberOf(const RhythmboxQuery::Song& song, Prop prop) {
     case Prop::lastPlayed: return static_cast<double>(song.lastPlayed);
     case Prop::lastSeen: return static_cast<double>(song.lastSeen);
     case Prop::bitrate: return static_cast<double>(song.bitrate);
+    case Prop::bpm: return song.bpm;
     default: return 0;
     }
 }
 
-// The year of a day counted as Rhythmbox (GLib) counts them: 1 January of year 1 is day 1.
-int yearOf(int64_t julianDay) {
+// GLib's day numbers: 1 January of year 1 is day 1, 1 January 1970 day 719163.
+constexpr int64_t dayOf1970 = 719163;
+
+// The first and last day of the year of `julianDay`, as rhythmdb_query_preprocess makes a year
+// criterion's range; both 0 for day 0 ("no year").
+std::pair<int64_t, int64_t> yearRange(int64_t julianDay) {
+    if (julianDay <= 0) {
+        return {0, 0};
+    }
     using namespace std::chrono;
-    constexpr int64_t dayOf1970 = 719163;
-    const year_month_day date{sys_days{days{julianDay - dayOf1970}}};
-    return static_cast<int>(date.year());
+    const year y = year_month_day{sys_days{days{julianDay - dayOf1970}}}.year();
+    const int64_t first = sys_days{y / January / 1}.time_since_epoch().count() + dayOf1970;
+    const int64_t next = sys_days{(y + years{1}) / January / 1}.time_since_epoch().count() + dayOf1970;
+    return {first, next - 1};
 }
 
 } // namespace
@@ -87,29 +133,28 @@ struct RhythmboxQuery::Criterion {
     Op op = Op::equals;
     Prop prop = Prop::type;
     bool folded = false;
-    QString text; // texts: folded already where the property is
+    QString text; // texts: folded already where Rhythmbox folds the value
     double number = 0;
     Conjunction subquery;
 };
 
 RhythmboxQuery::Conjunction RhythmboxQuery::parseConjunction(QXmlStreamReader& xml, QString* unsupported) {
-    static const std::pair<const char*, Criterion::Op> ops[] = {
-        {"equals", Criterion::Op::equals},     {"not-equal", Criterion::Op::notEqual},
-        {"like", Criterion::Op::like},         {"not-like", Criterion::Op::notLike},
-        {"prefix", Criterion::Op::prefix},     {"suffix", Criterion::Op::suffix},
-        {"greater", Criterion::Op::greater},   {"less", Criterion::Op::less},
-        {"current-time-within", Criterion::Op::within},
-        {"current-time-not-within", Criterion::Op::notWithin},
+    using Op = Criterion::Op;
+    static const std::pair<const char*, Op> ops[] = {
+        {"equals", Op::equals},   {"not-equal", Op::notEqual}, {"like", Op::like},
+        {"not-like", Op::notLike}, {"prefix", Op::prefix},     {"suffix", Op::suffix},
+        {"greater", Op::greater}, {"less", Op::less},          {"current-time-within", Op::within},
+        {"current-time-not-within", Op::notWithin},
     };
     Conjunction conjunction;
     while (xml.readNextStartElement()) {
         const QString element = xml.name().toString();
         Criterion criterion;
         if (element == QLatin1String("disjunction")) {
-            criterion.op = Criterion::Op::disjunction;
+            criterion.op = Op::disjunction;
             xml.skipCurrentElement();
         } else if (element == QLatin1String("subquery")) {
-            criterion.op = Criterion::Op::subquery;
+            criterion.op = Op::subquery;
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("conjunction")) {
                     criterion.subquery = parseConjunction(xml, unsupported);
@@ -137,22 +182,21 @@ RhythmboxQuery::Conjunction RhythmboxQuery::parseConjunction(QXmlStreamReader& x
             }
             criterion.op = op->second;
             criterion.prop = known->prop;
-            const bool textOp = criterion.op == Criterion::Op::like || criterion.op == Criterion::Op::notLike ||
-                                criterion.op == Criterion::Op::prefix || criterion.op == Criterion::Op::suffix;
-            const bool timeOp = criterion.op == Criterion::Op::within || criterion.op == Criterion::Op::notWithin;
-            bool number = true;
+            const bool affixOp = criterion.op == Op::prefix || criterion.op == Op::suffix;
+            const bool timeOp = criterion.op == Op::within || criterion.op == Op::notWithin;
+            // What Rhythmbox cannot evaluate either (it stops on an assertion): a relative time of
+            // anything but a time, a prefix or suffix of a number.
+            bool evaluable = true;
             if (isText(criterion.prop)) {
-                criterion.text = criterion.folded ? fold(value) : value;
-                number = !(criterion.op == Criterion::Op::greater || criterion.op == Criterion::Op::less || timeOp);
+                // rhythmdb_query_preprocess folds the value for the folded title, genre, artist,
+                // composer and album, not for the album artist (rhythmdb/rhythmdb-query.c).
+                criterion.text = criterion.folded && criterion.prop != Prop::albumArtist ? fold(value) : value;
+                evaluable = !timeOp;
             } else {
-                criterion.number = value.trimmed().toDouble(&number);
-                number = number && !textOp;
-                if (timeOp && criterion.prop != Prop::firstSeen && criterion.prop != Prop::lastPlayed &&
-                    criterion.prop != Prop::lastSeen) {
-                    number = false;
-                }
+                criterion.number = readNumber(value, criterion.prop);
+                evaluable = !affixOp && (!timeOp || isTime(criterion.prop));
             }
-            if (!number) {
+            if (!evaluable) {
                 if (unsupported->isEmpty()) {
                     *unsupported = named;
                 }
@@ -171,14 +215,10 @@ RhythmboxQuery RhythmboxQuery::parse(QXmlStreamReader& xml) {
 }
 
 bool RhythmboxQuery::setSort(const QString& key, bool descending) {
-    static const char* const known[] = {"Title",    "Artist",     "Album",     "Genre",   "Composer", "Comment",
-                                        "Track",    "Duration",   "Quality",   "Bitrate", "Rating",   "PlayCount",
-                                        "LastPlayed", "FirstSeen", "LastSeen", "Year",    "Location"};
-    if (!key.isEmpty() && std::none_of(std::begin(known), std::end(known),
-                                       [&](const char* name) { return key == QLatin1String(name); })) {
-        if (unsupported_.isEmpty()) {
-            unsupported_ = QStringLiteral("sort by %1").arg(key);
-        }
+    unknownSort_.clear();
+    if (!key.isEmpty() && !RhythmboxSort::knows(key)) {
+        sortKey_.clear();
+        unknownSort_ = key;
         return false;
     }
     sortKey_ = key;
@@ -205,32 +245,41 @@ bool RhythmboxQuery::matches(const Criterion& c, const Song& song, int64_t now) 
         case Op::notLike: return !value.contains(c.text);
         case Op::prefix: return value.startsWith(c.text);
         case Op::suffix: return value.endsWith(c.text);
+        case Op::greater: return value.compare(c.text) >= 0; // as strcmp compares them
+        case Op::less: return value.compare(c.text) <= 0;
         default: return false;
+        }
+    }
+    if (c.prop == Prop::date) {
+        // The day against the range of the criterion's year, in GLib's unsigned day numbers:
+        // "not in" year 0 holds for every song, "before" a year for a song without a date.
+        const uint64_t day = static_cast<uint64_t>(std::max<int64_t>(0, song.julianDate));
+        const auto [first, last] = yearRange(static_cast<int64_t>(c.number));
+        const uint64_t begin = static_cast<uint64_t>(first);
+        const uint64_t end = static_cast<uint64_t>(last);
+        switch (c.op) {
+        case Op::equals: return day >= begin && day <= end;
+        case Op::notEqual: return day <= begin - 1 || day >= end + 1;
+        case Op::greater: return day >= begin;
+        case Op::less: return day <= end;
+        default: break; // like and not-like compare the day itself
         }
     }
     const double value = numberOf(song, c.prop);
-    if (c.prop == Prop::date) {
-        // A song without a date has no year: no year criterion holds for it.
-        if (song.julianDate <= 0 || c.number <= 0) {
-            return c.op == Op::notEqual;
-        }
-        const int songYear = yearOf(song.julianDate);
-        const int year = yearOf(static_cast<int64_t>(c.number));
-        switch (c.op) {
-        case Op::equals: return songYear == year;
-        case Op::notEqual: return songYear != year;
-        case Op::greater: return songYear >= year;
-        case Op::less: return songYear <= year;
-        default: return false;
-        }
-    }
     switch (c.op) {
-    case Op::equals: return value == c.number;
+    case Op::equals:
+    case Op::like: // a number "contains" only itself, and so "does not contain" it
+    case Op::notLike: return value == c.number;
     case Op::notEqual: return value != c.number;
     case Op::greater: return value >= c.number;
     case Op::less: return value <= c.number;
-    case Op::within: return value > 0 && static_cast<double>(now) - value <= c.number;
-    case Op::notWithin: return !(value > 0 && static_cast<double>(now) - value <= c.number);
+    case Op::within:
+    case Op::notWithin: {
+        // rhythmdb-tree.c: within when the time is at least now minus the span, in unsigned longs.
+        const uint64_t since = static_cast<uint64_t>(now) - static_cast<uint64_t>(c.number);
+        const bool within = static_cast<uint64_t>(std::max(0.0, value)) >= since;
+        return c.op == Op::within ? within : !within;
+    }
     default: return false;
     }
 }
@@ -257,63 +306,23 @@ std::vector<size_t> RhythmboxQuery::evaluate(const std::vector<Song>& songs, int
         return chosen;
     }
     for (size_t i = 0; i < songs.size(); ++i) {
-        if (matches(*query_, songs[i], now)) {
+        if (!songs[i].hidden && matches(*query_, songs[i], now)) {
             chosen.push_back(i);
         }
     }
-    if (!sortKey_.isEmpty()) {
-        // Ties go by the songs' location, as Rhythmbox breaks them.
-        const auto textKey = [](QString Song::*field) {
-            return [field](const Song& a, const Song& b) { return QString::compare(a.*field, b.*field, Qt::CaseInsensitive); };
-        };
-        const auto numberKey = [](auto field) {
-            return [field](const Song& a, const Song& b) {
-                const auto x = field(a);
-                const auto y = field(b);
-                return x < y ? -1 : (y < x ? 1 : 0);
-            };
-        };
-        std::function<int(const Song&, const Song&)> compare;
-        const QString& key = sortKey_;
-        if (key == QLatin1String("Title")) compare = textKey(&Song::title);
-        else if (key == QLatin1String("Artist")) compare = textKey(&Song::artist);
-        else if (key == QLatin1String("Album")) compare = textKey(&Song::album);
-        else if (key == QLatin1String("Genre")) compare = textKey(&Song::genre);
-        else if (key == QLatin1String("Composer")) compare = textKey(&Song::composer);
-        else if (key == QLatin1String("Comment")) compare = textKey(&Song::comment);
-        else if (key == QLatin1String("Location")) compare = textKey(&Song::uri);
-        else if (key == QLatin1String("Track"))
-            compare = numberKey([](const Song& s) { return std::pair(s.discNumber, s.trackNumber); });
-        else if (key == QLatin1String("Duration")) compare = numberKey([](const Song& s) { return s.durationSeconds; });
-        else if (key == QLatin1String("Quality") || key == QLatin1String("Bitrate"))
-            compare = numberKey([](const Song& s) { return s.bitrate; });
-        else if (key == QLatin1String("Rating")) compare = numberKey([](const Song& s) { return s.rating; });
-        else if (key == QLatin1String("PlayCount")) compare = numberKey([](const Song& s) { return s.playCount; });
-        else if (key == QLatin1String("LastPlayed")) compare = numberKey([](const Song& s) { return s.lastPlayed; });
-        else if (key == QLatin1String("FirstSeen")) compare = numberKey([](const Song& s) { return s.firstSeen; });
-        else if (key == QLatin1String("LastSeen")) compare = numberKey([](const Song& s) { return s.lastSeen; });
-        else compare = numberKey([](const Song& s) { return s.julianDate > 0 ? yearOf(s.julianDate) : 0; });
-        std::stable_sort(chosen.begin(), chosen.end(), [&](size_t a, size_t b) {
-            int order = compare(songs[a], songs[b]);
-            if (descending_) {
-                order = -order;
-            }
-            if (order == 0) {
-                order = songs[a].uri.compare(songs[b].uri);
-            }
-            return order < 0;
-        });
-    }
-    // The longest run, in this order, that stays within every limit.
-    int64_t bytes = 0;
+    RhythmboxSort::sort(chosen, songs, sortKey_, descending_);
+    // The longest run, in this order, that stays within the limit, as
+    // rhythmdb_query_model_within_limit counts: songs, whole MiB of the files, seconds.
+    constexpr uint64_t mebibyte = 1024 * 1024;
+    uint64_t bytes = 0;
     int64_t seconds = 0;
     size_t kept = 0;
     for (; kept < chosen.size(); ++kept) {
         const Song& song = songs[chosen[kept]];
-        bytes += song.fileSize;
+        bytes += static_cast<uint64_t>(std::max<int64_t>(0, song.fileSize));
         seconds += song.durationSeconds;
         if ((limits_.count > 0 && static_cast<int64_t>(kept) + 1 > limits_.count) ||
-            (limits_.megabytes > 0 && bytes > limits_.megabytes * 1024 * 1024) ||
+            (limits_.megabytes > 0 && bytes / mebibyte > static_cast<uint64_t>(limits_.megabytes)) ||
             (limits_.seconds > 0 && seconds > limits_.seconds)) {
             break;
         }

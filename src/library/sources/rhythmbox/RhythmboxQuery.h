@@ -11,9 +11,11 @@ class QXmlStreamReader;
 
 // An automatic playlist of Rhythmbox: the query it saves in playlists.xml (a <conjunction> of
 // criteria, <disjunction/> between alternatives, <subquery>s), with its limit and sort order,
-// evaluated over the songs of rhythmdb.xml as Rhythmbox evaluates it: "greater" is "at least" and
-// "less" "at most", dates compare by year, "-folded" properties compare case-folded, and the limit
-// keeps the longest run of songs, in the playlist's sort order, that stays within it.
+// evaluated over the songs of rhythmdb.xml as Rhythmbox evaluates it (rhythmdb/rhythmdb-query.c,
+// rhythmdb/rhythmdb-tree.c): "greater" is "at least" and "less" "at most", a year criterion
+// compares the day against the first or last day of that year (a song without a date is day 0),
+// "-folded" properties compare as rb_search_fold folds them, hidden songs are in no list, and
+// the limit keeps the longest run of songs, in the playlist's sort order, that stays within it.
 class RhythmboxQuery {
 public:
     // A song's numeric fields.
@@ -28,27 +30,34 @@ public:
         int64_t firstSeen = 0; // seconds since 1970
         int64_t lastPlayed = 0;
         int64_t lastSeen = 0;
-        int64_t bitrate = 0;
+        int64_t bitrate = 0;   // kbit/s; 0 for a lossless file
+        double bpm = 0;        // beats per minute; 0: unknown
+        bool hidden = false;   // Rhythmbox hides a song whose file it cannot reach: in no list at all
+        bool losslessType = false; // a media type Rhythmbox counts as lossless (FLAC, ALAC, Shorten, WavPack)
     };
     // What the query can look at of a song.
     struct Song : Numbers {
         std::string location; // the path
         QString uri;          // as rhythmdb.xml writes it
         QString title, artist, album, genre, albumArtist, composer, comment;
+        // The names to sort by in place of artist, album, album artist and composer, where set.
+        QString artistSortname, albumSortname, albumArtistSortname, composerSortname;
     };
 
     struct Limits {
         int64_t count = 0;     // songs; 0: none
-        int64_t megabytes = 0; // the songs' files together
+        int64_t megabytes = 0; // the songs' files together, in whole MiB
         int64_t seconds = 0;   // the songs' durations together
     };
 
     // Reads the <conjunction> the reader stands on (its start tag just read), up to its end tag.
     // Criteria this cannot evaluate are named in `unsupported()`.
     static RhythmboxQuery parse(QXmlStreamReader& xml);
-    // The sort key and direction the playlist sets ("Rating", 1: descending); false when the key
-    // is not one this knows.
+    // The sort key and direction the playlist sets ("Rating", 1: descending); false for a key
+    // Rhythmbox's song list has no column for, which leaves the songs unsorted there: they come
+    // in rhythmdb.xml's order then, and `unknownSort` names the key.
     bool setSort(const QString& key, bool descending);
+    const QString& unknownSort() const { return unknownSort_; }
     void setLimits(Limits limits) { limits_ = limits; }
 
     // Empty when the whole query can be evaluated; else the first criterion that cannot.
@@ -65,6 +74,7 @@ private:
 
     std::shared_ptr<const Conjunction> query_;
     QString sortKey_;
+    QString unknownSort_;
     bool descending_ = false;
     Limits limits_;
     QString unsupported_;

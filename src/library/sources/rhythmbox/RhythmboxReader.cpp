@@ -44,6 +44,10 @@ bool toSong(const RhythmdbEntry& raw, Song* song) {
     song->composer = text(raw.composer);
     song->comment = text(raw.comment);
     song->uri = text(raw.uri);
+    song->artistSortname = text(raw.artistSortname);
+    song->albumSortname = text(raw.albumSortname);
+    song->albumArtistSortname = text(raw.albumArtistSortname);
+    song->composerSortname = text(raw.composerSortname);
     bool otherScheme = false;
     const QString local = PlaylistEntry::toPath(song->uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
     if (local.isEmpty() || otherScheme) {
@@ -216,22 +220,35 @@ std::variant<SourceLibrary, LibraryLoadError> RhythmboxReader::read(const QStrin
     const std::vector<Song>& songs = std::get<std::vector<Song>>(songsRead);
     const int64_t now = options.now > 0 ? options.now : QDateTime::currentSecsSinceEpoch();
 
+    // A song Rhythmbox hides (its file could not be reached) is in none of its lists: not offered,
+    // not in a static playlist, no place in a limit.
     SourceLibrary library;
-    library.songs.resize(songs.size());
-    parallelFor(songs.size(), [&](size_t i) { library.songs[i] = toItem(songs[i]); });
+    std::vector<size_t> shown;
+    shown.reserve(songs.size());
+    for (size_t i = 0; i < songs.size(); ++i) {
+        if (!songs[i].hidden) {
+            shown.push_back(i);
+        }
+    }
+    std::vector<uint64_t> ids(songs.size()); // of the songs shown
+    library.songs.resize(shown.size());
+    parallelFor(shown.size(), [&](size_t n) {
+        library.songs[n] = toItem(songs[shown[n]]);
+        ids[shown[n]] = library.songs[n].persistentID;
+    });
     // A static playlist names its songs by the URIs rhythmdb.xml writes for them: those are found
     // by their text; any other is made a path and given its identifier, as a song's would be.
-    QHash<QStringView, uint64_t> byURI;
+    QHash<QStringView, size_t> byURI;
     byURI.reserve(static_cast<qsizetype>(songs.size()));
     for (size_t i = 0; i < songs.size(); ++i) {
-        byURI.insert(songs[i].uri, library.songs[i].persistentID);
+        byURI.insert(songs[i].uri, i);
     }
     const auto identify = [&](const QString& uri) -> std::optional<uint64_t> {
         if (!uri.startsWith(QLatin1String("file:"))) {
             return std::nullopt; // a stream, or a song of another kind of source
         }
         if (const auto found = byURI.constFind(uri); found != byURI.cend()) {
-            return *found;
+            return songs[*found].hidden ? std::nullopt : std::optional(ids[*found]);
         }
         bool otherScheme = false;
         const QString local = PlaylistEntry::toPath(uri, QString(), PlaylistEntry::Form::uriOrPath, &otherScheme);
@@ -268,8 +285,14 @@ std::variant<SourceLibrary, LibraryLoadError> RhythmboxReader::read(const QStrin
                     .toStdString());
             continue;
         } else {
+            if (!read.query->unknownSort().isEmpty()) {
+                library.notes.push_back(QStringLiteral("Rhythmbox's automatic playlist \"%1\" is sorted by \"%2\", which "
+                                                       "Rhythmbox's song list has no column for: its songs come unsorted")
+                                            .arg(read.name, read.query->unknownSort())
+                                            .toStdString());
+            }
             for (const size_t index : chosen[n]) {
-                playlist.items.push_back(library.songs[index].persistentID);
+                playlist.items.push_back(ids[index]);
             }
         }
         library.playlists.push_back(std::move(playlist));

@@ -4,6 +4,7 @@
 #include "library/sources/files/XmlText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -17,6 +18,10 @@ std::string* RhythmdbEntry::textField(std::string_view name) {
     if (name == "composer") return &composer;
     if (name == "comment") return &comment;
     if (name == "location") return &uri;
+    if (name == "mb-artistsortname") return &artistSortname;
+    if (name == "album-sortname") return &albumSortname;
+    if (name == "album-artist-sortname") return &albumArtistSortname;
+    if (name == "composer-sortname") return &composerSortname;
     return nullptr;
 }
 
@@ -26,22 +31,40 @@ void RhythmdbEntry::set(std::string_view name, std::string&& text) {
         return;
     }
     const auto number = [&] { return std::strtoll(text.c_str(), nullptr, 10); };
+    // As g_ascii_strtod reads it: a point, whatever the locale says.
+    const auto real = [&] {
+        double value = 0;
+        const char* begin = text.data();
+        while (begin < text.data() + text.size() && XmlText::isSpace(*begin)) {
+            ++begin;
+        }
+        std::from_chars(begin, text.data() + text.size(), value);
+        return value;
+    };
     RhythmboxQuery::Numbers& n = numbers;
     if (name == "duration") n.durationSeconds = number();
     else if (name == "file-size") n.fileSize = number();
     else if (name == "track-number") n.trackNumber = number();
     else if (name == "disc-number") n.discNumber = number();
     else if (name == "date") n.julianDate = number();
-    else if (name == "rating") n.rating = std::strtod(text.c_str(), nullptr);
+    else if (name == "rating") n.rating = real();
     else if (name == "play-count") n.playCount = number();
     else if (name == "first-seen") n.firstSeen = number();
     else if (name == "last-played") n.lastPlayed = number();
     else if (name == "last-seen") n.lastSeen = number();
     else if (name == "bitrate") n.bitrate = number();
+    else if (name == "beats-per-minute") n.bpm = real();
+    else if (name == "hidden") n.hidden = number() != 0;
+    else if (name == "media-type") {
+        // rb_gst_media_type_is_lossless (Rhythmbox's backends/gstreamer/rb-gst-media-types.c)
+        n.losslessType = text == "audio/x-flac" || text == "audio/x-alac" || text == "audio/x-shorten" ||
+                         text == "audio/x-wavpack";
+    }
 }
 
 void RhythmdbEntry::clear() {
-    for (std::string* text : {&title, &artist, &album, &genre, &albumArtist, &composer, &comment, &uri}) {
+    for (std::string* text : {&title, &artist, &album, &genre, &albumArtist, &composer, &comment, &uri, &artistSortname,
+                              &albumSortname, &albumArtistSortname, &composerSortname}) {
         text->clear();
     }
     numbers = {};

@@ -9,6 +9,7 @@
 // A song entry of Rhythmbox's rhythmdb.xml as the file spells it (texts UTF-8, entities decoded).
 struct RhythmdbEntry {
     std::string title, artist, album, genre, albumArtist, composer, comment, uri;
+    std::string artistSortname, albumSortname, albumArtistSortname, composerSortname;
     RhythmboxQuery::Numbers numbers;
 
     // The member that holds the text of the field `name` (an element of an <entry>); null for the

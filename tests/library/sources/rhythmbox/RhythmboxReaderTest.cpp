@@ -44,9 +44,8 @@ TEST(RhythmboxReader, StaticAndAutomaticPlaylistsOfRealFiles) {
     auto read = RhythmboxReader::read(installFixture(dir, music), options);
     ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
     const SourceLibrary& library = std::get<SourceLibrary>(read);
-    EXPECT_EQ(library.songs.size(), 5u); // the radio station is not a song
-    EXPECT_EQ(library.notes, (std::vector<std::string>{"Rhythmbox's automatic playlist \"Fast ones\" left out: its "
-                                                       "criterion \"greater beats-per-minute\" cannot be evaluated here"}));
+    EXPECT_EQ(library.songs.size(), 4u); // the radio station is not a song, and Rhythmbox hides "Gone"
+    EXPECT_TRUE(library.notes.empty());
 
     const SnapshotRef snapshot = SnapshotBuilder::build(library);
     std::map<std::string, std::vector<std::string>> byName;
@@ -55,8 +54,10 @@ TEST(RhythmboxReader, StaticAndAutomaticPlaylistsOfRealFiles) {
     }
     // The FLAC song waits for its conversion (no cache here): left out of "Road trip".
     EXPECT_EQ(byName, (std::map<std::string, std::vector<std::string>>{
+                          {"Fast ones", {"Song 2"}},
                           {"My Top Rated", {"Song 3", "Song 1"}},
-                          {"Recently Added", {"Song 1", "Song 2", "Song 3"}},
+                          // Added at one moment: descending reverses their order by location too.
+                          {"Recently Added", {"Song 3", "Song 2", "Song 1"}},
                           {"Recently Played", {"Song 3"}},
                           {"Road trip", {"Song 2", "Song 1"}},
                           {"Rock, best two", {"Song 3", "Song 1"}},
@@ -136,7 +137,11 @@ TEST(RhythmboxQuery, EachCriterionLimitAndSort) {
         {"album equals", R"(<equals prop="album">Album</equals>)", "", false, {.count = 1}, {"Alpha"}},
         {"year equals", R"(<equals prop="date">728294</equals>)", "", false, {}, {"Alpha", "Gamma"}},  // 1995
         {"year at least", R"(<greater prop="date">730486</greater>)", "", false, {}, {"beta", "Épsilon"}}, // 2001
-        {"year at most", R"(<less prop="date">728294</less>)", "", false, {}, {"Alpha", "Gamma"}},
+        // "before" a year holds for a song without a date (day 0), as Rhythmbox compares days.
+        {"year at most", R"(<less prop="date">728294</less>)", "", false, {}, {"Alpha", "Gamma", "Delta"}},
+        {"year 0 is no year", R"(<equals prop="date">0</equals>)", "", false, {}, {"Delta"}},
+        {"not in year 0: every song", R"(<not-equal prop="date">0</not-equal>)", "", false, {}, {"Alpha", "beta", "Gamma", "Delta", "Épsilon"}},
+        {"not in 1995", R"(<not-equal prop="date">728294</not-equal>)", "", false, {}, {"beta", "Delta", "Épsilon"}},
         {"rating at least", R"(<greater prop="rating">4.000000</greater>)", "Rating", true, {}, {"Alpha", "Gamma"}},
         {"rating at most", R"(<less prop="rating">2.000000</less>)", "Rating", false, {}, {"Delta", "Épsilon"}},
         {"play count", R"(<greater prop="play-count">3</greater>)", "PlayCount", true, {}, {"Alpha", "Épsilon", "Gamma"}},
@@ -155,12 +160,14 @@ TEST(RhythmboxQuery, EachCriterionLimitAndSort) {
          false, {}, {"Gamma", "Épsilon"}},
         {"limit count", "", "Title", false, {.count = 2}, {"Alpha", "beta"}},
         {"limit megabytes", "", "Rating", true, {.megabytes = 7}, {"Alpha", "Gamma"}},
-        {"limit time", "", "Duration", false, {.seconds = 500}, {"Gamma", "Épsilon", "Alpha"}},
+        {"limit time", "", "Time", false, {.seconds = 500}, {"Gamma", "Épsilon", "Alpha"}},
         {"sort by year, ties by location", "", "Year", false, {}, {"Delta", "Alpha", "Gamma", "beta", "Épsilon"}},
-        {"unknown property", R"(<greater prop="beats-per-minute">120</greater>)", "", false, {}, {"?"}},
+        {"unknown property", R"(<greater prop="mood">1</greater>)", "", false, {}, {"?"}},
         {"unknown operator", R"(<near prop="title">x</near>)", "", false, {}, {"?"}},
-        {"text compared as a number", R"(<greater prop="title">b</greater>)", "", false, {}, {"?"}},
-        {"unknown sort", "", "Mood", false, {}, {"?"}},
+        {"a relative time of a number", R"(<current-time-within prop="rating">3</current-time-within>)", "", false, {}, {"?"}},
+        {"text at least, as strcmp orders it", R"(<greater prop="title">b</greater>)", "", false, {}, {"beta", "Épsilon"}},
+        // A key Rhythmbox's song list has no column for leaves the songs unsorted: the file's order.
+        {"unknown sort", "", "Mood", false, {}, {"Alpha", "beta", "Gamma", "Delta", "Épsilon"}},
     };
     for (const QueryCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,7 +176,7 @@ TEST(RhythmboxQuery, EachCriterionLimitAndSort) {
         QXmlStreamReader reader(xml);
         ASSERT_TRUE(reader.readNextStartElement());
         RhythmboxQuery query = RhythmboxQuery::parse(reader);
-        query.setSort(c.sortKey, c.descending);
+        EXPECT_EQ(query.setSort(c.sortKey, c.descending), c.sortKey != std::string_view("Mood"));
         query.setLimits(c.limits);
         std::vector<std::string> got;
         if (!query.unsupported().isEmpty()) {
@@ -181,6 +188,112 @@ TEST(RhythmboxQuery, EachCriterionLimitAndSort) {
         }
         EXPECT_EQ(got, c.expected);
     }
+}
+
+// Evaluates `criteria` (inside the playlist's subquery) over `songs`, sorted by `key`: the titles.
+std::vector<std::string> evaluated(const std::vector<RhythmboxQuery::Song>& songs, const QByteArray& criteria,
+                                   const QString& key = {}, bool descending = false, RhythmboxQuery::Limits limits = {}) {
+    const QByteArray xml = "<conjunction><equals prop=\"type\">song</equals><subquery><conjunction>" + criteria +
+                           "</conjunction></subquery></conjunction>";
+    QXmlStreamReader reader(xml);
+    EXPECT_TRUE(reader.readNextStartElement());
+    RhythmboxQuery query = RhythmboxQuery::parse(reader);
+    EXPECT_TRUE(query.setSort(key, descending)) << key.toStdString();
+    query.setLimits(limits);
+    std::vector<std::string> titles;
+    for (const size_t i : query.evaluate(songs, 0)) {
+        titles.push_back(songs[i].title.toStdString());
+    }
+    return titles;
+}
+
+// Each sort key Rhythmbox's playlist editor writes, with the secondary keys of its song list.
+TEST(RhythmboxQuery, SortsAsRhythmboxsSongListDoes) {
+    std::vector<RhythmboxQuery::Song> songs;
+    auto song = [&](const char* title, const char* artist, const char* album, int disc, int track, const char* where) {
+        RhythmboxQuery::Song s;
+        s.title = QString::fromUtf8(title);
+        s.artist = QString::fromUtf8(artist);
+        s.album = QString::fromUtf8(album);
+        s.discNumber = disc;
+        s.trackNumber = track;
+        s.uri = QStringLiteral("file:///m/") + where;
+        songs.push_back(s);
+        return &songs.back();
+    };
+    song("Song 10", "Zed", "B", 0, 2, "e");
+    song("Song 2", "Abba", "B", 1, 2, "a");
+    song("song 1", "Beatles, The", "A", 2, 1, "c");
+    song("Intro", "Abba", "A", 0, 3, "d");
+    song("Outro", "Abba", "A", 0, 3, "b"); // the same album, disc and track as "Intro"
+    songs[0].artistSortname = "Aaa"; // sorts first by its sort name
+    songs[2].genre = "Pop";
+    for (size_t i : {0, 1, 3, 4}) {
+        songs[i].genre = "Rock";
+    }
+    const std::vector<std::pair<int64_t, double>> numbers = {{300, 4.2}, {100, 4.9}, {200, 3.0}, {100, 1.0}, {400, 5.0}};
+    for (size_t i = 0; i < songs.size(); ++i) {
+        songs[i].durationSeconds = numbers[i].first;
+        songs[i].rating = numbers[i].second;
+    }
+    songs[1].julianDate = 730000; // 1999-09-08
+    songs[3].julianDate = 729900; // 1999-05-31: the same year, an earlier day
+    songs[0].bitrate = 320;
+    songs[2].losslessType = true; // FLAC: above any bit rate
+    songs[4].bitrate = 128;
+    songs[0].bpm = 120.2;
+    songs[1].bpm = 120.9;
+
+    struct Case {
+        const char* key;
+        bool descending;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // Album, disc (none is 1), track, then the location (title is never compared).
+        {"Track", false, {"Outro", "Intro", "song 1", "Song 2", "Song 10"}},
+        {"Album", false, {"Outro", "Intro", "song 1", "Song 2", "Song 10"}},
+        // Descending reverses the whole comparison, the location's tie-break too.
+        {"Track", true, {"Song 10", "Song 2", "song 1", "Intro", "Outro"}},
+        {"Artist", false, {"Song 10", "Outro", "Intro", "Song 2", "song 1"}},
+        {"Genre", false, {"song 1", "Song 10", "Outro", "Intro", "Song 2"}},
+        // Numbers in titles by their value, letter case aside.
+        {"Title", false, {"Intro", "Outro", "song 1", "Song 2", "Song 10"}},
+        {"Time", false, {"Song 2", "Intro", "song 1", "Song 10", "Outro"}},
+        // Ratings by their ceiling: 4.2 and 4.9 tie, and go by location.
+        {"Rating", true, {"Song 10", "Outro", "Song 2", "song 1", "Intro"}},
+        // The full date, then the album's order; no date first.
+        {"Year", false, {"Outro", "song 1", "Song 10", "Intro", "Song 2"}},
+        {"Quality", true, {"song 1", "Song 10", "Outro", "Intro", "Song 2"}},
+        {"BPM", false, {"Outro", "song 1", "Intro", "Song 2", "Song 10"}},
+        {"Location", false, {"Song 2", "Outro", "song 1", "Intro", "Song 10"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(evaluated(songs, "", c.key, c.descending), c.expected) << c.key << (c.descending ? " descending" : "");
+    }
+}
+
+// Folded matching, limits and hidden songs as Rhythmbox has them.
+TEST(RhythmboxQuery, FoldsLimitsAndHidesAsRhythmboxDoes) {
+    std::vector<RhythmboxQuery::Song> songs;
+    for (const char* artist : {"AC/DC", "Don't Stop", "Sigur Rós", "Hidden One", "Múm"}) {
+        RhythmboxQuery::Song s;
+        s.title = s.artist = s.albumArtist = QString::fromUtf8(artist);
+        s.uri = "file:///m/" + s.title;
+        s.fileSize = 1024 * 1024 * 3 / 2 - 100; // just under 1.5 MiB
+        songs.push_back(s);
+    }
+    songs[3].hidden = true;
+    EXPECT_EQ(evaluated(songs, R"(<like prop="artist-folded">acdc</like>)"), std::vector<std::string>{"AC/DC"});
+    EXPECT_EQ(evaluated(songs, R"(<like prop="artist-folded">dont</like>)"), std::vector<std::string>{"Don't Stop"});
+    EXPECT_EQ(evaluated(songs, R"(<like prop="artist-folded">SIGUR ROS</like>)"), std::vector<std::string>{"Sigur Rós"});
+    // Rhythmbox folds the song's album artist, but not the value it is compared with.
+    EXPECT_EQ(evaluated(songs, R"(<like prop="album-artist-folded">AC/DC</like>)"), std::vector<std::string>{});
+    EXPECT_EQ(evaluated(songs, R"(<like prop="album-artist-folded">acdc</like>)"), std::vector<std::string>{"AC/DC"});
+    // A hidden song is in no list, and takes no place in a limit.
+    EXPECT_EQ(evaluated(songs, R"(<like prop="artist-folded">hidden</like>)"), std::vector<std::string>{});
+    EXPECT_EQ(evaluated(songs, "", "", false, {.count = 4}), (std::vector<std::string>{"AC/DC", "Don't Stop", "Sigur Rós", "Múm"}));
+    // Whole MiB: two songs of almost 1.5 MiB are 2 MiB, within a limit of 2; a third is 4.
+    EXPECT_EQ(evaluated(songs, "", "", false, {.megabytes = 2}), (std::vector<std::string>{"AC/DC", "Don't Stop"}));
 }
 
 } // namespace
