@@ -125,7 +125,7 @@ void Converter::startMore() {
         if (running_.contains(job.key)) {
             continue; // its copy is being made; every track that waits for it is served then
         }
-        const ConvertedCache::Lookup now = cache_.lookup(job.source);
+        const ConvertedCache::Lookup now = cache_.lookup(job.source, job.segment);
         if (now.state != ConvertedCache::Lookup::State::absent || now.key != job.key) {
             // Converted, failed or changed since the snapshot was built: the next one says.
             settle(job.key);

@@ -58,8 +58,23 @@ QStringList FfmpegRun::arguments(const ConversionJob& job, const std::string& ou
     // "file:" keeps every path a path, whatever characters it holds.
     // Only local files are read: a crafted file cannot make a demuxer open other protocols.
     QStringList args = {"-nostdin", "-hide_banner", "-loglevel", "error", "-xerror", "-threads", "1",
-                        "-protocol_whitelist", "file", "-i", "file:" + fromPath(job.source),
-                        "-map", "0:a:0", "-vn", "-sn", "-dn", "-map_metadata", "-1", "-map_chapters", "-1"};
+                        "-protocol_whitelist", "file"};
+    if (job.segment) {
+        // Seeking before the input while transcoding is exact (FFmpeg decodes from the key point
+        // before and drops what precedes): the copy starts and ends on the segment's samples. FFmpeg
+        // reads times to the microsecond, well within a sample.
+        const auto seconds = [](int64_t ns) {
+            const int64_t us = (ns + 500) / 1000;
+            return QString::number(us / 1'000'000) + QLatin1Char('.') +
+                   QString::number(us % 1'000'000).rightJustified(6, QLatin1Char('0'));
+        };
+        args << "-ss" << seconds(job.segment->startNs);
+        if (job.segment->lengthNs > 0) {
+            args << "-t" << seconds(job.segment->lengthNs);
+        }
+    }
+    args << "-i" << "file:" + fromPath(job.source);
+    args << "-map" << "0:a:0" << "-vn" << "-sn" << "-dn" << "-map_metadata" << "-1" << "-map_chapters" << "-1";
     auto tag = [&](const char* name, const std::optional<std::string>& value) {
         if (value && !value->empty()) {
             args << "-metadata" << QString::fromLatin1(name) + "=" + QString::fromStdString(*value);

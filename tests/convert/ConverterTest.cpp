@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -166,6 +167,50 @@ TEST_F(Conversions, SongsOfThePlaylistsBecomeM4aCopiesAndBrokenOnesAreCountedOnc
     const SnapshotRef changed = load();
     ASSERT_TRUE(changed->conversions);
     EXPECT_EQ(changed->conversions->jobs.size(), 1u);
+}
+
+// The length of an audio file as ffprobe reads it, in seconds; -1 when it cannot.
+double probedSeconds(const QString& path) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
+        return -1;
+    }
+    return probe.readAllStandardOutput().trimmed().toDouble();
+}
+
+// An album ripped as one file with a CUE sheet: each track a song of its own, cut from the file
+// into a copy of just that track, the album's playlist in the sheet's order.
+TEST_F(Conversions, TheTracksOfACueSheetAreSongsOfTheirOwnCutFromTheFile) {
+    ASSERT_TRUE(writeEncoded(music() + "/Album/album.flac", 3, "The whole file"));
+    // The sheet names the WAV the rip was before it was compressed; times in CD frames (1/75 s).
+    writeText(music() + "/Album/album.cue", "PERFORMER \"The Band\"\nTITLE \"One File\"\n"
+                                           "FILE \"album.wav\" WAVE\n"
+                                           "  TRACK 01 AUDIO\n    TITLE \"First\"\n    INDEX 01 00:00:00\n"
+                                           "  TRACK 02 AUDIO\n    TITLE \"Second\"\n    PERFORMER \"Guest\"\n"
+                                           "    INDEX 00 00:01:00\n    INDEX 01 00:01:30\n");
+    auto conversions = converter();
+    const SnapshotRef after = convertAll(*conversions);
+    EXPECT_EQ(conversions->progress().done, 2);
+    EXPECT_EQ(after->servableTrackCount, 2) << "the whole file is not a song beside its tracks";
+    ASSERT_EQ(after->playlists.size(), 1u);
+    const VividuPlaylist& album = after->playlists[0];
+    EXPECT_EQ(album.name, "One File \u2014 The Band");
+    ASSERT_EQ(album.tracks.size(), 2u);
+    const TrackRef first = album.tracks[0];
+    const TrackRef second = album.tracks[1];
+    EXPECT_EQ(first->title, "First");
+    EXPECT_EQ(second->title, "Second");
+    EXPECT_EQ(second->artist, std::optional<std::string>("Guest"));
+    EXPECT_EQ(first->album, std::optional<std::string>("One File"));
+    EXPECT_NE(first->id, second->id);
+    EXPECT_EQ(first->durationSeconds, 1);
+    EXPECT_EQ(second->durationSeconds, 1);
+    ASSERT_TRUE(first->converted && second->converted);
+    EXPECT_NE(first->location, second->location);
+    // 1.4 s and the remaining 1.6 s, within an AAC frame.
+    EXPECT_NEAR(probedSeconds(QString::fromUtf8(first->location.c_str())), 1.4, 0.03);
+    EXPECT_NEAR(probedSeconds(QString::fromUtf8(second->location.c_str())), 1.6, 0.03);
 }
 
 TEST_F(Conversions, StoppingLeavesNoPartialFileAndStaleOnesAreRemovedAtStart) {
@@ -476,8 +521,10 @@ TEST_F(Conversions, OnlyLocalFilesAreRead) {
 }
 
 TEST(ConverterArguments, PathsStayPathsAndTagsAreKept) {
-    ConversionJob job{"k", "/music/-i weird;name.flac", "Title=With Equals", std::string("Artist"), std::nullopt, 1000};
+    ConversionJob job{"k", "/music/-i weird;name.flac", "Title=With Equals", std::string("Artist"), std::nullopt, 1000,
+                      std::nullopt};
     const QStringList args = FfmpegRun::arguments(job, "/cache/k.partial-1", 192);
+    EXPECT_FALSE(args.contains("-ss")) << "a whole file is not cut";
     EXPECT_TRUE(args.contains("file:/music/-i weird;name.flac"));
     EXPECT_EQ(args.last(), "file:/cache/k.partial-1");
     EXPECT_TRUE(args.contains("title=Title=With Equals"));
@@ -488,6 +535,17 @@ TEST(ConverterArguments, PathsStayPathsAndTagsAreKept) {
     // Local files only, whatever the input asks to open.
     ASSERT_LT(args.indexOf("-protocol_whitelist"), args.indexOf("-i"));
     EXPECT_EQ(args.at(args.indexOf("-protocol_whitelist") + 1), "file");
+
+    // A track of a CUE sheet: cut from the file, times to the microsecond before the input.
+    job.segment = SongSegment{61'013'333'333, 180'000'000'499};
+    const QStringList cut = FfmpegRun::arguments(job, "/cache/k.partial-1", 192);
+    ASSERT_LT(cut.indexOf("-ss"), cut.indexOf("-i"));
+    EXPECT_EQ(cut.at(cut.indexOf("-ss") + 1), "61.013333");
+    EXPECT_EQ(cut.at(cut.indexOf("-t") + 1), "180.000000");
+    job.segment = SongSegment{5'000'000'000, 0}; // the last track: to the end of the file
+    const QStringList last = FfmpegRun::arguments(job, "/cache/k.partial-1", 192);
+    EXPECT_EQ(last.at(last.indexOf("-ss") + 1), "5.000000");
+    EXPECT_FALSE(last.contains("-t"));
 }
 
 } // namespace

@@ -28,9 +28,12 @@ QString ConvertedCache::defaultFolder() {
 }
 
 std::string ConvertedCache::key(const std::string& source, int64_t size, int64_t modifiedNs, int64_t changedNs,
-                                uint64_t inode) {
-    const std::string text = source + '\0' + std::to_string(size) + '\0' + std::to_string(modifiedNs) + '\0' +
-                             std::to_string(changedNs) + '\0' + std::to_string(inode);
+                                uint64_t inode, const std::optional<SongSegment>& segment) {
+    std::string text = source + '\0' + std::to_string(size) + '\0' + std::to_string(modifiedNs) + '\0' +
+                       std::to_string(changedNs) + '\0' + std::to_string(inode);
+    if (segment) {
+        text += "\0segment\0" + std::to_string(segment->startNs) + '\0' + std::to_string(segment->lengthNs);
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
@@ -64,7 +67,7 @@ std::string ConvertedCache::keyOfReadyName(const std::string& name) {
     return name.substr(0, 32);
 }
 
-ConvertedCache::Lookup ConvertedCache::lookup(const std::string& source) const {
+ConvertedCache::Lookup ConvertedCache::lookup(const std::string& source, const std::optional<SongSegment>& segment) const {
     Lookup found;
     struct stat info {};
     if (!enabled() || ::stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -73,7 +76,7 @@ ConvertedCache::Lookup ConvertedCache::lookup(const std::string& source) const {
     found.key = key(source, static_cast<int64_t>(info.st_size),
                     static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
                     static_cast<int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec,
-                    static_cast<uint64_t>(info.st_ino));
+                    static_cast<uint64_t>(info.st_ino), segment);
     found.readyPath = readyPath(found.key);
     struct stat ready {};
     if (::stat(found.readyPath.c_str(), &ready) == 0 && S_ISREG(ready.st_mode)) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "library/converted/SongSegment.h"
+
 #include <QString>
 #include <functional>
 
@@ -37,11 +39,12 @@ public:
         std::string readyPath; // ready: the converted file
         int64_t readySize = 0;
     };
-    // What the cache holds for the source file at `source` as it is now.
-    Lookup lookup(const std::string& source) const;
+    // What the cache holds for the source file at `source` as it is now, or for the `segment` of it.
+    Lookup lookup(const std::string& source, const std::optional<SongSegment>& segment = std::nullopt) const;
 
+    // A segment has a key of its own; the whole file's key is the same as before segments were.
     static std::string key(const std::string& source, int64_t size, int64_t modifiedNs, int64_t changedNs,
-                           uint64_t inode);
+                           uint64_t inode, const std::optional<SongSegment>& segment = std::nullopt);
     // Creates the folder (and its parent) when it is missing, private to this user; false when it
     // cannot be made.
     bool prepareFolder() const;

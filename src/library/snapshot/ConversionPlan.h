@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/converted/SongSegment.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@ struct ConversionJob {
     std::optional<std::string> artist;
     std::optional<std::string> album;
     int64_t durationMs = 0;
+    std::optional<SongSegment> segment; // the part of `source` to cut; none: the whole file
 };
 
 // What a load found waiting for conversion: only songs that some offered playlist holds, in the

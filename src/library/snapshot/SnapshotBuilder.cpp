@@ -33,7 +33,7 @@ Verdict classify(const SourceSong& item, std::string* suffix, bool converting) {
     if (!item.location) {
         return Verdict::excluded;
     }
-    if (item.needsConversion || isConvertibleSuffix(*suffix)) {
+    if (item.needsConversion || item.segment || isConvertibleSuffix(*suffix)) {
         return converting ? Verdict::convertible : Verdict::excluded;
     }
     return isServableSuffix(*suffix) ? Verdict::candidate : Verdict::excluded;
@@ -47,8 +47,8 @@ struct FoundFile {
     ConvertedCache::Lookup converted;
 };
 
-FoundFile findFile(const std::string& location, bool asWritten, bool convertible, PathResolver& resolver,
-                   const ConvertedCache& cache) {
+FoundFile findFile(const std::string& location, const std::optional<SongSegment>& segment, bool asWritten,
+                   bool convertible, PathResolver& resolver, const ConvertedCache& cache) {
     FoundFile found;
     if (asWritten) {
         found.state = FoundFile::State::asWritten;
@@ -58,7 +58,7 @@ FoundFile findFile(const std::string& location, bool asWritten, bool convertible
         found.size = static_cast<int64_t>(info.st_size);
     }
     if (convertible && found.state != FoundFile::State::missing) {
-        found.converted = cache.lookup(found.state == FoundFile::State::respelled ? found.path : location);
+        found.converted = cache.lookup(found.state == FoundFile::State::respelled ? found.path : location, segment);
         if (found.converted.state == ConvertedCache::Lookup::State::unreadable) {
             found.state = FoundFile::State::missing;
         }
@@ -138,7 +138,8 @@ std::vector<FoundFile> checkFiles(const std::vector<SourceSong>& items, const st
             const size_t item = candidates[i];
             const std::string& location = *items[item].location;
             const bool asWritten = !exists || (fileSystem ? folder.exists(location) : exists(location));
-            found[i] = findFile(location, asWritten, verdicts[item] == Verdict::convertible, resolver, cache);
+            found[i] = findFile(location, items[item].segment, asWritten, verdicts[item] == Verdict::convertible, resolver,
+                                cache);
         }
     });
     return found;
@@ -260,7 +261,8 @@ void SnapshotBuilder::addItems(std::vector<SourceSong> items) {
             } else {
                 std::string title = item.title.empty() ? fileStem(*item.location) : std::move(item.title);
                 waiting_.emplace(std::move(id), ConversionJob{file.converted.key, source, std::move(title),
-                                                              item.artistName, item.albumTitle, item.totalTimeMs});
+                                                              item.artistName, item.albumTitle, item.totalTimeMs,
+                                                              item.segment});
             }
             continue;
         }

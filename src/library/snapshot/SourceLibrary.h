@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/converted/SongSegment.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +32,8 @@ struct SourceSong {
     // The container is one the watch plays but its codec is not (an MP4 file holding FLAC or
     // Opus, say): offered only through a converted copy.
     bool needsConversion = false;
+    // A part of the file (a track of a CUE sheet): offered only as a copy cut from the file.
+    std::optional<SongSegment> segment;
 
     bool operator==(const SourceSong&) const = default;
 };

@@ -29,6 +29,10 @@ uint64_t persistentID(const QString& name) {
     return id;
 }
 
+uint64_t persistentID(const QString& fileName, int64_t startNs) {
+    return persistentID(fileName + QStringLiteral("#") + QString::number(startNs));
+}
+
 std::string identifier(uint64_t persistentID) {
     char text[17];
     const auto end = std::to_chars(text, text + sizeof(text), persistentID, 16).ptr;
@@ -78,6 +82,8 @@ bool isAudioName(const std::string& name) {
     const std::string suffix = lowercaseExtension(name);
     return isServableSuffix(suffix) || isConvertibleSuffix(suffix) || suffix == "m4p";
 }
+
+bool isCueSheetName(const std::string& name) { return lowercaseExtension(name) == "cue"; }
 
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 

@@ -14,6 +14,9 @@ namespace TrackRules {
 // folder, "file:" and an absolute path, "album:" and an album's key, ...): the first eight bytes
 // of the SHA-256 of its UTF-8, so it survives restarts and rescans.
 uint64_t persistentID(const QString& name);
+// The stable identifier of the part of a song's file that starts at `startNs` (a track of an
+// album ripped as one file): the name of the file and where the part starts.
+uint64_t persistentID(const QString& fileName, int64_t startNs);
 
 // "%llx": lowercase hexadecimal, no prefix, no leading zeros.
 std::string identifier(uint64_t persistentID);
@@ -27,6 +30,8 @@ bool isConvertibleSuffix(const std::string& suffix);
 // Whether a file name looks like audio: the servable and convertible kinds, and protected AAC
 // (.m4p), which is read as a song and left out as protected.
 bool isAudioName(const std::string& name);
+// Whether a file name is a CUE sheet's (.cue), which cuts an album's one file into its tracks.
+bool isCueSheetName(const std::string& name);
 
 // True when a file or folder exists at `path`.
 using ExistsCheck = std::function<bool(const std::string& path)>;

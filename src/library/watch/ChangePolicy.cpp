@@ -22,7 +22,8 @@ ChangePolicy::Verdict ChangePolicy::ofFile(const std::string& name, bool content
         return Verdict::ignore;
     }
     if (tree_) {
-        const bool matters = name[0] != '.' && (TrackRules::isAudioName(name) || PlaylistFormats::isPlaylistName(name));
+        const bool matters = name[0] != '.' && (TrackRules::isAudioName(name) || PlaylistFormats::isPlaylistName(name) ||
+                                                TrackRules::isCueSheetName(name));
         return matters ? Verdict::whenWritten : Verdict::ignore;
     }
     const bool companion = std::find(companions_.begin(), companions_.end(), name) != companions_.end();

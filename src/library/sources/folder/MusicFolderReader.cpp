@@ -4,6 +4,7 @@
 #include "library/snapshot/TrackRules.h"
 #include "library/sources/folder/AlbumPlaylists.h"
 #include "library/sources/folder/FolderScanCache.h"
+#include "library/sources/folder/CueTracks.h"
 #include "library/sources/folder/FolderVisits.h"
 #include "library/sources/playlists/PlaylistFormats.h"
 
@@ -42,6 +43,7 @@ struct Listing {
     std::vector<FoundFolder> folders;
     std::vector<FoundFile> audio;
     std::vector<FoundFile> playlists;
+    std::vector<FoundFile> cueSheets;
 };
 
 Listing list(const std::string& root, const std::string& relative, const LoadRequest& request) {
@@ -59,7 +61,9 @@ Listing list(const std::string& root, const std::string& relative, const LoadReq
         }
         const bool audio = TrackRules::isAudioName(name);
         const bool playlist = !audio && PlaylistFormats::isPlaylistName(name);
-        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN && !audio && !playlist) {
+        const bool cueSheet = !audio && !playlist && TrackRules::isCueSheetName(name);
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN && !audio && !playlist &&
+            !cueSheet) {
             continue; // a cover, a text file: not even a stat
         }
         // One stat per entry, relative to its folder; links are followed.
@@ -70,13 +74,13 @@ Listing list(const std::string& root, const std::string& relative, const LoadReq
         std::string path = relative.empty() ? std::string(name) : relative + '/' + name;
         if (S_ISDIR(info.st_mode)) {
             found.folders.push_back({std::move(path), {info.st_dev, info.st_ino}});
-        } else if (S_ISREG(info.st_mode) && (audio || playlist)) {
+        } else if (S_ISREG(info.st_mode) && (audio || playlist || cueSheet)) {
             if (someUnfinished && request.isUnfinished(root + '/' + path)) {
                 continue; // a copy is still writing it: not there yet
             }
             FoundFile file{std::move(path), static_cast<int64_t>(info.st_size),
                            static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-            (audio ? found.audio : found.playlists).push_back(std::move(file));
+            (audio ? found.audio : playlist ? found.playlists : found.cueSheets).push_back(std::move(file));
         }
     }
     ::closedir(dir);
@@ -87,7 +91,8 @@ Listing list(const std::string& root, const std::string& relative, const LoadReq
 // spread over the cores. Links are followed, each real folder once; a link to a folder that holds
 // the music folder is left out and named in `leftOut`. False when the load was superseded.
 bool walk(const std::string& root, const LoadRequest& request, std::vector<FoundFile>* audio,
-          std::vector<FoundFile>* playlists, std::vector<std::pair<std::string, std::string>>* leftOut) {
+          std::vector<FoundFile>* playlists, std::vector<FoundFile>* cueSheets,
+          std::vector<std::pair<std::string, std::string>>* leftOut) {
     FolderVisits visits(root);
     struct stat self {};
     if (::stat(root.c_str(), &self) != 0) {
@@ -116,6 +121,7 @@ bool walk(const std::string& root, const LoadRequest& request, std::vector<Found
             }
             std::move(listing.audio.begin(), listing.audio.end(), std::back_inserter(*audio));
             std::move(listing.playlists.begin(), listing.playlists.end(), std::back_inserter(*playlists));
+            std::move(listing.cueSheets.begin(), listing.cueSheets.end(), std::back_inserter(*cueSheets));
         }
         level = std::move(next);
     }
@@ -123,6 +129,7 @@ bool walk(const std::string& root, const LoadRequest& request, std::vector<Found
     auto byPath = [](const FoundFile& a, const FoundFile& b) { return a.relative < b.relative; };
     std::sort(audio->begin(), audio->end(), byPath);
     std::sort(playlists->begin(), playlists->end(), byPath);
+    std::sort(cueSheets->begin(), cueSheets->end(), byPath);
     std::sort(leftOut->begin(), leftOut->end());
     return true;
 }
@@ -205,8 +212,9 @@ std::variant<SourceLibrary, LibraryLoadError> MusicFolderReader::read(const QStr
 
     std::vector<FoundFile> audio;
     std::vector<FoundFile> playlists;
+    std::vector<FoundFile> cueSheets;
     SourceLibrary library;
-    if (!walk(rootBytes, request, &audio, &playlists, &library.linksLeftOut)) {
+    if (!walk(rootBytes, request, &audio, &playlists, &cueSheets, &library.linksLeftOut)) {
         return LibraryLoadError{QStringLiteral("superseded by a newer load")};
     }
 
@@ -255,6 +263,14 @@ std::variant<SourceLibrary, LibraryLoadError> MusicFolderReader::read(const QStr
             item.location = rootBytes + '/' + audio[i].relative;
         }
     });
+    // An album ripped as one file, with its CUE sheet: its tracks in place of the file.
+    if (!cueSheets.empty()) {
+        std::vector<std::string> sheets;
+        for (const FoundFile& sheet : cueSheets) {
+            sheets.push_back(sheet.relative);
+        }
+        CueTracks::apply(rootBytes, sheets, &library.songs, &library.notes);
+    }
     const bool changed = !toOpen.empty() || audio.size() != previous->size();
     if (cache) {
         auto kept = std::make_shared<FolderScanCache::Map>();

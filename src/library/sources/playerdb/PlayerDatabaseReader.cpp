@@ -237,7 +237,8 @@ std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, co
         song("title") + ", " + item("title") + ", " + song("artist") + ", " + item("artist") + ", " + song("album") +
         ", " + item("album") + ", " + song("albumartist") + ", " + item("albumartist") + ", " + song("length") + ", " +
         item("length") + ", " + song("filesize") + ", " + item("filesize") + ", " + song("track") + ", " + item("track") +
-        ", " + song("disc") + ", " + item("disc") + " FROM playlist_items AS i LEFT JOIN songs AS s ON s.ROWID = i." +
+        ", " + song("disc") + ", " + item("disc") + ", " + song("beginning") + ", " + item("beginning") + ", " +
+        song("cue_path") + ", " + item("cue_path") + " FROM playlist_items AS i LEFT JOIN songs AS s ON s.ROWID = i." +
         schema->reference + (items.count("type") ? std::string(" AND i.type = ") + schema->ownType : std::string());
     // (in the items' own order: each playlist's songs come in its order)
     const std::string order = playlists.count("ui_order") ? "ui_order, ROWID" : "ROWID";
@@ -260,7 +261,7 @@ std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, co
         playlistAt.emplace(row, library.playlists.size());
         library.playlists.push_back(std::move(playlist));
     }
-    std::unordered_map<std::string, size_t> itemAt; // path -> index in songs
+    std::unordered_map<std::string, size_t> itemAt; // path (and a CUE track's start) -> index in songs
     std::unordered_map<int64_t, size_t> collected;  // a collection song's ROWID -> index in songs
     int64_t streams = 0;
     if (status != SQLITE_DONE) {
@@ -298,11 +299,21 @@ std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, co
             continue;
         }
         const std::string location = local.toStdString();
-        auto [at, added] = itemAt.emplace(location, library.songs.size());
+        // A track of a CUE sheet shares its file with the album's other tracks: it is the part
+        // from `beginning`, `length` long (both in nanoseconds).
+        std::optional<SongSegment> segment;
+        if (!text(row, pick(22)).isEmpty()) {
+            segment = SongSegment{std::max<int64_t>(0, sqlite3_column_int64(row, pick(20))),
+                                  std::max<int64_t>(0, sqlite3_column_int64(row, pick(12)))};
+        }
+        auto [at, added] = itemAt.emplace(segment ? location + '#' + std::to_string(segment->startNs) : location,
+                                          library.songs.size());
         if (added) {
             SourceSong media;
             media.location = location;
-            media.persistentID = TrackRules::persistentID(QStringLiteral("file:") + local);
+            media.persistentID = segment ? TrackRules::persistentID(QStringLiteral("file:") + local, segment->startNs)
+                                         : TrackRules::persistentID(QStringLiteral("file:") + local);
+            media.segment = segment;
             media.title = text(row, pick(4)).toStdString();
             const QString artist = text(row, pick(6));
             const QString album = text(row, pick(8));

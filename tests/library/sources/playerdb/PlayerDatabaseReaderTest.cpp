@@ -3,6 +3,7 @@
 #include "support/AudioFiles.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -168,6 +169,60 @@ TEST(PlayerDatabaseReader, EntriesOfOtherServicesAreNotTheCollectionsSongs) {
         const SnapshotRef snapshot = SnapshotBuilder::build(library);
         ASSERT_EQ(snapshot->playlists.size(), 3u);
         EXPECT_EQ(titles(snapshot->playlists[2]), (std::vector<std::string>{"Collected"}));
+    }
+}
+
+// An album ripped as one file with a CUE sheet: the player keeps a song per track, all naming
+// the one file, told apart by where each begins. Each is a song of its own, never the first
+// track three times.
+TEST(PlayerDatabaseReader, TracksOfACueSheetAreSongsOfTheirOwn) {
+    for (const QString player : {"strawberry", "clementine"}) {
+        SCOPED_TRACE(player.toStdString());
+        QTemporaryDir dir;
+        const QString music = dir.filePath("Music");
+        for (const char* name : {"/A/s1.mp3", "/A/s2.mp3", "/A/s3.mp3", "/B/collected.mp3", "/C/album.flac"}) {
+            writeText(music + name, "audio");
+        }
+        const QString path = makeDatabase(dir, player, music);
+        const QByteArray url = "file://" + QUrl::toPercentEncoding(music, "/") + "/C/album.flac";
+        const QByteArray cue = (music + "/C/album.cue").toUtf8();
+        {
+            const Connection db(path);
+            db.exec("INSERT INTO playlists (name) VALUES ('Live')");
+            const bool strawberry = player == "strawberry";
+            for (int track = 1; track <= 3; ++track) {
+                const QByteArray n = QByteArray::number(track);
+                const QByteArray start = QByteArray::number((track - 1) * 60) + "000000000";
+                db.exec("INSERT INTO songs (title, artist, album, " + QByteArray(strawberry ? "url" : "filename") +
+                        ", track, beginning, length, cue_path, filesize, " +
+                        QByteArray(strawberry ? "source, directory_id, filetype" : "directory") +
+                        ", mtime, ctime) VALUES ('Part " + n + "', 'Band', 'Live', '" + url + "', " + n + ", " + start +
+                        ", 60000000000, '" + cue + "', 5, " + QByteArray(strawberry ? "2, 1, 4" : "1") + ", 0, 0)");
+                db.exec(strawberry ? "INSERT INTO playlist_items (playlist, type, collection_id, url) VALUES (3, 2, last_insert_rowid(), '')"
+                                   : "INSERT INTO playlist_items (playlist, type, library_id) VALUES (3, 'Library', last_insert_rowid())");
+            }
+        }
+        auto read = PlayerDatabaseReader::read(path);
+        ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read)) << std::get<LibraryLoadError>(read).description.toStdString();
+        const SourceLibrary& library = std::get<SourceLibrary>(read);
+        ASSERT_EQ(library.playlists.size(), 3u);
+        const SourcePlaylist& live = library.playlists[2];
+        ASSERT_EQ(live.items.size(), 3u);
+        std::vector<const SourceSong*> tracks;
+        for (const uint64_t id : live.items) {
+            const auto song = std::find_if(library.songs.begin(), library.songs.end(),
+                                           [&](const SourceSong& s) { return s.persistentID == id; });
+            ASSERT_NE(song, library.songs.end());
+            tracks.push_back(&*song);
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(tracks[i]->title, "Part " + std::to_string(i + 1));
+            ASSERT_TRUE(tracks[i]->segment);
+            EXPECT_EQ(tracks[i]->segment->startNs, i * 60'000'000'000LL);
+            EXPECT_EQ(tracks[i]->segment->lengthNs, 60'000'000'000LL);
+            EXPECT_EQ(tracks[i]->totalTimeMs, 60'000);
+        }
+        EXPECT_NE(tracks[0]->persistentID, tracks[1]->persistentID);
     }
 }
 
