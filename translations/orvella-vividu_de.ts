@@ -473,6 +473,10 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <translation>die Mediathek-Datei endet zu früh (Zeile %1); sie wurde vielleicht beim Kopieren abgeschnitten</translation>
         </message>
         <message>
+            <source>the library file ends early; it may have been cut short while it was read</source>
+            <translation>die Mediathek-Datei endet zu früh; sie wurde vielleicht beim Lesen abgeschnitten</translation>
+        </message>
+        <message>
             <source>not a readable library file (line %1: %2)</source>
             <translation>keine lesbare Mediathek-Datei (Zeile %1: %2)</translation>
         </message>
@@ -574,6 +578,10 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         <message>
             <source>%1: not a Rhythmbox database</source>
             <translation>%1: keine Rhythmbox-Datenbank</translation>
+        </message>
+        <message>
+            <source>%1: the file ends early; it may have been cut short while it was read</source>
+            <translation>%1: die Datei endet zu früh; sie wurde vielleicht beim Lesen abgeschnitten</translation>
         </message>
         <message>
             <source>%1: not a Rhythmbox playlists file</source>

@@ -473,6 +473,10 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <translation>el archivo de biblioteca termina antes de tiempo (línea %1); puede que se cortara al copiarlo</translation>
         </message>
         <message>
+            <source>the library file ends early; it may have been cut short while it was read</source>
+            <translation>el archivo de biblioteca termina antes de tiempo; puede que se cortara mientras se leía</translation>
+        </message>
+        <message>
             <source>not a readable library file (line %1: %2)</source>
             <translation>no es un archivo de biblioteca legible (línea %1: %2)</translation>
         </message>
@@ -574,6 +578,10 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         <message>
             <source>%1: not a Rhythmbox database</source>
             <translation>%1: no es una base de datos de Rhythmbox</translation>
+        </message>
+        <message>
+            <source>%1: the file ends early; it may have been cut short while it was read</source>
+            <translation>%1: el archivo termina antes de tiempo; puede que se cortara mientras se leía</translation>
         </message>
         <message>
             <source>%1: not a Rhythmbox playlists file</source>

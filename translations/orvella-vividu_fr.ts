@@ -473,6 +473,10 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <translation>le fichier de bibliothèque s’arrête trop tôt (ligne %1) ; il a peut-être été tronqué pendant la copie</translation>
         </message>
         <message>
+            <source>the library file ends early; it may have been cut short while it was read</source>
+            <translation>le fichier de bibliothèque s’arrête trop tôt ; il a peut-être été tronqué pendant sa lecture</translation>
+        </message>
+        <message>
             <source>not a readable library file (line %1: %2)</source>
             <translation>fichier de bibliothèque illisible (ligne %1 : %2)</translation>
         </message>
@@ -574,6 +578,10 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         <message>
             <source>%1: not a Rhythmbox database</source>
             <translation>%1 : pas une base de données Rhythmbox</translation>
+        </message>
+        <message>
+            <source>%1: the file ends early; it may have been cut short while it was read</source>
+            <translation>%1 : le fichier s’arrête trop tôt ; il a peut-être été tronqué pendant sa lecture</translation>
         </message>
         <message>
             <source>%1: not a Rhythmbox playlists file</source>

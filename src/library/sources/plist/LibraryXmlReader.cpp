@@ -64,6 +64,13 @@ std::optional<std::variant<SourceLibrary, LibraryLoadError>> scanned(int fd, con
     ParserEvents events(parser, options);
     bool told = false;
     const bool read = PlistScanner::read(file.text(), events, declined, &told, passed);
+    if (file.cutShort()) {
+        // Another program wrote over the file meanwhile (a copy, a sync): this load ends, the last
+        // good library stays, and the watcher reads the file again once it is whole.
+        return LibraryLoadError{path + QStringLiteral(": ") +
+                                QCoreApplication::translate("LibraryXmlReader", "the library file ends early; it may "
+                                                                                "have been cut short while it was read")};
+    }
     if (!read) {
         if (told && parser.handedOver()) {
             // Songs already went to the caller: it starts again, with libxml2 from the start.

@@ -85,6 +85,11 @@ std::variant<std::vector<Song>, LibraryLoadError> readSongs(const QString& path,
         local.assign(entries.size(), 0);
         parallelFor(entries.size(), [&](size_t i) { local[i] = toSong(entries[i], &songs[i]); });
     }
+    if (file.cutShort()) {
+        return LibraryLoadError{QCoreApplication::translate("RhythmboxReader", "%1: the file ends early; it may have been "
+                                                                               "cut short while it was read")
+                                    .arg(path)};
+    }
     size_t kept = 0;
     for (size_t i = 0; i < songs.size(); ++i) {
         if (local[i]) {
