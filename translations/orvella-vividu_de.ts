@@ -536,6 +536,10 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <translation>%1: die Datenbank ist belegt (der Player speichert gerade); neuer Versuch später</translation>
         </message>
         <message>
+            <source>%1: the database ends early; it may have been cut short while it was read</source>
+            <translation>%1: die Datenbank endet zu früh; sie wurde vielleicht beim Lesen abgeschnitten</translation>
+        </message>
+        <message>
             <source>%1: no such file</source>
             <translation>%1: diese Datei gibt es nicht</translation>
         </message>

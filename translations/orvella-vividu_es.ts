@@ -536,6 +536,10 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <translation>%1: la base de datos está ocupada (el reproductor está guardando); se volverá a intentar más tarde</translation>
         </message>
         <message>
+            <source>%1: the database ends early; it may have been cut short while it was read</source>
+            <translation>%1: la base de datos termina antes de tiempo; puede que se cortara mientras se leía</translation>
+        </message>
+        <message>
             <source>%1: no such file</source>
             <translation>%1: no existe ese archivo</translation>
         </message>

@@ -536,6 +536,10 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <translation>%1 : la base de données est occupée (le lecteur enregistre) ; nouvel essai plus tard</translation>
         </message>
         <message>
+            <source>%1: the database ends early; it may have been cut short while it was read</source>
+            <translation>%1 : la base de données s’arrête trop tôt ; elle a peut-être été tronquée pendant sa lecture</translation>
+        </message>
+        <message>
             <source>%1: no such file</source>
             <translation>%1 : fichier introuvable</translation>
         </message>

@@ -1,6 +1,7 @@
 #include "library/sources/playerdb/PlayerDatabaseReader.h"
 
 #include "library/snapshot/TrackRules.h"
+#include "library/sources/files/BusErrors.h"
 #include "library/sources/playlists/PlaylistEntry.h"
 
 #include <QCoreApplication>
@@ -186,7 +187,16 @@ std::variant<SourceLibrary, LibraryLoadError> PlayerDatabaseReader::read(const Q
     if (!QFile::exists(path)) {
         return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: no such file").arg(path)};
     }
-    return readQuietly(path, busyWait, [&](const Opened& opened) { return readOpened(path, opened); });
+    // SQLite maps the database: a player's VACUUM that shrinks it while it is read ends the read,
+    // never the bridge.
+    const BusErrors::ThreadGuard guard;
+    auto result = readQuietly(path, busyWait, [&](const Opened& opened) { return readOpened(path, opened); });
+    if (guard.faulted()) {
+        return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: the database ends early; it may "
+                                                                                    "have been cut short while it was read")
+                                    .arg(path)};
+    }
+    return result;
 }
 
 namespace {

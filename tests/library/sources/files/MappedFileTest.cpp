@@ -1,3 +1,4 @@
+#include "library/sources/files/BusErrors.h"
 #include "library/sources/files/MappedFile.h"
 #include "library/sources/plist/LibraryXmlReader.h"
 #include "support/AudioFiles.h"
@@ -42,6 +43,28 @@ TEST(MappedFile, AFileCutShortWhileMappedReadsAsZerosAndSaysSo) {
     MappedFile whole(path, MappedFile::Access::whole);
     EXPECT_EQ(touchAll(whole.text()), 3 * page * 'a');
     EXPECT_FALSE(whole.cutShort());
+}
+
+// A mapping someone else made (SQLite's of a database) cut short while a thread reads it under a
+// guard: zeros, and the guard says so.
+TEST(MappedFile, AGuardedThreadReadsZerosFromAnyMappingCutShort) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("strawberry.db");
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    writeText(path, QByteArray(static_cast<int>(2 * page), 'c'));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    auto* data = static_cast<const char*>(::mmap(nullptr, 2 * page, PROT_READ, MAP_SHARED, fd, 0));
+    ASSERT_NE(data, MAP_FAILED);
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    {
+        const BusErrors::ThreadGuard guard;
+        EXPECT_FALSE(guard.faulted());
+        EXPECT_EQ(touchAll({data, 2 * page}), 0u);
+        EXPECT_TRUE(guard.faulted());
+    }
+    ::munmap(const_cast<char*>(data), 2 * page);
+    ::close(fd);
 }
 
 // A fault in a mapping that is not a MappedFile's still ends the process, as it would have.
