@@ -25,6 +25,12 @@ LibraryWatcher::LibraryWatcher(Options options, LogSink log, QObject* parent)
     connect(&longest_, &QTimer::timeout, this, &LibraryWatcher::fire);
     connect(&fallback_, &QTimer::timeout, this, &LibraryWatcher::changed);
     connect(&recheck_, &QTimer::timeout, this, &LibraryWatcher::recheckWrites);
+    connect(&poll_, &QTimer::timeout, this, [this] {
+        // One poll at a time: a share that stopped answering holds one walk, not a queue of them.
+        if (session_ && !session_->polling.exchange(true)) {
+            walker_->queuePoll(session_);
+        }
+    });
 
     walker_ = new WatchWalker([this] { return watchBudget(); }, [this] { onWalked(); }, this);
     // The table of mounts changes when a drive is mounted: a location waited for may be there now.
@@ -67,6 +73,7 @@ void LibraryWatcher::startSession() {
                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
+    session->networkKindOf = options_.networkKind;
     session_ = std::move(session);
     events_ = new QSocketNotifier(session_->fd, QSocketNotifier::Read, this);
     connect(events_, &QSocketNotifier::activated, this, &LibraryWatcher::readEvents);
@@ -82,6 +89,7 @@ void LibraryWatcher::stopWatching() {
     }
     writes_.clear();
     fallback_.stop();
+    poll_.stop();
     settle_.stop();
     longest_.stop();
     recheck_.stop();
@@ -112,11 +120,30 @@ void LibraryWatcher::onWalked() {
     bool limited = false;
     bool restartWanted = false;
     size_t watched = 0;
+    std::string network;
+    bool polledChange = false;
     {
         std::lock_guard guard(session_->lock);
         limited = session_->limited;
         restartWanted = std::exchange(session_->restartWanted, false);
         watched = session_->folders.size();
+        network = session_->networkKind;
+        polledChange = std::exchange(session_->pollChanged, false);
+    }
+    if (!network.empty() && options_.networkPoll.count() > 0 && !poll_.isActive()) {
+        poll_.start(options_.networkPoll);
+        session_->polling.store(true);
+        walker_->queuePoll(session_); // what the files are now, for the next look to compare with
+        if (!pollLogged_) {
+            pollLogged_ = true;
+            log_(QStringLiteral("OrvellaVividu: the library is on a network file system (%1), where changes made on "
+                                "other computers are not reported: it is looked at every %2 s")
+                     .arg(QString::fromStdString(network))
+                     .arg(std::chrono::duration_cast<std::chrono::seconds>(options_.networkPoll).count()));
+        }
+    }
+    if (polledChange) {
+        noteChange();
     }
     if (limited && !fallback_.isActive()) {
         fallback_.start(options_.fallbackCheck);

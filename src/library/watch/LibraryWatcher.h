@@ -1,11 +1,14 @@
 #pragma once
 
 #include "base/SystemLog.h"
+#include "host/FileSystems.h"
 #include "library/watch/WriteSettling.h"
 
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -48,6 +51,11 @@ public:
         std::chrono::milliseconds stalledWrite{60000};
         // The most watches to take; -1: half of what this user has free when watching starts.
         int watchBudget = -1;
+        // On a network file system (NFS, SMB, sshfs), where inotify sees nothing that other
+        // computers change, the files are looked at this often; 0: never.
+        std::chrono::milliseconds networkPoll{60000};
+        // Which network file system holds a folder, if one does.
+        std::function<std::optional<std::string>(const std::string& folder)> networkKind = FileSystems::networkKind;
     };
 
     LibraryWatcher(Options options, LogSink log, QObject* parent = nullptr);
@@ -98,6 +106,8 @@ private:
     QTimer longest_;
     QTimer fallback_;
     QTimer recheck_;
+    QTimer poll_; // a network file system's files, looked at by the walker
+    bool pollLogged_ = false;
 
     WatchWalker* walker_ = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <cerrno>
 #include <dirent.h>
+#include <set>
+#include <vector>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +61,11 @@ void WatchSession::start(int64_t watchBudget) {
                 policy = ChangePolicy::file(fileName, LibraryKind::companions(kind, fileName),
                                             kind == LibraryKind::strawberry || kind == LibraryKind::clementine);
             }
+        }
+        if (networkKindOf) {
+            const std::string kind = networkKindOf(folder ? location : parentOf(location)).value_or(std::string());
+            std::lock_guard guard(lock);
+            networkKind = kind;
         }
         if (folder) {
             walkTree(location);
@@ -141,4 +148,65 @@ void WatchSession::walkTree(const std::string& top) {
         }
         ::closedir(dir);
     }
+}
+
+void WatchSession::poll() {
+    std::string top;
+    Mode now = Mode::starting;
+    ChangePolicy matters;
+    {
+        std::lock_guard guard(lock);
+        top = root;
+        now = mode;
+        matters = policy;
+    }
+    // Each file's name, size and time mixed into a sum: the order a folder lists in does not count.
+    uint64_t sum = 0;
+    const auto mix = [&sum](const std::string& path, const struct stat& info) {
+        uint64_t h = 1469598103934665603ull;
+        for (const char c : path) {
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        for (const int64_t n : {static_cast<int64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+                                static_cast<int64_t>(info.st_mtim.tv_nsec)}) {
+            h = (h ^ static_cast<uint64_t>(n)) * 1099511628211ull;
+        }
+        sum += h;
+    };
+    if (now == Mode::tree || now == Mode::file) {
+        std::vector<std::string> folders{top};
+        std::set<std::pair<dev_t, ino_t>> seen;
+        while (!folders.empty() && !stopped.load(std::memory_order_relaxed)) {
+            const std::string folder = std::move(folders.back());
+            folders.pop_back();
+            DIR* dir = ::opendir(folder.c_str());
+            if (!dir) {
+                continue;
+            }
+            while (const dirent* entry = ::readdir(dir)) {
+                const char* name = entry->d_name;
+                if (name[0] == '.') {
+                    continue;
+                }
+                struct stat info {};
+                if (::fstatat(::dirfd(dir), name, &info, 0) != 0) {
+                    continue;
+                }
+                const std::string path = folder + '/' + name;
+                if (S_ISDIR(info.st_mode)) {
+                    if (now == Mode::tree && seen.insert({info.st_dev, info.st_ino}).second) {
+                        folders.push_back(path);
+                        mix(path, info);
+                    }
+                } else if (matters.ofFile(name, true) != ChangePolicy::Verdict::ignore) {
+                    mix(path, info);
+                }
+            }
+            ::closedir(dir);
+        }
+    }
+    std::lock_guard guard(lock);
+    pollChanged = pollChanged || (polled && sum != signature);
+    signature = sum;
+    polled = true;
 }

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -29,10 +31,17 @@ struct WatchSession {
     // link up to a folder that holds the music folder) until the budget is spent or the session
     // stops.
     void walkTree(const std::string& top);
+    // A stat walk of every file that matters, for a location on a network file system, where
+    // inotify sees nothing that other computers change: notes in `pollChanged` whether anything
+    // differs (a name, a size, a modification time) from the last walk.
+    void poll();
 
     const std::string location;
     const int fd;
     std::atomic<bool> stopped{false};
+    // Which network file system holds a folder, if one does; asked on the walking thread.
+    std::function<std::optional<std::string>(const std::string&)> networkKindOf;
+    std::atomic<bool> polling{false}; // a poll is queued or running
 
     mutable std::mutex lock;
     Mode mode = Mode::starting;
@@ -44,6 +53,10 @@ struct WatchSession {
     int64_t budget = INT64_MAX;
     bool limited = false;       // the budget, or the system's limit, is reached
     bool restartWanted = false; // the location appeared while it was being waited for
+    std::string networkKind;    // the network file system the location is on; empty: a local one
+    uint64_t signature = 0;     // of the last poll
+    bool polled = false;
+    bool pollChanged = false;
 
 private:
     bool addWatch(const std::string& folder);

@@ -39,6 +39,15 @@ void WatchWalker::queue(std::shared_ptr<WatchSession> session, std::string folde
     ready_.notify_one();
 }
 
+void WatchWalker::queuePoll(std::shared_ptr<WatchSession> session) {
+    {
+        std::lock_guard guard(lock_);
+        walks_.push_back({std::move(session), std::string(), true});
+    }
+    ++pending_;
+    ready_.notify_one();
+}
+
 void WatchWalker::run() {
     for (;;) {
         Walk walk;
@@ -51,7 +60,12 @@ void WatchWalker::run() {
             walk = std::move(walks_.front());
             walks_.pop_front();
         }
-        if (!walk.session->stopped) {
+        if (walk.poll) {
+            if (!walk.session->stopped) {
+                walk.session->poll();
+            }
+            walk.session->polling.store(false, std::memory_order_release);
+        } else if (!walk.session->stopped) {
             if (walk.folder.empty()) {
                 walk.session->start(budget_());
             } else {

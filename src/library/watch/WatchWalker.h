@@ -27,6 +27,8 @@ public:
 
     // An empty `folder` starts `session` (finds what its location is, then walks it).
     void queue(std::shared_ptr<WatchSession> session, std::string folder);
+    // A stat walk of `session`'s files (WatchSession::poll).
+    void queuePoll(std::shared_ptr<WatchSession> session);
     // Walks asked for and not yet reported done.
     int64_t pending() const { return pending_; }
 
@@ -34,6 +36,7 @@ private:
     struct Walk {
         std::shared_ptr<WatchSession> session;
         std::string folder;
+        bool poll = false;
     };
     void run();
     void onWoken();

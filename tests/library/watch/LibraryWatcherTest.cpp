@@ -48,6 +48,28 @@ protected:
     int changes = 0;
 };
 
+// A music folder on a network file system, where inotify hears nothing of what other computers
+// change (no watch at all here): its files are looked at on an interval, and a change found so is
+// announced; nothing else is.
+TEST_F(Watching, ANetworkShareIsLookedAtOnAnInterval) {
+    const QString root = dir.filePath("Share");
+    writeText(root + "/Album/1.mp3", "audio");
+    writeText(root + "/Album/cover.jpg", "jpeg");
+    options.watchBudget = 0; // as if inotify saw nothing
+    options.networkPoll = std::chrono::milliseconds(150);
+    options.networkKind = [](const std::string&) { return std::optional<std::string>("nfs"); };
+    start(root);
+    EXPECT_EQ(changesWithin(700), 0) << "nothing changed";
+    EXPECT_EQ(logged.filter("network file system (nfs)").size(), 1) << logged.join('\n').toStdString();
+    writeText(root + "/Album/cover.jpg", "a larger jpeg");
+    EXPECT_EQ(changesWithin(700), 0) << "a file that cannot matter";
+    writeText(root + "/Album/2.flac", "audio");
+    EXPECT_EQ(changesWithin(900), 1);
+    writeText(root + "/Album/1.mp3", "audio, retagged");
+    EXPECT_EQ(changesWithin(900), 1);
+    EXPECT_EQ(changesWithin(500), 0);
+}
+
 TEST_F(Watching, AMusicFolderAnnouncesChangesThatMatterOnceTheySettle) {
     const QString root = dir.filePath("Music");
     for (int i = 0; i < 1000; ++i) {
