@@ -44,6 +44,12 @@ int convertBitrateKbps(const SettingsStore& settings) {
     return ok && value >= 32 && value <= 320 ? value : defaultBitrateKbps;
 }
 
+int transferStallSeconds(const SettingsStore& settings) {
+    bool ok = false;
+    const int value = text(settings, SettingsKeys::transferStallSeconds).trimmed().toInt(&ok);
+    return ok && value >= 1 && value <= 3600 ? value : 30;
+}
+
 int64_t convertCacheLimitBytes(const SettingsStore& settings) {
     static const QRegularExpression form(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*([KMGT]?B?)\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);

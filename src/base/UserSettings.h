@@ -29,6 +29,9 @@ std::optional<QString> lanAddress(const SettingsStore& settings);
 bool watchLibrary(const SettingsStore& settings);
 // "convertBitrate": kbit/s, 32 to 320.
 int convertBitrateKbps(const SettingsStore& settings);
+// "transferStallSeconds": how long a song's file may give no byte before its transfer ends;
+// 1 to 3600, default 30.
+int transferStallSeconds(const SettingsStore& settings);
 // "convertCacheLimit": bytes, or a number with KB, MB, GB or TB (decimal).
 int64_t convertCacheLimitBytes(const SettingsStore& settings);
 

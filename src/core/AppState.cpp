@@ -105,9 +105,13 @@ void AppState::startServer() {
     };
 
     // The server holds the only reference to the pairing service.
+    VividuServer::Options options{environment_.port};
+    if (environment_.settings) {
+        options.transferStallMs = UserSettings::transferStallSeconds(*environment_.settings) * 1000;
+    }
     auto server = std::make_unique<VividuServer>(
-        VividuServer::Collaborators{config_, index_, std::move(pairService), activity_},
-        VividuServer::Options{environment_.port});
+        VividuServer::Collaborators{config_, index_, std::move(pairService), activity_, environment_.log},
+        options);
     if (const std::optional<QString> failure = server->start()) {
         if (server->portInUse()) {
             waitForPort();

@@ -1,6 +1,8 @@
 #include "server/Connection.h"
 
+#include "server/FileWork.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -142,10 +145,17 @@ void Connection::pumpSend() {
     complete([handler = std::move(handler), ok] { handler(ok); });
 }
 
-void Connection::sendFileChunk(int fileFd, int64_t offset, int64_t maxBytes,
+void Connection::setFileWork(FileWork* work, int stallMilliseconds) {
+    fileWork_ = work;
+    stall_.setSingleShot(true);
+    stall_.setInterval(stallMilliseconds);
+    connect(&stall_, &QTimer::timeout, this, &Connection::fileStalled);
+}
+
+void Connection::sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t offset, int64_t maxBytes,
                                FileChunkHandler handler) {
     if (closed_) {
-        complete([handler = std::move(handler)] { handler(false, 0); });
+        complete([handler = std::move(handler)] { handler(false, 0, 0); });
         return;
     }
     if (!corked_) {
@@ -156,66 +166,153 @@ void Connection::sendFileChunk(int fileFd, int64_t offset, int64_t maxBytes,
         corked_ = true;
     }
     fileFd_ = fileFd;
+    fileKeep_ = std::move(keep);
     fileOffset_ = offset;
     fileRemaining_ = maxBytes;
     fileSent_ = 0;
     fileHandler_ = std::move(handler);
-    pumpFile();
+    startFileWork();
 }
 
-void Connection::pumpFile() {
-    bool ok = true;
-    while (fileRemaining_ > 0) {
-        ssize_t n;
-        if (!fileUseCopy_) {
-            off_t offset = static_cast<off_t>(fileOffset_);
-            n = ::sendfile(fd_, fileFd_, &offset, static_cast<size_t>(fileRemaining_));
-            if (n < 0 && (errno == EINVAL || errno == ENOSYS) && fileSent_ == 0) {
-                fileUseCopy_ = true; // a file system without sendfile: copy through user space
+namespace {
+
+// What one file-work job did: bytes sent, the error that ended it, whether the socket was full.
+struct FileJob {
+    int socket = -1;
+    int file = -1;
+    int64_t offset = 0;
+    int64_t remaining = 0;
+    bool useCopy = false;
+    int64_t sent = 0;
+    int error = 0;
+    bool wouldBlock = false;
+
+    // As much of the chunk as the socket takes now, through sendfile(2), or pread and send on a
+    // file system without it. Blocks only on the file.
+    void run() {
+        while (remaining > 0) {
+            ssize_t n;
+            if (!useCopy) {
+                off_t at = static_cast<off_t>(offset);
+                n = ::sendfile(socket, file, &at, static_cast<size_t>(remaining));
+                if (n < 0 && (errno == EINVAL || errno == ENOSYS) && sent == 0) {
+                    useCopy = true; // a file system without sendfile: copy through user space
+                    continue;
+                }
+            } else {
+                // Copy one bounded piece; a partially sent piece is simply read again next time.
+                char buffer[65536];
+                const size_t want = static_cast<size_t>(std::min<int64_t>(remaining, sizeof(buffer)));
+                const ssize_t got = ::pread(file, buffer, want, static_cast<off_t>(offset));
+                n = got <= 0 ? got : ::send(socket, buffer, static_cast<size_t>(got), MSG_NOSIGNAL);
+            }
+            if (n > 0) {
+                offset += n;
+                sent += n;
+                remaining -= n;
                 continue;
             }
-        } else {
-            // Copy one bounded piece; a partially sent piece is simply read again next time.
-            char buffer[65536];
-            const size_t want = static_cast<size_t>(std::min<int64_t>(fileRemaining_, sizeof(buffer)));
-            const ssize_t got = ::pread(fileFd_, buffer, want, static_cast<off_t>(fileOffset_));
-            if (got <= 0) {
-                n = got;
-            } else {
-                n = ::send(fd_, buffer, static_cast<size_t>(got), MSG_NOSIGNAL);
+            if (n == 0) {
+                return; // end of file
             }
-        }
-        if (n > 0) {
-            fileOffset_ += n;
-            fileSent_ += n;
-            fileRemaining_ -= n;
-            continue;
-        }
-        if (n == 0) {
-            break; // end of file
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            waitForWritable(true);
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                wouldBlock = true;
+                return;
+            }
+            // The peer is gone (EPIPE, ECONNRESET), or the file could not be read (EIO, ...).
+            error = errno == EPIPE || errno == ECONNRESET ? -1 : errno;
             return;
         }
-        ok = false; // the peer is gone, or the file could not be read
-        break;
+    }
+};
+
+} // namespace
+
+void Connection::startFileWork() {
+    fileWorking_ = true;
+    auto job = std::make_shared<FileJob>();
+    job->socket = fd_;
+    job->file = fileFd_;
+    job->offset = fileOffset_;
+    job->remaining = fileRemaining_;
+    job->useCopy = fileUseCopy_;
+    const auto done = [self = QPointer<Connection>(this), job] {
+        if (self) {
+            self->fileWorkDone(job->sent, job->error, job->wouldBlock, job->useCopy);
+        }
+    };
+    if (!fileWork_) {
+        job->run(); // no file-work threads: here
+        done();
+        return;
+    }
+    if (stall_.interval() > 0) {
+        stall_.start();
+    }
+    fileWork_->run([job, keep = fileKeep_] { job->run(); }, done);
+}
+
+void Connection::fileWorkDone(int64_t sent, int error, bool wouldBlock, bool useCopy) {
+    fileWorking_ = false;
+    stall_.stop();
+    fileUseCopy_ = useCopy;
+    fileOffset_ += sent;
+    fileSent_ += sent;
+    fileRemaining_ -= sent;
+    if (closed_) {
+        // Given up, or closed, while the job ran: the socket could be let go only now.
+        fileKeep_.reset();
+        deleteLater();
+        return;
+    }
+    if (wouldBlock && fileRemaining_ > 0 && error == 0) {
+        waitForWritable(true);
+        return;
     }
     waitForWritable(false);
     FileChunkHandler handler = std::move(fileHandler_);
     fileHandler_ = nullptr;
     fileFd_ = -1;
+    fileKeep_.reset();
+    const int64_t total = fileSent_;
+    const bool ok = error == 0;
+    const int reason = error < 0 ? 0 : error;
+    complete([handler = std::move(handler), ok, total, reason] { handler(ok, total, reason); });
+}
+
+void Connection::fileStalled() {
+    if (!fileWorking_ || closed_) {
+        return;
+    }
+    // The file gave no byte for the stall time (a disk that does not answer): the transfer ends
+    // and the peer learns it at once. The job may still return, or never: the socket stays open
+    // until it does.
+    FileChunkHandler handler = std::move(fileHandler_);
+    fileHandler_ = nullptr;
     const int64_t sent = fileSent_;
-    complete([handler = std::move(handler), ok, sent] { handler(ok, sent); });
+    ::shutdown(fd_, SHUT_RDWR);
+    closed_ = true;
+    timer_.stop();
+    readNotifier_->setEnabled(false);
+    waitForWritable(false);
+    receiveHandler_ = nullptr;
+    if (handler) {
+        QMetaObject::invokeMethod(
+            this, [handler = std::move(handler), sent] { handler(false, sent, ETIMEDOUT); }, Qt::QueuedConnection);
+    }
 }
 
 void Connection::onWritable() {
     burst_ = 0;
     if (fileHandler_) {
-        pumpFile();
+        if (!fileWorking_) {
+            startFileWork();
+        } else {
+            waitForWritable(false); // the job under way writes; its end says whether to wait again
+        }
     } else if (sendHandler_) {
         pumpSend();
     } else {
@@ -338,8 +435,12 @@ void Connection::closeNow() {
         fileHandler_ = nullptr;
         const int64_t sent = fileSent_;
         QMetaObject::invokeMethod(
-            this, [handler = std::move(handler), sent] { handler(false, sent); },
+            this, [handler = std::move(handler), sent] { handler(false, sent, 0); },
             Qt::QueuedConnection);
+    }
+    if (fileWorking_) {
+        ::shutdown(fd_, SHUT_RDWR); // the job still uses the socket: it goes when the job returns
+        return;
     }
     deleteLater();
 }

@@ -7,21 +7,26 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 
+class FileWork;
 class QSocketNotifier;
 struct sockaddr_storage;
 
 // One accepted TCP connection on the server thread: asynchronous receive, one write at a time,
-// file chunks through sendfile(2), and the two ways of closing. A completion may run inside the
-// call that started the operation, so callers start an operation as their last step.
+// file chunks through sendfile(2) on the file-work threads, and the two ways of closing. A
+// completion may run inside the call that started the operation, so callers start an operation as
+// their last step.
 class Connection : public QObject {
     Q_OBJECT
 public:
     // Bytes received (possibly none), whether the peer finished sending, whether the read failed.
     using ReceiveHandler = std::function<void(QByteArray bytes, bool finished, bool failed)>;
     using SendHandler = std::function<void(bool ok)>;
-    // Bytes of the file sent by this chunk; 0 with ok means the file had no more bytes.
-    using FileChunkHandler = std::function<void(bool ok, int64_t sent)>;
+    // Bytes of the file sent by this chunk; 0 with ok means the file had no more bytes. `error`
+    // when not ok: the file's errno (EIO, say), ETIMEDOUT when the file gave no byte for the
+    // stall time, 0 when the peer went away.
+    using FileChunkHandler = std::function<void(bool ok, int64_t sent, int error)>;
 
     // `clientIP` is the peer's address in text, as accept(2) gave it.
     Connection(int fd, QString clientIP, QObject* parent);
@@ -34,8 +39,13 @@ public:
     void receive(qsizetype maxBytes, ReceiveHandler handler);
     // Sends all of `bytes` as one write.
     void send(QByteArray bytes, SendHandler handler);
-    // Sends up to `maxBytes` of `fileFd` from `offset` as one write.
-    void sendFileChunk(int fileFd, int64_t offset, int64_t maxBytes, FileChunkHandler handler);
+    // Where file chunks are read (the server's file-work threads), and how long one may give no
+    // byte before the transfer is given up.
+    void setFileWork(FileWork* work, int stallMilliseconds);
+    // Sends up to `maxBytes` of `fileFd` from `offset`, on a file-work thread. `keep` holds the
+    // file open for as long as that thread may read it, even after the transfer gave up on it.
+    void sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t offset, int64_t maxBytes,
+                       FileChunkHandler handler);
     // Ends the sending direction and closes once the peer has seen everything.
     void finish();
     // The whole request has been read and nothing followed it: once the response is out, the
@@ -58,7 +68,9 @@ private:
     void onReadable();
     void onWritable();
     void pumpSend();
-    void pumpFile();
+    void startFileWork();
+    void fileWorkDone(int64_t sent, int error, bool wouldBlock, bool useCopy);
+    void fileStalled();
     void waitForWritable(bool wait);
     void complete(std::function<void()> call);
     void runCompletions(std::function<void()> call);
@@ -78,7 +90,11 @@ private:
     qsizetype pendingOffset_ = 0;
     SendHandler sendHandler_;
 
+    FileWork* fileWork_ = nullptr;
+    QTimer stall_;           // a file-work job that gives no byte for this long is given up
+    bool fileWorking_ = false; // a job on a file-work thread uses the socket: it stays open
     int fileFd_ = -1;
+    std::shared_ptr<void> fileKeep_;
     int64_t fileOffset_ = 0;
     int64_t fileRemaining_ = 0;
     int64_t fileSent_ = 0;

@@ -2,31 +2,50 @@
 
 #include "library/converted/ConvertedCache.h"
 #include "server/Connection.h"
+#include "server/FileWork.h"
 #include "server/Replies.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// A song's file, open for as long as anyone may read it: the transfer, or a file-work job still
+// reading it after the transfer gave up.
+struct OpenFile {
+    int fd = -1;
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+} // namespace
+
 struct MediaStreamer::Transfer {
     Connection* connection = nullptr;
-    int fd = -1;
+    std::shared_ptr<OpenFile> file;
+    QString path; // for the log
     QUuid id;
     int64_t total = 0;
     int64_t sent = 0;
 
-    void closeFile() {
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ~Transfer() { closeFile(); }
+    void closeFile() { file.reset(); }
 };
 
-MediaStreamer::MediaStreamer(std::shared_ptr<ActivityEvents> activity)
-    : activity_(std::move(activity)) {}
+MediaStreamer::MediaStreamer(std::shared_ptr<ActivityEvents> activity, FileWork* fileWork, LogSink log,
+                             int stallMilliseconds)
+    : activity_(std::move(activity)), fileWork_(fileWork), log_(std::move(log)), stallMs_(stallMilliseconds) {}
 
 QString MediaStreamer::contentType(const std::string& suffix) {
     static const std::unordered_map<std::string, QString> types = {
@@ -40,24 +59,70 @@ QString MediaStreamer::contentType(const std::string& suffix) {
     return found == types.end() ? QStringLiteral("application/octet-stream") : found->second;
 }
 
-std::optional<Reply> MediaStreamer::stream(Connection* connection, const TrackRef& track,
-                                           const std::optional<QString>& bt) {
+void MediaStreamer::stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt) {
     auto transfer = std::make_shared<Transfer>();
     transfer->connection = connection;
-    transfer->fd = ::open(track->location.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    // Only a regular file has a size to announce; a folder or device in its place is unreadable.
-    if (transfer->fd < 0 || ::fstat(transfer->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        transfer->closeFile();
-        return Replies::subsonicError(Replies::SubsonicCode::notFound, QStringLiteral("File unreadable"));
+    transfer->path = QString::fromUtf8(track->location.c_str());
+    struct Opened {
+        std::shared_ptr<OpenFile> file = std::make_shared<OpenFile>();
+        int64_t size = 0;
+        bool readable = false;
+    };
+    auto opened = std::make_shared<Opened>();
+    auto open = [opened, location = std::string(track->location.c_str()), converted = track->converted] {
+        opened->file->fd = ::open(location.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        // Only a regular file has a size to announce; a folder or device in its place is unreadable.
+        if (opened->file->fd < 0 || ::fstat(opened->file->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            return;
+        }
+        if (converted) {
+            // A converted copy: the cache keeps it while it is streamed, and knows it was just streamed.
+            ConvertedCache::holdForReading(opened->file->fd);
+        }
+        opened->size = info.st_size;
+        opened->readable = true;
+    };
+    const auto unreadable = [](Connection* to) {
+        to->respond(Replies::message(
+            Replies::subsonicError(Replies::SubsonicCode::notFound, QStringLiteral("File unreadable"))));
+    };
+    auto answered = std::make_shared<bool>(false); // server thread only: opened, or given up
+    auto done = [this, self = QPointer<Connection>(connection), transfer, opened, track, bt, answered, unreadable] {
+        if (*answered || !self) {
+            return; // given up, or the client went meanwhile: the file closes with the last holder
+        }
+        *answered = true;
+        if (!opened->readable) {
+            unreadable(self); // answered before any byte of the file is sent
+            return;
+        }
+        transfer->file = opened->file;
+        transfer->total = opened->size;
+        begin(transfer, track, bt);
+    };
+    if (!fileWork_) {
+        open();
+        done();
+        return;
     }
-    if (track->converted) {
-        // A converted copy: the cache keeps it while it is streamed, and knows it was just streamed.
-        ConvertedCache::holdForReading(transfer->fd);
+    if (stallMs_ > 0) {
+        QTimer::singleShot(stallMs_, connection, [this, connection, transfer, answered, unreadable] {
+            if (*answered) {
+                return;
+            }
+            *answered = true;
+            logStop(*transfer, ETIMEDOUT);
+            unreadable(connection);
+        });
     }
-    transfer->total = info.st_size;
-    transfer->id = QUuid::createUuid();
+    fileWork_->run(std::move(open), std::move(done));
+}
 
+void MediaStreamer::begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track,
+                          const std::optional<QString>& bt) {
+    Connection* connection = transfer->connection;
+    transfer->id = QUuid::createUuid();
     TransferStart start{transfer->id,
                         QString::fromUtf8(track->title.c_str()),
                         track->artist ? std::optional(QString::fromUtf8((*track->artist).c_str()))
@@ -79,7 +144,17 @@ std::optional<Reply> MediaStreamer::stream(Connection* connection, const TrackRe
         }
         sendNextChunk(transfer);
     });
-    return std::nullopt;
+}
+
+void MediaStreamer::logStop(const Transfer& transfer, int error) {
+    if (!log_) {
+        return;
+    }
+    const QString why = error == ETIMEDOUT
+                            ? QStringLiteral("the disk gave no byte for %1 s").arg(stallMs_ / 1000.0)
+                            : QString::fromLocal8Bit(std::strerror(error));
+    log_(QStringLiteral("OrvellaVividu: sending \"%1\" to %2 stopped: %3")
+             .arg(transfer.path, transfer.connection->clientIP(), why));
 }
 
 void MediaStreamer::reportFinished(const QUuid& id, bool completed) {
@@ -99,8 +174,11 @@ void MediaStreamer::sendNextChunk(const std::shared_ptr<Transfer>& transfer) {
     }
     const int64_t chunk = std::min<int64_t>(chunkBytes, transfer->total - transfer->sent);
     transfer->connection->sendFileChunk(
-        transfer->fd, transfer->sent, chunk, [this, transfer](bool ok, int64_t sent) {
+        transfer->file->fd, transfer->file, transfer->sent, chunk, [this, transfer](bool ok, int64_t sent, int error) {
             if (!ok) {
+                if (error != 0) {
+                    logStop(*transfer, error); // the file's fault, not the client's: say so
+                }
                 transfer->closeFile();
                 reportFinished(transfer->id, false);
                 transfer->connection->cancel();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityEvents.h"
+#include "base/SystemLog.h"
 #include "library/snapshot/LibrarySnapshot.h"
 #include "server/Reply.h"
 
@@ -9,26 +10,37 @@
 #include <optional>
 
 class Connection;
+class FileWork;
 
 // Sends a track's file unchanged as the body of a 200 response: the head with the file's current
-// size, then 262,144-byte chunks with one write in flight, reporting the transfer as it goes.
+// size, then 262,144-byte chunks with one write in flight, reporting the transfer as it goes. The
+// file is opened and read on the file-work threads, so that a disk that hangs holds up only its
+// own transfer; one that gives no byte for `stallMilliseconds` ends it as failed, and the log
+// says why, as it does for a file that cannot be read in the middle (EIO).
 class MediaStreamer {
 public:
     static constexpr int64_t chunkBytes = 262144;
 
-    explicit MediaStreamer(std::shared_ptr<ActivityEvents> activity);
+    MediaStreamer(std::shared_ptr<ActivityEvents> activity, FileWork* fileWork = nullptr, LogSink log = {},
+                  int stallMilliseconds = 30000);
 
-    // Starts the transfer and returns at once; the rest runs in send completions on the server
-    // thread. When the file cannot be opened nothing is sent, and the reply to send instead
-    // ("File unreadable") comes back.
-    std::optional<Reply> stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt);
+    // Starts the transfer and returns at once; the rest runs in completions on the server thread.
+    // When the file cannot be opened nothing of it is sent: the connection is answered with the
+    // Subsonic error "File unreadable".
+    void stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt);
+    int stallMilliseconds() const { return stallMs_; }
 
     static QString contentType(const std::string& suffix);
 
 private:
     struct Transfer;
+    void begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track, const std::optional<QString>& bt);
     void sendNextChunk(const std::shared_ptr<Transfer>& transfer);
     void reportFinished(const QUuid& id, bool completed);
+    void logStop(const Transfer& transfer, int error);
 
     std::shared_ptr<ActivityEvents> activity_;
+    FileWork* fileWork_;
+    LogSink log_;
+    int stallMs_;
 };

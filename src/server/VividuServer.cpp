@@ -1,6 +1,7 @@
 #include "server/VividuServer.h"
 
 #include "server/Connection.h"
+#include "server/FileWork.h"
 #include "server/MediaStreamer.h"
 #include "server/Replies.h"
 #include "server/Router.h"
@@ -87,7 +88,10 @@ uint16_t boundPort(int fd) {
 } // namespace
 
 VividuServer::VividuServer(Collaborators collaborators, Options options)
-    : streamer_(std::make_unique<MediaStreamer>(collaborators.activity)),
+    : fileWork_(std::make_unique<FileWork>(options.fileThreads,
+                                           [this](std::function<void()> done) { serverThread_->post(std::move(done)); })),
+      streamer_(std::make_unique<MediaStreamer>(collaborators.activity, fileWork_.get(), std::move(collaborators.log),
+                                                options.transferStallMs)),
       router_(std::make_unique<Router>(std::move(collaborators.config),
                                        std::move(collaborators.index),
                                        std::move(collaborators.pairService),
@@ -104,6 +108,7 @@ VividuServer::~VividuServer() {
             delete context_;
             context_ = nullptr;
         });
+        fileWork_.reset(); // what a job still under way posts from now on is dropped
         thread_.quit();
         thread_.wait();
         serverThread_.reset();
@@ -164,6 +169,7 @@ void VividuServer::accept() {
             continue;
         }
         auto* connection = new Connection(fd, Connection::addressText(peer), context_);
+        connection->setFileWork(fileWork_.get(), options_.transferStallMs);
         ++openConnections_;
         QObject::connect(connection, &QObject::destroyed, context_, [this] { --openConnections_; });
         connection->startRequestDeadline(options_.requestTimeoutMs);
@@ -218,12 +224,8 @@ void VividuServer::handleRequest(Connection* connection, const QString& head,
 
 void VividuServer::write(Connection* connection, RouteResult result) {
     if (auto* stream = std::get_if<StreamTrack>(&result)) {
-        // A file that cannot be opened is answered before any byte of it is sent.
-        std::optional<Reply> failure = streamer_->stream(connection, stream->track, stream->bt);
-        if (!failure) {
-            return;
-        }
-        result = std::move(*failure);
+        streamer_->stream(connection, stream->track, stream->bt);
+        return;
     }
     connection->respond(Replies::message(std::get<Reply>(result)));
 }

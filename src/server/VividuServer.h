@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityEvents.h"
+#include "base/SystemLog.h"
 #include "base/ThreadMailbox.h"
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
@@ -18,6 +19,7 @@
 #include <optional>
 
 class Connection;
+class FileWork;
 class MediaStreamer;
 class Router;
 class QObject;
@@ -33,6 +35,10 @@ public:
         int requestTimeoutMs = 30000;
         // Connections open at once; beyond this a new one is closed at once.
         int maxConnections = 4096;
+        // Threads that open and read songs' files, so that a disk that hangs holds only its own
+        // transfers; and how long a song's file may give no byte before its transfer ends.
+        int fileThreads = 8;
+        int transferStallMs = 30000;
     };
 
     // Everything the server answers from and reports to.
@@ -41,6 +47,7 @@ public:
         std::shared_ptr<PublishedSnapshot> index;
         std::shared_ptr<PairingEndpoint> pairService; // the server holds the only reference
         std::shared_ptr<ActivityEvents> activity;
+        LogSink log; // lines about transfers that stopped for their file's sake; none: not logged
     };
 
     VividuServer(Collaborators collaborators, Options options);
@@ -66,6 +73,7 @@ private:
     // Writes what the router decided: a reply, or a track's file through the streamer.
     void write(Connection* connection, RouteResult result);
 
+    std::unique_ptr<FileWork> fileWork_; // completions posted to serverThread_
     std::unique_ptr<MediaStreamer> streamer_;
     std::unique_ptr<Router> router_;
     Options options_;

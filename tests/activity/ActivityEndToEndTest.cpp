@@ -57,7 +57,7 @@ TEST(ActivityEndToEnd, DownloadPublishesInOrderAndHoldsTheComputerAwake) {
         published.emplace_back(store->inFlightCount(), store->active() ? store->active()->bytesSent : -1);
     });
 
-    VividuServer server({VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, index, nullptr, store}, {0});
+    VividuServer server({VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, index, nullptr, store, {}}, {0});
     ASSERT_FALSE(server.start());
     const QByteArray target = "/rest/stream?u=quillmore&t=" + SubsonicAuth::md5Hex("k7m2xq9vtps") + "&s=s&id=5";
     const QByteArray response = exchange(server.port(), "GET " + target + " HTTP/1.1\r\n\r\n");

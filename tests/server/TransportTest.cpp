@@ -16,7 +16,7 @@ const QByteArray tooLarge = "HTTP/1.1 413 Payload Too Large\r\nContent-Type: tex
 class Transport : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<VividuServer>(VividuServer::Collaborators{{}, std::make_shared<PublishedSnapshot>(), {}, {}},
+        server = std::make_unique<VividuServer>(VividuServer::Collaborators{{}, std::make_shared<PublishedSnapshot>(), {}, {}, {}},
                                                 VividuServer::Options{0});
         ASSERT_FALSE(server->start());
         port = server->port();
@@ -135,7 +135,7 @@ TEST(TransportLimits, UnfinishedRequestsAreClosedAndConnectionsAreBounded) {
     VividuServer::Options options{0};
     options.requestTimeoutMs = 300;
     options.maxConnections = 3;
-    VividuServer server(VividuServer::Collaborators{{}, std::make_shared<PublishedSnapshot>(), {}, {}}, options);
+    VividuServer server(VividuServer::Collaborators{{}, std::make_shared<PublishedSnapshot>(), {}, {}, {}}, options);
     ASSERT_FALSE(server.start());
     std::vector<std::unique_ptr<TestClient>> idle;
     for (int i = 0; i < 3; ++i) {
@@ -154,7 +154,7 @@ TEST(TransportLimits, UnfinishedRequestsAreClosedAndConnectionsAreBounded) {
 }
 
 TEST_F(Transport, SecondServerOnTheSamePortFailsWithReason) {
-    VividuServer second(VividuServer::Collaborators{{}, std::make_shared<PublishedSnapshot>(), {}, {}}, VividuServer::Options{port});
+    VividuServer second(VividuServer::Collaborators{{}, std::make_shared<PublishedSnapshot>(), {}, {}, {}}, VividuServer::Options{port});
     const auto failure = second.start();
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, QStringLiteral("Address already in use"));

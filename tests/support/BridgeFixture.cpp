@@ -11,7 +11,7 @@ BridgeFixture::BridgeFixture(const QString& password, std::shared_ptr<PairingEnd
     : pass(password) {
     server = std::make_unique<VividuServer>(
         VividuServer::Collaborators{VividuConfig{password, std::nullopt, {}}, index,
-                                    std::move(pairService), activity},
+                                    std::move(pairService), activity, {}},
         VividuServer::Options{0});
     if (!server->start()) {
         port = server->port();
