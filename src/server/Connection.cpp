@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -219,6 +220,13 @@ struct FileJob {
                 continue;
             }
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A reader that keeps up frees the socket within moments: wait for it here rather
+                // than hand the chunk back and forth between threads; a slow one is left to the
+                // server thread's notifier, and this thread to other transfers.
+                pollfd writable{socket, POLLOUT, 0};
+                if (::poll(&writable, 1, 20) == 1 && (writable.revents & POLLOUT)) {
+                    continue;
+                }
                 wouldBlock = true;
                 return;
             }

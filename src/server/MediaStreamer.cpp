@@ -172,7 +172,7 @@ void MediaStreamer::sendNextChunk(const std::shared_ptr<Transfer>& transfer) {
         transfer->connection->finish();
         return;
     }
-    const int64_t chunk = std::min<int64_t>(chunkBytes, transfer->total - transfer->sent);
+    const int64_t chunk = std::min<int64_t>(fileWork_ ? fileWorkChunkBytes : chunkBytes, transfer->total - transfer->sent);
     transfer->connection->sendFileChunk(
         transfer->file->fd, transfer->file, transfer->sent, chunk, [this, transfer](bool ok, int64_t sent, int error) {
             if (!ok) {

@@ -20,6 +20,9 @@ class FileWork;
 class MediaStreamer {
 public:
     static constexpr int64_t chunkBytes = 262144;
+    // What one file-work job sends at most: large enough that handing it between threads costs
+    // little beside the bytes, small enough that progress shows.
+    static constexpr int64_t fileWorkChunkBytes = 4 * 1024 * 1024;
 
     MediaStreamer(std::shared_ptr<ActivityEvents> activity, FileWork* fileWork = nullptr, LogSink log = {},
                   int stallMilliseconds = 30000);

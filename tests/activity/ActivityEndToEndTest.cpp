@@ -65,8 +65,7 @@ TEST(ActivityEndToEnd, DownloadPublishesInOrderAndHoldsTheComputerAwake) {
     ASSERT_TRUE(waitUntil([&] { return store->sessionCount() == 1; }));
 
     EXPECT_TRUE(allOnMain);
-    const std::vector<std::pair<qint64, int64_t>> expected = {
-        {1, 0}, {1, 262144}, {1, 524288}, {1, 700000}, {0, -1}};
+    const std::vector<std::pair<qint64, int64_t>> expected = {{1, 0}, {1, 700000}, {0, -1}};
     EXPECT_EQ(published, expected);
     EXPECT_TRUE(store->lastWatchRequestAt());
     EXPECT_EQ(provider->held, 1);

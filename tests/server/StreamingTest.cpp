@@ -44,12 +44,14 @@ struct SizeCase {
 };
 
 TEST(Streaming, ChunksProgressAndCompletion) {
+    // Progress at each piece the file-work threads send.
+    constexpr qsizetype chunk = MediaStreamer::fileWorkChunkBytes;
     const SizeCase cases[] = {
         {0, {}},
         {1000, {1000}},
-        {262144, {262144}},
-        {262145, {262144, 262145}},
-        {600000, {262144, 524288, 600000}},
+        {chunk, {chunk}},
+        {chunk + 1, {chunk, chunk + 1}},
+        {2 * chunk + 500000, {chunk, 2 * chunk, 2 * chunk + 500000}},
     };
     for (const SizeCase& c : cases) {
         BridgeFixture bridge;
