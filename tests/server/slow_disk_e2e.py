@@ -11,6 +11,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from headless_e2e import connection, environment, fail, free_port, start  # noqa: E402
 
 binary, hangfs = sys.argv[1:3]
+if not os.path.exists("/dev/fuse"):
+    print("skipped: this machine has no /dev/fuse for the test's FUSE folder")
+    sys.exit(77)
 MIB = 1024 * 1024
 home = tempfile.mkdtemp()
 env = environment(home)
