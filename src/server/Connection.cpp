@@ -1,5 +1,6 @@
 #include "server/Connection.h"
 
+#include "server/FileSendJob.h"
 #include "server/FileWork.h"
 
 #include <QPointer>
@@ -8,9 +9,7 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
@@ -175,73 +174,10 @@ void Connection::sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t o
     startFileWork();
 }
 
-namespace {
-
-// What one file-work job did: bytes sent, the error that ended it, whether the socket was full.
-struct FileJob {
-    int socket = -1;
-    int file = -1;
-    int64_t offset = 0;
-    int64_t remaining = 0;
-    bool useCopy = false;
-    int64_t sent = 0;
-    int error = 0;
-    bool wouldBlock = false;
-
-    // As much of the chunk as the socket takes now, through sendfile(2), or pread and send on a
-    // file system without it. Blocks only on the file.
-    void run() {
-        while (remaining > 0) {
-            ssize_t n;
-            if (!useCopy) {
-                off_t at = static_cast<off_t>(offset);
-                n = ::sendfile(socket, file, &at, static_cast<size_t>(remaining));
-                if (n < 0 && (errno == EINVAL || errno == ENOSYS) && sent == 0) {
-                    useCopy = true; // a file system without sendfile: copy through user space
-                    continue;
-                }
-            } else {
-                // Copy one bounded piece; a partially sent piece is simply read again next time.
-                char buffer[65536];
-                const size_t want = static_cast<size_t>(std::min<int64_t>(remaining, sizeof(buffer)));
-                const ssize_t got = ::pread(file, buffer, want, static_cast<off_t>(offset));
-                n = got <= 0 ? got : ::send(socket, buffer, static_cast<size_t>(got), MSG_NOSIGNAL);
-            }
-            if (n > 0) {
-                offset += n;
-                sent += n;
-                remaining -= n;
-                continue;
-            }
-            if (n == 0) {
-                return; // end of file
-            }
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                // A reader that keeps up frees the socket within moments: wait for it here rather
-                // than hand the chunk back and forth between threads; a slow one is left to the
-                // server thread's notifier, and this thread to other transfers.
-                pollfd writable{socket, POLLOUT, 0};
-                if (::poll(&writable, 1, 20) == 1 && (writable.revents & POLLOUT)) {
-                    continue;
-                }
-                wouldBlock = true;
-                return;
-            }
-            // The peer is gone (EPIPE, ECONNRESET), or the file could not be read (EIO, ...).
-            error = errno == EPIPE || errno == ECONNRESET ? -1 : errno;
-            return;
-        }
-    }
-};
-
-} // namespace
 
 void Connection::startFileWork() {
     fileWorking_ = true;
-    auto job = std::make_shared<FileJob>();
+    auto job = std::make_shared<FileSendJob>();
     job->socket = fd_;
     job->file = fileFd_;
     job->offset = fileOffset_;
