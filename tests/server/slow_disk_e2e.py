@@ -110,13 +110,16 @@ try:
 
     # 3. A read error in the middle: the transfer ends, the log says so, the next request tries again.
     hold(".fail", True)
+    logged = "eio.mp3\" to 127.0.0.1 stopped: Input/output error"
     for attempt in (1, 2):
         body, whole, _ = download("eio")
         if whole:
             fail("a song that cannot be read arrived whole")
-        output.wait_for("eio.mp3\" to 127.0.0.1 stopped: Input/output error", 10)
-        if output.text.count("eio.mp3\" to 127.0.0.1 stopped") < attempt:
-            fail(f"attempt {attempt} was not tried: {output.text}")
+        deadline = time.time() + 10  # each attempt logs a line of its own
+        while output.text.count(logged) < attempt:
+            if time.time() > deadline:
+                fail(f"attempt {attempt} was not logged: {output.text}")
+            time.sleep(0.05)
     hold(".fail", False)
     body, whole, _ = download("eio")
     if not whole or hashlib.sha256(body).hexdigest() != digests["eio"]:
