@@ -31,7 +31,6 @@ public:
     // When the file cannot be opened nothing of it is sent: the connection is answered with the
     // Subsonic error "File unreadable".
     void stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt);
-    int stallMilliseconds() const { return stallMs_; }
 
     static QString contentType(const std::string& suffix);
 
