@@ -1,15 +1,18 @@
 #include "host/FileSystems.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
+#include <vector>
 
 namespace FileSystems {
 
-std::optional<std::string> networkKind(const std::string& path) {
-    struct statfs info {};
-    if (::statfs(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<std::string> kindOf(const struct statfs& info) {
     // The magic numbers of linux/magic.h.
     static const struct {
         uint32_t magic;
@@ -26,6 +29,47 @@ std::optional<std::string> networkKind(const std::string& path) {
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> networkKind(const std::string& path) {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return kindOf(info);
+}
+
+std::optional<std::string> networkKindOf(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return kindOf(info);
+}
+
+bool pagesCached(int fd, int64_t offset, int64_t length) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return false;
+    }
+    length = std::min<int64_t>(length, info.st_size - offset); // past the end there is nothing to read
+    if (length <= 0) {
+        return true;
+    }
+    static const int64_t page = ::sysconf(_SC_PAGESIZE);
+    const int64_t start = offset / page * page;
+    const auto span = static_cast<size_t>(offset + length - start);
+    // Nothing ever reads the mapping: a file cut short meanwhile cannot fault here.
+    void* mapped = ::mmap(nullptr, span, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(start));
+    if (mapped == MAP_FAILED) {
+        return false;
+    }
+    std::vector<unsigned char> resident((span + page - 1) / page);
+    const bool known = ::mincore(mapped, span, resident.data()) == 0;
+    ::munmap(mapped, span);
+    return known && std::all_of(resident.begin(), resident.end(), [](unsigned char bit) { return bit & 1; });
 }
 
 } // namespace FileSystems

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,5 +11,12 @@ namespace FileSystems {
 // and other FUSE mounts, "9p", "afs", "ceph"): inotify sees none of the changes other computers
 // make there. Nothing for a local one, or one that cannot be asked.
 std::optional<std::string> networkKind(const std::string& path);
+// The same for an open file.
+std::optional<std::string> networkKindOf(int fd);
+
+// Whether every page of `length` bytes of `fd` from `offset` is in the page cache, so that reading
+// them needs no disk (mincore(2) on a mapping that is never touched); past the file's end there is
+// nothing to read. False when it cannot tell.
+bool pagesCached(int fd, int64_t offset, int64_t length);
 
 } // namespace FileSystems

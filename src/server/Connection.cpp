@@ -1,6 +1,7 @@
 #include "server/Connection.h"
 
 #include "server/FileSendJob.h"
+#include "host/FileSystems.h"
 #include "server/FileWork.h"
 
 #include <QPointer>
@@ -153,7 +154,7 @@ void Connection::setFileWork(FileWork* work, int stallMilliseconds) {
 }
 
 void Connection::sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t offset, int64_t maxBytes,
-                               FileChunkHandler handler) {
+                               bool localFile, FileChunkHandler handler) {
     if (closed_) {
         complete([handler = std::move(handler)] { handler(false, 0, 0); });
         return;
@@ -165,7 +166,12 @@ void Connection::sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t o
         setsockopt(fd_, IPPROTO_TCP, TCP_CORK, &on, sizeof(on));
         corked_ = true;
     }
+    if (cachedFile_.owner_before(keep) || keep.owner_before(cachedFile_)) {
+        cachedFile_ = keep; // another file: nothing of it is known to be in memory
+        fileCachedUntil_ = 0;
+    }
     fileFd_ = fileFd;
+    fileLocal_ = localFile;
     fileKeep_ = std::move(keep);
     fileOffset_ = offset;
     fileRemaining_ = maxBytes;
@@ -188,8 +194,9 @@ void Connection::startFileWork() {
             self->fileWorkDone(job->sent, job->error, job->wouldBlock, job->useCopy);
         }
     };
-    if (!fileWork_) {
-        job->run(); // no file-work threads: here
+    if (!fileWork_ || inMemory()) {
+        job->waitWhenFull = !fileWork_;
+        job->run(); // here: no file-work threads, or nothing that must come from the disk
         done();
         return;
     }
@@ -197,6 +204,23 @@ void Connection::startFileWork() {
         stall_.start();
     }
     fileWork_->run([job, keep = fileKeep_] { job->run(); }, done);
+}
+
+bool Connection::inMemory() {
+    if (!fileLocal_ || fileUseCopy_) {
+        return false; // a network share can make even a read from memory ask its server
+    }
+    if (fileOffset_ + fileRemaining_ <= fileCachedUntil_) {
+        return true;
+    }
+    // Checked a stretch ahead at a time: one check covers the many wake-ups that send it.
+    const int64_t from = std::max(fileOffset_, fileCachedUntil_);
+    const int64_t length = std::max(fileOffset_ + fileRemaining_ - from, cachedCheckBytes);
+    if (FileSystems::pagesCached(fileFd_, from, length)) {
+        fileCachedUntil_ = from + length;
+        return true;
+    }
+    return false;
 }
 
 void Connection::fileWorkDone(int64_t sent, int error, bool wouldBlock, bool useCopy) {

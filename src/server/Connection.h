@@ -44,7 +44,9 @@ public:
     void setFileWork(FileWork* work, int stallMilliseconds);
     // Sends up to `maxBytes` of `fileFd` from `offset`, on a file-work thread. `keep` holds the
     // file open for as long as that thread may read it, even after the transfer gave up on it.
-    void sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t offset, int64_t maxBytes,
+    // Of a file on a local disk (`localFile`), what is in memory already is sent right here, as a
+    // single-threaded server would: only what must come from the disk waits for a thread.
+    void sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t offset, int64_t maxBytes, bool localFile,
                        FileChunkHandler handler);
     // Ends the sending direction and closes once the peer has seen everything.
     void finish();
@@ -69,6 +71,7 @@ private:
     void onWritable();
     void pumpSend();
     void startFileWork();
+    bool inMemory();
     void fileWorkDone(int64_t sent, int error, bool wouldBlock, bool useCopy);
     void fileStalled();
     void waitForWritable(bool wait);
@@ -99,6 +102,12 @@ private:
     int64_t fileRemaining_ = 0;
     int64_t fileSent_ = 0;
     bool fileUseCopy_ = false;
+    bool fileLocal_ = false;
+    // The file's bytes before this offset were found in memory: sent here, without a check per
+    // wake-up. It is reset for every file.
+    std::weak_ptr<void> cachedFile_;
+    int64_t fileCachedUntil_ = 0;
+    static constexpr int64_t cachedCheckBytes = 8 << 20;
     bool corked_ = false;
     FileChunkHandler fileHandler_;
 

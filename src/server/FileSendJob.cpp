@@ -41,7 +41,7 @@ void FileSendJob::run() {
             // than hand the chunk back and forth between threads; a slow one is left to the
             // server thread's notifier, and this thread to other transfers.
             pollfd writable{socket, POLLOUT, 0};
-            if (::poll(&writable, 1, 20) == 1 && (writable.revents & POLLOUT)) {
+            if (waitWhenFull && ::poll(&writable, 1, 20) == 1 && (writable.revents & POLLOUT)) {
                 continue;
             }
             wouldBlock = true;

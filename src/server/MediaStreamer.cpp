@@ -1,5 +1,6 @@
 #include "server/MediaStreamer.h"
 
+#include "host/FileSystems.h"
 #include "library/converted/ConvertedCache.h"
 #include "server/Connection.h"
 #include "server/FileWork.h"
@@ -20,6 +21,7 @@ namespace {
 // reading it after the transfer gave up.
 struct OpenFile {
     int fd = -1;
+    bool local = false; // on a local disk, not a network share
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
@@ -81,6 +83,7 @@ void MediaStreamer::stream(Connection* connection, const TrackRef& track, const 
             ConvertedCache::holdForReading(opened->file->fd);
         }
         opened->size = info.st_size;
+        opened->file->local = !FileSystems::networkKindOf(opened->file->fd);
         opened->readable = true;
     };
     const auto unreadable = [](Connection* to) {
@@ -174,7 +177,7 @@ void MediaStreamer::sendNextChunk(const std::shared_ptr<Transfer>& transfer) {
     }
     const int64_t chunk = std::min<int64_t>(fileWork_ ? fileWorkChunkBytes : chunkBytes, transfer->total - transfer->sent);
     transfer->connection->sendFileChunk(
-        transfer->file->fd, transfer->file, transfer->sent, chunk, [this, transfer](bool ok, int64_t sent, int error) {
+        transfer->file->fd, transfer->file, transfer->sent, chunk, transfer->file->local, [this, transfer](bool ok, int64_t sent, int error) {
             if (!ok) {
                 if (error != 0) {
                     logStop(*transfer, error); // the file's fault, not the client's: say so
