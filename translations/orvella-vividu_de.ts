@@ -314,8 +314,8 @@ Stellt Ihre Musiksammlung der Uhren-App Orvella in Ihrem lokalen Netzwerk bereit
             <translation>Titel in FLAC, Ogg und anderen Formaten brauchen FFmpeg, um auf die Uhr zu kommen: Installieren Sie das Paket ffmpeg und aktualisieren Sie dann</translation>
         </message>
         <message>
-            <source>The disk of the conversion cache is full (%1, %2 MB free): conversions wait until there is room</source>
-            <translation>Der Datenträger des Umwandlungsspeichers ist voll (%1, %2 MB frei): Umwandlungen warten, bis wieder Platz ist</translation>
+            <source>The disk of the conversion cache is full (%1, %2 MB free, about %3 MB needed): conversions wait until there is room</source>
+            <translation>Der Datenträger des Umwandlungsspeichers ist voll (%1, %2 MB frei, etwa %3 MB nötig): Umwandlungen warten, bis wieder Platz ist</translation>
         </message>
         <message>
             <source>ffmpeg was stopped by a signal while converting "%1"; it is tried again later</source>
@@ -441,7 +441,18 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         </message>
     </context>
     <context>
+        <name>LibraryLoad</name>
+        <message>
+            <source>%1 is empty: the disk or share that holds the music is not mounted</source>
+            <translation>%1 ist leer: Die Festplatte oder Freigabe mit der Musik ist nicht eingehängt</translation>
+        </message>
+    </context>
+    <context>
         <name>LibraryService</name>
+        <message>
+            <source>The music folder is not reachable: %1</source>
+            <translation>Der Musikordner ist nicht erreichbar: %1</translation>
+        </message>
         <message>
             <source>Could not read your music library. Check the path in brackets, or choose another library (setting libraryPath), then Refresh. (%1)</source>
             <translation>Ihre Musiksammlung konnte nicht gelesen werden. Prüfen Sie den Pfad in Klammern oder wählen Sie eine andere Mediathek (Einstellung libraryPath) und aktualisieren Sie dann. (%1)</translation>

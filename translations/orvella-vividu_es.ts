@@ -314,8 +314,8 @@ Pone tu biblioteca de música a disposición de la app de reloj Orvella en tu re
             <translation>Las canciones en FLAC, Ogg y otros formatos necesitan FFmpeg para llegar al reloj: instala el paquete ffmpeg y luego actualiza</translation>
         </message>
         <message>
-            <source>The disk of the conversion cache is full (%1, %2 MB free): conversions wait until there is room</source>
-            <translation>El disco de la caché de conversión está lleno (%1, %2 MB libres): las conversiones esperan hasta que haya espacio</translation>
+            <source>The disk of the conversion cache is full (%1, %2 MB free, about %3 MB needed): conversions wait until there is room</source>
+            <translation>El disco de la caché de conversión está lleno (%1, %2 MB libres, se necesitan unos %3 MB): las conversiones esperan hasta que haya espacio</translation>
         </message>
         <message>
             <source>ffmpeg was stopped by a signal while converting "%1"; it is tried again later</source>
@@ -441,7 +441,18 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         </message>
     </context>
     <context>
+        <name>LibraryLoad</name>
+        <message>
+            <source>%1 is empty: the disk or share that holds the music is not mounted</source>
+            <translation>%1 está vacía: el disco o la carpeta compartida que contiene la música no está montado</translation>
+        </message>
+    </context>
+    <context>
         <name>LibraryService</name>
+        <message>
+            <source>The music folder is not reachable: %1</source>
+            <translation>No se puede acceder a la carpeta de música: %1</translation>
+        </message>
         <message>
             <source>Could not read your music library. Check the path in brackets, or choose another library (setting libraryPath), then Refresh. (%1)</source>
             <translation>No se ha podido leer tu biblioteca de música. Comprueba la ruta entre paréntesis o elige otra biblioteca (ajuste libraryPath) y luego actualiza. (%1)</translation>

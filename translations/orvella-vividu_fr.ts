@@ -314,8 +314,8 @@ Rend votre bibliothèque musicale accessible à l’application de montre Orvell
             <translation>Les morceaux en FLAC, Ogg et autres formats ont besoin de FFmpeg pour arriver sur la montre : installez le paquet ffmpeg, puis actualisez</translation>
         </message>
         <message>
-            <source>The disk of the conversion cache is full (%1, %2 MB free): conversions wait until there is room</source>
-            <translation>Le disque du cache de conversion est plein (%1, %2 Mo libres) : les conversions attendent qu’il y ait de la place</translation>
+            <source>The disk of the conversion cache is full (%1, %2 MB free, about %3 MB needed): conversions wait until there is room</source>
+            <translation>Le disque du cache de conversion est plein (%1, %2 Mo libres, environ %3 Mo nécessaires) : les conversions attendent qu’il y ait de la place</translation>
         </message>
         <message>
             <source>ffmpeg was stopped by a signal while converting "%1"; it is tried again later</source>
@@ -441,7 +441,18 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         </message>
     </context>
     <context>
+        <name>LibraryLoad</name>
+        <message>
+            <source>%1 is empty: the disk or share that holds the music is not mounted</source>
+            <translation>%1 est vide : le disque ou le partage qui contient la musique n’est pas monté</translation>
+        </message>
+    </context>
+    <context>
         <name>LibraryService</name>
+        <message>
+            <source>The music folder is not reachable: %1</source>
+            <translation>Le dossier de musique n’est pas accessible : %1</translation>
+        </message>
         <message>
             <source>Could not read your music library. Check the path in brackets, or choose another library (setting libraryPath), then Refresh. (%1)</source>
             <translation>Impossible de lire votre bibliothèque musicale. Vérifiez le chemin entre parenthèses, ou choisissez une autre bibliothèque (réglage libraryPath), puis actualisez. (%1)</translation>

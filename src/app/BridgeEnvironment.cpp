@@ -29,6 +29,7 @@ AppState::Environment make(std::shared_ptr<SettingsStore> settings, bool headles
     environment.library.load = [settings, loading, headless](const LoadRequest& request) {
         return LibraryLoad::run(LibrarySource(*settings, headless), loading, request);
     };
+    environment.library.watcher.networkPoll = std::chrono::seconds(UserSettings::networkPollSeconds(*settings));
     environment.library.location = [settings, headless] { return LibrarySource(*settings, headless).location(); };
     // With no library chosen, the players' libraries the user could choose (not the one in use).
     environment.library.discover = [settings, headless] {

@@ -26,6 +26,7 @@ inline constexpr const char* lanAddress = "lanAddress";
 inline constexpr const char* passwordStore = "passwordStore";
 inline constexpr const char* convertBitrate = "convertBitrate";
 inline constexpr const char* transferStallSeconds = "transferStallSeconds";
+inline constexpr const char* networkPollSeconds = "networkPollSeconds";
 inline constexpr const char* convertCacheLimit = "convertCacheLimit";
 inline constexpr const char* watchLibrary = "watchLibrary";
 inline constexpr const char* albumPlaylists = "albumPlaylists";

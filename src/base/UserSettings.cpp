@@ -50,6 +50,12 @@ int transferStallSeconds(const SettingsStore& settings) {
     return ok && value >= 1 && value <= 3600 ? value : 30;
 }
 
+int networkPollSeconds(const SettingsStore& settings) {
+    bool ok = false;
+    const int value = text(settings, SettingsKeys::networkPollSeconds).trimmed().toInt(&ok);
+    return ok && value >= 2 && value <= 3600 ? value : 60;
+}
+
 int64_t convertCacheLimitBytes(const SettingsStore& settings) {
     static const QRegularExpression form(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*([KMGT]?B?)\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);

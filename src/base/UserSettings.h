@@ -32,6 +32,9 @@ int convertBitrateKbps(const SettingsStore& settings);
 // "transferStallSeconds": how long a song's file may give no byte before its transfer ends;
 // 1 to 3600, default 30.
 int transferStallSeconds(const SettingsStore& settings);
+// "networkPollSeconds": how often a library on a network file system is looked at for changes
+// made on other computers; 2 to 3600, default 60.
+int networkPollSeconds(const SettingsStore& settings);
 // "convertCacheLimit": bytes, or a number with KB, MB, GB or TB (decimal).
 int64_t convertCacheLimitBytes(const SettingsStore& settings);
 

@@ -63,10 +63,12 @@ bool ConversionQueue::settle(const std::string& key) {
     return playlistComplete;
 }
 
-void ConversionQueue::backOff(const std::string& key, std::chrono::milliseconds first, Clock::time_point now) {
+std::chrono::milliseconds ConversionQueue::backOff(const std::string& key, std::chrono::milliseconds first,
+                                                   Clock::time_point now) {
     Retry& retry = retries_[key];
     ++retry.attempts;
     const auto wait =
         std::min<std::chrono::milliseconds>(first * (1LL << std::min(retry.attempts - 1, 10)), std::chrono::hours(1));
     retry.notBefore = now + wait;
+    return wait;
 }

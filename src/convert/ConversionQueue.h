@@ -36,8 +36,8 @@ public:
     bool settle(const std::string& key);
 
     // The job of `key` failed for a reason not its own: it waits `first`, doubled with each
-    // failure in a row, up to an hour.
-    void backOff(const std::string& key, std::chrono::milliseconds first, Clock::time_point now);
+    // failure in a row, up to an hour; returns how long.
+    std::chrono::milliseconds backOff(const std::string& key, std::chrono::milliseconds first, Clock::time_point now);
     void succeeded(const std::string& key) { retries_.erase(key); }
 
 private:

@@ -40,6 +40,14 @@ Converter::Converter(ConvertedCache cache, std::shared_ptr<SettingsStore> settin
     }
     renewalTimer_.setSingleShot(true);
     connect(&renewalTimer_, &QTimer::timeout, this, &Converter::emitRenewal);
+    // A song that failed for a reason not its own (a full disk, ...) is tried again by itself, not
+    // only when the library next changes.
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, [this] {
+        if (snapshot_) {
+            setSnapshot(snapshot_);
+        }
+    });
     watchdog_.setInterval(std::min<std::chrono::milliseconds>(std::chrono::milliseconds(1000),
                                                               std::max(options_.hangAllowance / 4,
                                                                        std::chrono::milliseconds(50))));
@@ -66,6 +74,7 @@ void Converter::setSnapshot(const SnapshotRef& snapshot) {
     // Each snapshot looks again: for the folder (it may have been deleted) and for the program
     // (it may have been installed since).
     cache_.prepareFolder();
+    snapshot_ = snapshot;
     programMissing_ = false;
     const bool wasIdle = running_.empty() && queue_.empty();
     queue_.plan(*snapshot, [this](const std::string& key) { return running_.contains(key); },
@@ -109,7 +118,7 @@ void Converter::startMore() {
     while (static_cast<int>(running_.size()) < options_.parallel && !queue_.empty() && !cacheFull_) {
         ConversionJob job = queue_.front();
         // About what the copy will take; it is checked again once written.
-        const int64_t estimate = job.durationMs * UserSettings::convertBitrateKbps(*settings_) / 8 + 65536;
+        const int64_t estimate = estimateOf(job);
         if (!makeRoom(estimate, false)) {
             cacheFull_ = true;
             const int64_t limit = UserSettings::convertCacheLimitBytes(*settings_);
@@ -213,13 +222,22 @@ void Converter::finished(const std::string& key, QProcess::ExitStatus status, in
     facts.said = done.run->lastWords();
     facts.storeError = storeError;
     facts.exitedWell = succeeded;
-    if (struct statvfs disk {}; ::statvfs(cache_.folder().c_str(), &disk) == 0) {
+    if (options_.freeSpace) {
+        facts.freeBytes = options_.freeSpace(cache_.folder());
+    } else if (struct statvfs disk {}; ::statvfs(cache_.folder().c_str(), &disk) == 0) {
         facts.freeBytes = static_cast<int64_t>(disk.f_bavail) * static_cast<int64_t>(disk.f_frsize);
     }
     facts.ranSeconds = done.run->sinceStartMs() / 1000;
+    facts.neededBytes = estimateOf(done.job);
     facts.cacheFolder = fromPath(cache_.folder());
     facts.source = fromPath(done.job.source);
     const RunOutcome outcome = RunOutcome::of(facts);
+    if (outcome.diskFull && roomFreedFor(facts)) {
+        queue_.pushFront(std::move(done.job)); // at once, into the room made
+        startMore();
+        updateProgress();
+        return;
+    }
     if (outcome.fault == RunOutcome::Fault::song) {
         recordFailure(done.job, outcome.reason);
     } else {
@@ -230,8 +248,34 @@ void Converter::finished(const std::string& key, QProcess::ExitStatus status, in
     updateProgress();
 }
 
+int64_t Converter::estimateOf(const ConversionJob& job) const {
+    return job.durationMs * UserSettings::convertBitrateKbps(*settings_) / 8 + 65536;
+}
+
+bool Converter::roomFreedFor(const RunOutcome::Facts& facts) {
+    // The cache's own eviction first: copies that no song of the library uses any more go, the
+    // least recently streamed first, until the copy fits with a little to spare.
+    const int64_t shortfall = facts.neededBytes + (1 << 20) - facts.freeBytes.value_or(0);
+    if (shortfall <= 0 || !facts.freeBytes) {
+        return false;
+    }
+    const int64_t before = cacheBytes_;
+    cacheBytes_ = cache_.makeRoom(shortfall, before, [this](const std::string& key) { return queue_.isUsed(key); }, false);
+    if (before - cacheBytes_ < shortfall) {
+        return false;
+    }
+    log_(QStringLiteral("OrvellaVividu: the disk of the conversion cache was full: copies no song uses any more made "
+                        "room (%1 MB)")
+             .arg((before - cacheBytes_) / 1'000'000));
+    requestRenewal(true);
+    return true;
+}
+
 void Converter::retryLater(const ConversionJob& job, const QString& reason) {
-    queue_.backOff(job.key, options_.retryAfter, std::chrono::steady_clock::now());
+    const std::chrono::milliseconds wait = queue_.backOff(job.key, options_.retryAfter, std::chrono::steady_clock::now());
+    if (!retryTimer_.isActive() || retryTimer_.remainingTimeAsDuration() > wait) {
+        retryTimer_.start(wait + std::chrono::milliseconds(1));
+    }
     ++roundFailed_;
     log_(QStringLiteral("OrvellaVividu: ") + reason);
     retryProblem_ = reason;

@@ -4,6 +4,7 @@
 #include "base/SystemLog.h"
 #include "convert/ConversionQueue.h"
 #include "convert/FfmpegRun.h"
+#include "convert/RunOutcome.h"
 #include "library/converted/ConvertedCache.h"
 #include "library/snapshot/LibrarySnapshot.h"
 
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QTimer>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -54,6 +57,8 @@ public:
         // The first wait before a song whose conversion failed for another reason than itself is
         // tried again; it doubles with each failure, up to an hour.
         std::chrono::milliseconds retryAfter{30000};
+        // The bytes free on the disk of a folder; none: statvfs(3).
+        std::function<std::optional<int64_t>(const std::string& folder)> freeSpace;
     };
     struct Progress {
         int64_t done = 0;   // converted in this round
@@ -94,6 +99,9 @@ private:
     void programDidNotStart(const std::string& key);
     // A failure that is not the song's: tried again after a back-off, with `reason` shown.
     void retryLater(const ConversionJob& job, const QString& reason);
+    int64_t estimateOf(const ConversionJob& job) const;
+    // After a full disk: whether evicting copies no song uses made room for the one that failed.
+    bool roomFreedFor(const RunOutcome::Facts& facts);
     // Ends conversions that have run far longer than their songs could need.
     void checkHangs();
     void settle(const std::string& key); // a job ended, one way or the other
@@ -122,6 +130,8 @@ private:
     bool transferring_ = false;
     Progress progress_;
     QTimer renewalTimer_;
+    QTimer retryTimer_; // plans the snapshot's songs again once a back-off ends
+    SnapshotRef snapshot_;
     QTimer watchdog_;
     std::chrono::steady_clock::time_point lastRenewal_{};
 };

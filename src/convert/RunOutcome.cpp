@@ -1,6 +1,7 @@
 #include "convert/RunOutcome.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,10 +15,12 @@ RunOutcome RunOutcome::of(const Facts& facts) {
     }
     if (diskFull) {
         return {Fault::notTheSongs,
-                QCoreApplication::translate("Converter", "The disk of the conversion cache is full (%1, %2 MB free): "
-                                                         "conversions wait until there is room")
+                QCoreApplication::translate("Converter", "The disk of the conversion cache is full (%1, %2 MB free, about "
+                                                         "%3 MB needed): conversions wait until there is room")
                     .arg(facts.cacheFolder)
-                    .arg(facts.freeBytes.value_or(0) / 1'000'000)};
+                    .arg(facts.freeBytes.value_or(0) / 1'000'000)
+                    .arg(std::max<int64_t>(1, (facts.neededBytes + 999'999) / 1'000'000)),
+                true};
     }
     if (facts.crashed) {
         return {Fault::notTheSongs,

@@ -17,6 +17,7 @@ struct RunOutcome {
         bool exitedWell = false; // exit status 0, yet no copy was kept (empty, or not stored)
         std::optional<int64_t> freeBytes; // on the cache's disk, when it could be asked
         int64_t ranSeconds = 0;
+        int64_t neededBytes = 0; // about what the copy takes
         QString cacheFolder;
         QString source;
     };
@@ -24,6 +25,7 @@ struct RunOutcome {
 
     Fault fault = Fault::song;
     QString reason; // for the log, and (not the song's) for the user
+    bool diskFull = false; // the cache's disk had no room: copies no song uses may make some
 
     static RunOutcome of(const Facts& facts);
 };

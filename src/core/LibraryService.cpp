@@ -3,6 +3,7 @@
 #include "base/UserSettings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <malloc.h>
 
@@ -25,6 +26,16 @@ LibraryService::LibraryService(Environment environment, std::shared_ptr<Settings
     if (environment_.location) {
         watcher_ = new LibraryWatcher(environment_.watcher, log_, this);
         connect(watcher_, &LibraryWatcher::changed, this, &LibraryService::reload);
+    }
+    if (environment_.unreachableRetry.count() > 0) {
+        unreachableRetry_ = new QTimer(this);
+        unreachableRetry_->setSingleShot(true);
+        unreachableRetry_->setInterval(environment_.unreachableRetry);
+        connect(unreachableRetry_, &QTimer::timeout, this, [this] {
+            if (unreachable_ && !loading_) { // never a second load beside one a dead share holds
+                reload();
+            }
+        });
     }
     if (environment_.progress) {
         progressTimer_ = new QTimer(this);
@@ -61,32 +72,60 @@ void LibraryService::reload() {
     running_ = std::make_shared<std::atomic<bool>>(false);
     LoadRequest request{running_, watcher_ ? watcher_->unfinishedFiles() : nullptr};
 
-    loads_.run([this, load = environment_.load, discover = environment_.discover, generation, request] {
+    Located located;
+    located.location = environment_.location ? environment_.location() : QString();
+    loads_.run([this, load = environment_.load, discover = environment_.discover, generation, request, located]() mutable {
         LibraryLoadResult result =
             load ? load(request) : LibraryLoadResult(LibraryLoadError{QStringLiteral("no library source")});
         std::vector<PlayerLibraries::Found> found;
         if (discover && !request.stopped()) {
             found = discover();
         }
+        if (!located.location.isEmpty()) {
+            located.kind = LibraryKind::of(located.location);
+            located.isFolder = QFileInfo(located.location).isDir();
+        }
         // The service waits for its loads before its mailbox goes.
-        mainThread_.post([this, generation, result = std::move(result), found = std::move(found)]() mutable {
-            applyLoadResult(generation, result, std::move(found));
+        mainThread_.post([this, generation, result = std::move(result), found = std::move(found),
+                          located = std::move(located)]() mutable {
+            applyLoadResult(generation, result, std::move(found), std::move(located));
         });
     });
 }
 
 void LibraryService::applyLoadResult(int64_t generation, const LibraryLoadResult& result,
-                                     std::vector<PlayerLibraries::Found> found) {
+                                     std::vector<PlayerLibraries::Found> found, Located located) {
     if (generation != generation_) {
         return; // a newer load has started since; only its outcome counts
     }
     found_ = std::move(found); // told with the snapshot's change below
-    if (const auto* failure = std::get_if<LibraryLoadError>(&result)) {
+    located_ = std::move(located);
+    const auto* failure = std::get_if<LibraryLoadError>(&result);
+    const bool unreachable = failure && failure->unreachable;
+    if (unreachable && !unreachable_ && unreachableRetry_) {
+        log_(QStringLiteral("OrvellaVividu: the music folder is not reachable (%1); it is looked for every %2 s")
+                 .arg(failure->description)
+                 .arg(environment_.unreachableRetry.count() / 1000.0));
+    } else if (!unreachable && unreachable_) {
+        log_(QStringLiteral("OrvellaVividu: the music folder is reachable again"));
+    }
+    unreachable_ = unreachable;
+    if (unreachable_ && unreachableRetry_) {
+        unreachableRetry_->start();
+    }
+    if (failure) {
+        // The watch keeps the last good snapshot: a folder gone for a while, or a file read while it
+        // was rewritten, takes no song from it.
         setSnapshot(LibrarySnapshot::empty());
-        setError(QCoreApplication::translate("LibraryService", "Could not read your music library. Check the path in "
-                                                               "brackets, or choose another library (setting "
-                                                               "libraryPath), then Refresh. (%1)")
-                     .arg(failure->description));
+        if (unreachable) {
+            setError(QCoreApplication::translate("LibraryService", "The music folder is not reachable: %1")
+                         .arg(failure->description));
+        } else {
+            setError(QCoreApplication::translate("LibraryService", "Could not read your music library. Check the path "
+                                                                   "in brackets, or choose another library (setting "
+                                                                   "libraryPath), then Refresh. (%1)")
+                         .arg(failure->description));
+        }
         log_(QStringLiteral("OrvellaVividu: library load finished with error"));
     } else {
         const SnapshotRef& snapshot = std::get<SnapshotRef>(result);

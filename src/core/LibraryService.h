@@ -6,6 +6,7 @@
 #include "base/SystemLog.h"
 #include "base/ThreadMailbox.h"
 #include "convert/Converter.h"
+#include "library/load/LibraryKind.h"
 #include "library/load/PlayerLibraries.h"
 #include "library/snapshot/PublishedSnapshot.h"
 #include "library/snapshot/LibraryLoadResult.h"
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +51,17 @@ public:
         // Runs after each load, on its thread: the music players' libraries the user could choose
         // instead of the one in use (none: nothing is looked for).
         std::function<std::vector<PlayerLibraries::Found>()> discover;
+        // While the music folder is not reachable, it is looked for this often (and when the
+        // watch on it sees it come back); zero: only then.
+        std::chrono::milliseconds unreachableRetry{10000};
+    };
+
+    // What the last load found at the library's location, looked at on the load's thread: the
+    // main thread never waits on a disk or share that does not answer.
+    struct Located {
+        QString location;
+        LibraryKind::Kind kind = LibraryKind::musicFolder;
+        bool isFolder = false;
     };
 
     // `activity`: transfers to the watch hold conversions while they run; may be null.
@@ -63,6 +76,10 @@ public:
     // What the last load's look around found (see Environment::discover).
     const std::vector<PlayerLibraries::Found>& foundLibraries() const { return found_; }
     std::optional<QString> error() const { return error_; }
+    // Whether the last load found the music folder not reachable (see LibraryLoadError).
+    bool unreachable() const { return unreachable_; }
+    // Of the last load that finished; empty before.
+    const Located& located() const { return located_; }
     bool loading() const { return loading_; }
     // Songs read so far by the first load, or by a later one that has run for a second; else 0.
     int64_t progress() const { return progress_; }
@@ -80,7 +97,7 @@ signals:
 
 private:
     void applyLoadResult(int64_t generation, const LibraryLoadResult& result,
-                         std::vector<PlayerLibraries::Found> found = {});
+                         std::vector<PlayerLibraries::Found> found, Located located);
     // Names the first songs found under another spelling of their path, once for as long as the
     // same songs are found so.
     void logRespelled(const LibrarySnapshot& snapshot);
@@ -101,6 +118,9 @@ private:
     std::shared_ptr<PublishedSnapshot> index_;
     SnapshotRef snapshot_;
     std::optional<QString> error_;
+    bool unreachable_ = false;
+    Located located_;
+    QTimer* unreachableRetry_ = nullptr;
     bool loading_ = false;
     Converter* converter_ = nullptr;
     LibraryWatcher* watcher_ = nullptr;

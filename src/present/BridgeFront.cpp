@@ -52,9 +52,15 @@ const BridgeFront::Library& BridgeFront::library() {
     if (!library_) {
         Library found;
         found.location = settings_ ? LibrarySource(*settings_).location() : QString();
-        if (!found.location.isEmpty()) {
-            found.player = LibraryKind::playerName(LibraryKind::of(found.location));
-            found.isFolder = QFileInfo(found.location).isDir();
+        // What the last load found there: the main thread never looks at a disk itself, which
+        // may be a share that does not answer. Before the first load, a path without a suffix
+        // reads as a folder.
+        const LibraryService::Located& located = state_->library()->located();
+        if (!found.location.isEmpty() && located.location == found.location) {
+            found.player = LibraryKind::playerName(located.kind);
+            found.isFolder = located.isFolder;
+        } else if (!found.location.isEmpty()) {
+            found.isFolder = QFileInfo(found.location).suffix().isEmpty();
         }
         library_ = std::move(found);
     }

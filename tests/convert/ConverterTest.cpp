@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -464,6 +465,45 @@ TEST_F(Conversions, FailuresNotTheSongsAreTriedAgainAndSayWhy) {
         ASSERT_TRUE(waitUntil([&] { return conversions->progress().done == 1 && !conversions->progress().running; }))
             << c.name;
         EXPECT_FALSE(conversions->progress().problem) << c.name;
+    }
+}
+
+// A full disk: copies that no song uses any more make room, and the song is converted at once; with
+// nothing to give up, the song waits and is tried again by itself, with no change to the library.
+TEST_F(Conversions, AFullDiskMakesRoomFromUnusedCopiesOrTriesAgainByItself) {
+    for (const bool spare : {true, false}) {
+        QDir(music()).removeRecursively();
+        QDir(cacheFolder()).removeRecursively();
+        ASSERT_TRUE(writeEncoded(music() + "/a.flac", 1));
+        writeText(music() + "/List.m3u", "a.flac\n");
+        const std::string unused = ConvertedCache(cacheFolder()).readyPath(std::string(32, 'e'));
+        if (spare) {
+            QDir().mkpath(cacheFolder());
+            writeText(QString::fromStdString(unused), QByteArray(3 << 20, 'x')); // a song no longer in the library
+        }
+        // Full the first time; then it works.
+        const QString tried = dir.filePath("tried-" + QString::number(spare));
+        options.program = script("full-" + QString::number(spare),
+                                 "if [ ! -e '" + tried + "' ]; then touch '" + tried +
+                                     "'; echo 'Error writing trailer: No space left on device' >&2; exit 1; fi\n"
+                                     "exec ffmpeg \"$@\"");
+        options.freeSpace = [](const std::string&) { return std::optional<int64_t>(100 * 1000); };
+        options.retryAfter = spare ? std::chrono::hours(1) : std::chrono::milliseconds(100);
+        logged.clear();
+        auto conversions = converter();
+        conversions->setSnapshot(load()); // and no other snapshot after it
+        ASSERT_TRUE(waitUntil([&] { return conversions->progress().done == 1 && !conversions->progress().running; }, 10000))
+            << "spare " << spare << ": " << logged.join("\n").toStdString();
+        EXPECT_TRUE(cacheEntries().filter(".failed").isEmpty());
+        if (spare) {
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(unused)));
+            EXPECT_EQ(logged.filter("copies no song uses any more made room (3 MB)").size(), 1);
+            EXPECT_EQ(conversions->progress().failed, 0) << "room was made at once: nothing failed";
+        } else {
+            EXPECT_EQ(logged.filter(QRegularExpression("The disk of the conversion cache is full \\(.*, 0 MB free, about "
+                                                       "\\d+ MB needed\\)")).size(), 1)
+                << logged.join("\n").toStdString();
+        }
     }
 }
 

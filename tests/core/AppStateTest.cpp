@@ -50,6 +50,10 @@ public:
         std::lock_guard guard(lock);
         return requests.at(call).stopped();
     }
+    int callCount() {
+        std::lock_guard guard(lock);
+        return calls;
+    }
     bool waitForCalls(int count) {
         std::unique_lock guard(lock);
         return changed.wait_for(guard, std::chrono::seconds(5), [&] { return calls >= count; });
@@ -147,6 +151,40 @@ TEST(AppState, FailedLoadAfterGoodOneKeepsServingTheOldSnapshot) {
     f.loader.release(3, snapshotNamed("again"));
     ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
     EXPECT_FALSE(state.libraryError());
+}
+
+// A disk unplugged or a share gone: said as such, the watch keeps what it has, and the folder is
+// looked for again by itself until it is back; never a second load beside one still running.
+TEST(AppState, AnUnreachableMusicFolderIsLookedForUntilItIsBack) {
+    Fixture f;
+    AppState::Environment env = f.environment();
+    env.library.unreachableRetry = std::chrono::milliseconds(50);
+    AppState state(std::move(env));
+    f.loader.release(1, snapshotNamed("good"));
+    ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
+    state.reloadLibrary();
+    LibraryLoadError gone{QStringLiteral("/media/disk/Music: no such file or folder")};
+    gone.unreachable = true;
+    f.loader.release(2, gone);
+    ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
+    EXPECT_EQ(state.libraryError(),
+              QStringLiteral("The music folder is not reachable: /media/disk/Music: no such file or folder"));
+    EXPECT_EQ(state.index()->read()->playlists.at(0).name, "good") << "the watch keeps the last snapshot";
+    EXPECT_TRUE(f.log.contains("OrvellaVividu: the music folder is not reachable (/media/disk/Music: no such file "
+                               "or folder); it is looked for every 0.05 s"));
+
+    // Looked for again without being asked; while that look runs, no other starts.
+    ASSERT_TRUE(waitUntil([&] { return f.loader.callCount() >= 3; }));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(f.loader.callCount(), 3) << "a look still running is never joined by another";
+    f.loader.release(3, gone);
+    ASSERT_TRUE(waitUntil([&] { return f.loader.callCount() >= 4; }));
+    f.loader.release(4, snapshotNamed("back"));
+    ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading() && !state.libraryError(); }));
+    EXPECT_EQ(state.index()->read()->playlists.at(0).name, "back");
+    EXPECT_TRUE(f.log.contains("OrvellaVividu: the music folder is reachable again"));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(f.loader.callCount(), 4) << "nothing more is looked for once it is back";
 }
 
 TEST(AppState, LogsWhereThePasswordIsKeptButNeverThePassword) {

@@ -3,7 +3,9 @@ up, a stalled share, a bad sector), served by the real headless bridge:
 - while one song's file hangs on open, ping and getPlaylists answer at once;
 - a song whose disk stops giving bytes ends as failed after the stall time, and the log says why;
 - a read error in the middle of a song ends that transfer, the log names the file and the error,
-  and the next request tries again; a healthy song on the same disk arrives whole.
+  and the next request tries again; a healthy song on the same disk arrives whole;
+- the disk unmounted, or its file system gone dead, is "not reachable" (never an empty library),
+  the watch keeps its playlist meanwhile, and the music comes back by itself when the disk does.
   slow_disk_e2e.py BINARY HANGFS"""
 import hashlib, http.client, json, os, signal, subprocess, sys, tempfile, threading, time, urllib.parse, urllib.request
 
@@ -31,14 +33,20 @@ for name, size in songs.items():
 with open(os.path.join(music, "All.m3u"), "w") as f:
     f.write("".join(name + ".mp3\n" for name in songs))
 with open(os.path.join(env["XDG_CONFIG_HOME"], "orvella-vividu", "settings.ini"), "a") as f:
-    f.write("transferStallSeconds=2\n")  # in the [General] group environment() began
+    f.write("transferStallSeconds=2\nnetworkPollSeconds=2\n")  # in the [General] group environment() began
 
-fs = subprocess.Popen([hangfs, source, mount], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-deadline = time.time() + 10
-while not os.path.ismount(mount):
-    if time.time() > deadline or fs.poll() is not None:
-        fail("the FUSE folder did not mount")
-    time.sleep(0.05)
+
+def mount_disk():
+    disk = subprocess.Popen([hangfs, source, mount], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 10
+    while not os.path.ismount(mount):
+        if time.time() > deadline or disk.poll() is not None:
+            fail("the FUSE folder did not mount")
+        time.sleep(0.05)
+    return disk
+
+
+fs = mount_disk()
 
 
 def hold(what, on):
@@ -124,10 +132,45 @@ try:
     body, whole, _ = download("eio")
     if not whole or hashlib.sha256(body).hexdigest() != digests["eio"]:
         fail("the song did not arrive whole once its disk read again")
+
+    def wait_count(needle, count, seconds):
+        deadline = time.time() + seconds
+        while output.text.count(needle) < count:
+            if time.time() > deadline:
+                fail(f"never printed {needle!r} {count} times; printed:\n{output.text}")
+            time.sleep(0.05)
+
+    # 4. The disk is unmounted (the music folder on it is gone), then it comes back; then its file
+    #    system answers nothing but ENOTCONN (a share whose server is gone), then it answers again.
+    ready = "Library: 1 playlist"
+    for back, (way, reason) in enumerate((("unmounted", "no such file or folder"),
+                                          ("dead", "Transport endpoint is not connected")), 1):
+        before = output.text.count(ready)
+        if way == "unmounted":
+            subprocess.run(["fusermount3", "-u", "-z", mount], check=True)  # as a disk pulled out
+            fs.wait(timeout=10)
+        else:
+            hold(".gone", True)  # every look answers ENOTCONN, as a share whose server is gone
+        output.wait_for(f"The music folder is not reachable: {os.path.join(mount, 'Music')}: {reason}", 30)
+        if "No playlists ready" in output.text:
+            fail("a vanished disk was shown as an empty library")
+        began = time.time()
+        if len(call("getPlaylists")["playlists"]["playlist"]) != 1 or time.time() - began > 1:
+            fail("the watch lost its playlist, or waited, while the disk was away")
+        if way == "dead":
+            hold(".gone", False)
+        else:
+            fs = mount_disk()
+        wait_count(ready, before + 1, 30)
+        wait_count("the music folder is reachable again", back, 1)
+    body, whole, _ = download("ok")
+    if not whole or hashlib.sha256(body).hexdigest() != digests["ok"]:
+        fail("a song did not arrive whole once its disk was back")
 finally:
     hold(".hold", False)
+    hold(".gone", False)
     os.kill(pid, signal.SIGTERM)
     os.waitpid(pid, 0)
-    subprocess.run(["fusermount3", "-u", mount], check=False)
+    subprocess.run(["fusermount3", "-u", "-z", mount], check=False, stderr=subprocess.DEVNULL)
     fs.wait(timeout=10)
 print("ok")

@@ -4,7 +4,8 @@
 // mirrors SOURCE at MOUNTPOINT (read-only) until it is unmounted. While SOURCE/.hold exists, opening
 // a file whose name holds "hang-open", and reading past the first bytes of one whose name holds
 // "hang-read", wait; while SOURCE/.fail exists, reading past 64 KiB of a file whose name holds
-// "eio" fails with EIO.
+// "eio" fails with EIO; while SOURCE/.gone exists, every look fails with ENOTCONN, as a share whose
+// server is gone answers.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -32,11 +33,19 @@ void waitWhileHeld() {
     }
 }
 
+bool gone() { return ::access((source + "/.gone").c_str(), F_OK) == 0; }
+
 int getattr(const char* path, struct stat* info, fuse_file_info*) {
+    if (gone()) {
+        return -ENOTCONN;
+    }
     return ::lstat(real(path).c_str(), info) == 0 ? 0 : -errno;
 }
 
 int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags) {
+    if (gone()) {
+        return -ENOTCONN;
+    }
     DIR* dir = ::opendir(real(path).c_str());
     if (!dir) {
         return -errno;
@@ -51,6 +60,9 @@ int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 int open(const char* path, fuse_file_info* info) {
     if (std::strstr(path, "hang-open")) {
         waitWhileHeld();
+    }
+    if (gone()) {
+        return -ENOTCONN;
     }
     const int fd = ::open(real(path).c_str(), info->flags);
     if (fd < 0) {

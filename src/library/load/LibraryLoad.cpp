@@ -7,7 +7,14 @@
 #include "library/sources/folder/MusicFolderReader.h"
 #include "library/sources/plist/LibraryXmlReader.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <mntent.h>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -171,30 +178,101 @@ LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind,
     return builder.finish(library.playlists);
 }
 
+bool hasEntries(const QByteArray& folder) {
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing) {
+        return true; // it cannot tell: not taken for an empty mount point
+    }
+    bool found = false;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return found;
+}
+
+// Whether /etc/fstab names `folder` as the place a file system is mounted.
+bool fstabMountPoint(const QByteArray& folder) {
+    FILE* table = ::setmntent("/etc/fstab", "r");
+    if (!table) {
+        return false;
+    }
+    bool listed = false;
+    while (const mntent* entry = ::getmntent(table)) {
+        if (QDir::cleanPath(QString::fromLocal8Bit(entry->mnt_dir)) == QDir::cleanPath(QFile::decodeName(folder))) {
+            listed = true;
+            break;
+        }
+    }
+    ::endmntent(table);
+    return listed;
+}
+
+// A disk or share that is not mounted leaves its mount point behind as an empty folder of the file
+// system above it. Such a folder is taken for the music not being there, rather than for a music
+// folder emptied: when it held songs on another device at the last load, or when /etc/fstab mounts
+// something there and it is not mounted now.
+std::optional<QString> unmountedReason(const QString& path, const struct stat& info, FolderScanCache* cache) {
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (hasEntries(native)) {
+        return std::nullopt;
+    }
+    struct stat above {};
+    const bool mountedHere = ::stat((native + "/..").constData(), &above) == 0 && above.st_dev != info.st_dev;
+    const std::optional<uint64_t> before = cache ? cache->device(path) : std::nullopt;
+    if ((before && *before != static_cast<uint64_t>(info.st_dev)) || (!mountedHere && fstabMountPoint(native))) {
+        return QCoreApplication::translate("LibraryLoad", "%1 is empty: the disk or share that holds the music is not "
+                                                          "mounted")
+            .arg(path);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace LibraryLoad {
 
 LibraryLoadResult run(const LibrarySource& source, const Options& options, const LoadRequest& request) {
     const QString path = source.location();
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return LibraryLoadError{path + LibrarySource::missingReason(path)};
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        const int error = errno;
+        LibraryLoadError failure;
+        // A path without a suffix names a music folder; one on a disk or share that does not
+        // answer (EIO, ENOTCONN, ESTALE, ...) is not reachable either.
+        failure.unreachable = QFileInfo(path).suffix().isEmpty();
+        if (error == ENOENT || error == ENOTDIR) {
+            failure.description = path + LibrarySource::missingReason(path);
+        } else {
+            failure.description = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+        }
+        return failure;
     }
     const LibraryKind::Kind kind = LibraryKind::of(path);
     if (LibraryKind::isPlayer(kind)) {
         return loadPlayerLibrary(path, kind, options, request);
     }
-    if (!info.isDir()) {
+    if (!S_ISDIR(info.st_mode)) {
         LibraryXmlReader::Options reading;
         reading.musicFolderOverride = source.musicFolderOverride();
         reading.superseded = request.superseded;
         return loadLibraryFile(path, reading, options);
     }
+    if (std::optional<QString> unmounted = unmountedReason(path, info, options.scanCache.get())) {
+        LibraryLoadError failure{*unmounted};
+        failure.unreachable = true;
+        return failure; // before the read, so that the facts of the songs are kept for their return
+    }
     std::variant<SourceLibrary, LibraryLoadError> library = MusicFolderReader::read(path, options.scanCache.get(), options.progress.get(), request,
                                                                                   source.albumPlaylists());
     if (auto* failure = std::get_if<LibraryLoadError>(&library)) {
         return *failure;
+    }
+    if (options.scanCache && !std::get<SourceLibrary>(library).songs.empty()) {
+        options.scanCache->setDevice(path, static_cast<uint64_t>(info.st_dev));
     }
     // Every song of a folder was found there a moment ago: no second look.
     SnapshotBuilder builder(nullptr, options.converted);

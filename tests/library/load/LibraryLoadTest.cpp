@@ -37,6 +37,47 @@ TEST(LibraryLoad, SettingChoosesTheSourceAndMissingPathsAreExplained) {
     LibraryLoadResult missing = LibraryLoad::run(LibrarySource(settings));
     ASSERT_TRUE(std::holds_alternative<LibraryLoadError>(missing));
     EXPECT_EQ(std::get<LibraryLoadError>(missing).description, dir.filePath("nothing here") + ": no such file or folder");
+    EXPECT_TRUE(std::get<LibraryLoadError>(missing).unreachable) << "a music folder that is gone";
+
+    settings.writeText(SettingsKeys::libraryPath, dir.filePath("gone.xml"));
+    LibraryLoadResult missingFile = LibraryLoad::run(LibrarySource(settings));
+    ASSERT_TRUE(std::holds_alternative<LibraryLoadError>(missingFile));
+    EXPECT_FALSE(std::get<LibraryLoadError>(missingFile).unreachable) << "a library file is not a music folder";
+}
+
+// A disk or share that is not mounted leaves an empty folder where its music was.
+TEST(LibraryLoad, AnEmptyFolderOnAnotherDeviceThanItsSongsWereIsNotReachable) {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    const QString music = dir.filePath("Music");
+    writeWav(music + "/a.wav", 100, "A");
+    settings.writeText(SettingsKeys::libraryPath, music);
+    LibraryLoad::Options options;
+    options.scanCache = std::make_shared<FolderScanCache>();
+
+    ASSERT_TRUE(std::holds_alternative<SnapshotRef>(LibraryLoad::run(LibrarySource(settings), options)));
+    const std::optional<uint64_t> device = options.scanCache->device(music);
+    ASSERT_TRUE(device) << "a load that found songs remembers where they were";
+
+    // The same folder, emptied, on the same device: an empty library, as the user made it.
+    QFile::remove(music + "/a.wav");
+    LibraryLoadResult emptied = LibraryLoad::run(LibrarySource(settings), options);
+    ASSERT_TRUE(std::holds_alternative<SnapshotRef>(emptied));
+    EXPECT_EQ(std::get<SnapshotRef>(emptied)->servableTrackCount, 0);
+
+    // Empty where the songs were on another device: the disk is not mounted.
+    options.scanCache->setDevice(music, *device + 1);
+    LibraryLoadResult unmounted = LibraryLoad::run(LibrarySource(settings), options);
+    ASSERT_TRUE(std::holds_alternative<LibraryLoadError>(unmounted));
+    EXPECT_TRUE(std::get<LibraryLoadError>(unmounted).unreachable);
+    EXPECT_EQ(std::get<LibraryLoadError>(unmounted).description,
+              music + " is empty: the disk or share that holds the music is not mounted");
+
+    // Anything in it, and it is read as it is.
+    writeWav(music + "/b.wav", 100, "B");
+    LibraryLoadResult back = LibraryLoad::run(LibrarySource(settings), options);
+    ASSERT_TRUE(std::holds_alternative<SnapshotRef>(back));
+    EXPECT_EQ(options.scanCache->device(music), device);
 }
 
 // With no library set, the players' libraries in the user's folders: found without reading them,

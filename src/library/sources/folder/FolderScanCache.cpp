@@ -188,3 +188,14 @@ void FolderScanCache::publish(const QString& folder, std::shared_ptr<const Map> 
         }
     }
 }
+
+std::optional<uint64_t> FolderScanCache::device(const QString& folder) {
+    std::lock_guard guard(lock_);
+    return deviceFolder_ == folder && !folder.isEmpty() ? std::optional(device_) : std::nullopt;
+}
+
+void FolderScanCache::setDevice(const QString& folder, uint64_t device) {
+    std::lock_guard guard(lock_);
+    deviceFolder_ = folder;
+    device_ = device;
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <mutex>
@@ -41,6 +42,11 @@ public:
     // (at once the first time, then at most once a minute).
     void publish(const QString& folder, std::shared_ptr<const Map> facts, bool changed);
 
+    // The device (st_dev) `folder` was on when a load last found songs in it; none: not known.
+    // Memory only: an empty folder on another device is a disk or share that is not mounted.
+    std::optional<uint64_t> device(const QString& folder);
+    void setDevice(const QString& folder, uint64_t device);
+
     // The on-disk form, exposed for tests of its robustness.
     static QByteArray serialize(const QString& folder, const Map& facts);
     static std::shared_ptr<const Map> parse(const QByteArray& bytes, const QString& folder);
@@ -52,4 +58,6 @@ private:
     std::shared_ptr<const Map> facts_;
     bool diskRead_ = false;
     std::optional<std::chrono::steady_clock::time_point> lastWrite_;
+    QString deviceFolder_;
+    uint64_t device_ = 0;
 };
