@@ -9,6 +9,7 @@
 //                                                     libxml2; says whether every song and playlist agrees
 #include "base/SettingsStore.h"
 #include "library/load/LibraryLoad.h"
+#include "library/watch/WatchSession.h"
 #include "library/load/LibrarySource.h"
 #include "library/snapshot/SnapshotBuilder.h"
 #include "library/sources/folder/FolderScanCache.h"
@@ -288,6 +289,24 @@ int read(const QString& path) {
     return 0;
 }
 
+// The look a library on a network file system gets at every poll: a stat walk of its files, as
+// the watcher's thread runs it. Best of five, after one that sets the signature.
+int poll(const QString& folder) {
+    WatchSession session(QFile::encodeName(folder).toStdString());
+    session.start(INT64_MAX);
+    session.poll();
+    double best = 0;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        session.poll();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        best = round == 0 ? seconds : std::min(best, seconds);
+    }
+    std::printf("seconds=%.4f changed=%d\n", best, session.pollChanged ? 1 : 0);
+    return session.pollChanged ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -311,7 +330,10 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[1] == "load") {
         return load(args[2]);
     }
+    if (args.size() >= 3 && args[1] == "poll") {
+        return poll(args[2]);
+    }
     std::fprintf(stderr, "usage: library-bench generate-xml DIR TRACKS PLAYLISTS | generate-folder DIR FILES [TEMPLATE] | load PATH | read PATH | "
-                         "scan FOLDER CACHE | compare PATH\n");
+                         "scan FOLDER CACHE | compare PATH | poll FOLDER\n");
     return 2;
 }

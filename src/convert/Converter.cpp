@@ -43,14 +43,15 @@ Converter::Converter(ConvertedCache cache, std::shared_ptr<SettingsStore> settin
     // A song that failed for a reason not its own (a full disk, ...) is tried again by itself, not
     // only when the library next changes.
     retryTimer_.setSingleShot(true);
+    retryTimer_.setTimerType(Qt::PreciseTimer); // never before the back-off ends, or it finds nothing due
     connect(&retryTimer_, &QTimer::timeout, this, [this] {
         if (snapshot_) {
             setSnapshot(snapshot_);
         }
     });
-    watchdog_.setInterval(std::min<std::chrono::milliseconds>(std::chrono::milliseconds(1000),
-                                                              std::max(options_.hangAllowance / 4,
-                                                                       std::chrono::milliseconds(50))));
+    watchdog_.setInterval(std::min<std::chrono::milliseconds>(
+        std::chrono::milliseconds(1000),
+        std::max(std::min(options_.hangAllowance, options_.stallAllowance) / 4, std::chrono::milliseconds(50))));
     connect(&watchdog_, &QTimer::timeout, this, &Converter::checkHangs);
     if (cache_.enabled()) {
         cache_.prepareFolder();
@@ -65,6 +66,13 @@ Converter::~Converter() {
         running.run.reset();
         ::unlink(running.partial.c_str());
     }
+    if (versionProbe_) {
+        versionProbe_->disconnect();
+        versionProbe_->kill();
+        versionProbe_->waitForFinished(1000);
+        delete versionProbe_;
+    }
+    writePendingNotes();
 }
 
 void Converter::setSnapshot(const SnapshotRef& snapshot) {
@@ -76,6 +84,9 @@ void Converter::setSnapshot(const SnapshotRef& snapshot) {
     cache_.prepareFolder();
     snapshot_ = snapshot;
     programMissing_ = false;
+    if (snapshot->conversions || snapshot->unconvertibleCount > 0) {
+        probeVersion(); // once: which FFmpeg converts, and whether the notes of another one still stand
+    }
     const bool wasIdle = running_.empty() && queue_.empty();
     queue_.plan(*snapshot, [this](const std::string& key) { return running_.contains(key); },
                 std::chrono::steady_clock::now());
@@ -111,10 +122,55 @@ void Converter::setTransferring(bool transferring) {
     }
 }
 
+void Converter::writePendingNotes() {
+    if (pendingNotes_.empty()) {
+        return;
+    }
+    for (const auto& [job, reason] : std::exchange(pendingNotes_, {})) {
+        cache_.markFailed(job.key, job.source, reason, programVersion_.value_or(QString()));
+    }
+    requestRenewal(true);
+}
+
+void Converter::probeVersion() {
+    if (programVersion_ || versionProbe_) {
+        return;
+    }
+    versionProbe_ = new QProcess(); // not a child: the conversions are the converter's processes
+    versionProbe_->setProgram(options_.program);
+    versionProbe_->setArguments({QStringLiteral("-version")});
+    versionProbe_->setStandardErrorFile(QProcess::nullDevice());
+    versionProbe_->setChildProcessModifier([] { ::setpgid(0, 0); }); // like a conversion
+    connect(versionProbe_, &QProcess::finished, this, [this] {
+        // "ffmpeg version 5.1.6-0+deb12u1 Copyright (c) ...": the words before the copyright.
+        const QString first = QString::fromUtf8(versionProbe_->readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+        programVersion_ = first.section(QStringLiteral(" Copyright"), 0, 0).trimmed().left(200);
+        versionProbe_->deleteLater();
+        versionProbe_ = nullptr;
+        if (cache_.setProgramVersion(*programVersion_)) {
+            requestRenewal(true); // the songs another FFmpeg failed on are offered to this one
+        }
+        writePendingNotes();
+    });
+    connect(versionProbe_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) {
+            return;
+        }
+        versionProbe_->deleteLater();
+        versionProbe_ = nullptr;
+        programVersion_ = QString(); // no version to name; the first conversion says the program is missing
+        writePendingNotes();
+    });
+    versionProbe_->start();
+    // A program that does not answer holds nothing up for long.
+    QTimer::singleShot(10000, versionProbe_, [probe = versionProbe_] { probe->kill(); });
+}
+
 void Converter::startMore() {
     if (programMissing_ || transferring_) {
         return;
     }
+
     while (static_cast<int>(running_.size()) < options_.parallel && !queue_.empty() && !cacheFull_) {
         ConversionJob job = queue_.front();
         // About what the copy will take; it is checked again once written.
@@ -217,6 +273,7 @@ void Converter::finished(const std::string& key, QProcess::ExitStatus status, in
     ::unlink(done.partial.c_str());
     RunOutcome::Facts facts;
     facts.timedOut = done.run->timedOut();
+    facts.stalled = done.run->stalled();
     facts.crashed = status == QProcess::CrashExit;
     facts.exitCode = exitCode;
     facts.said = done.run->lastWords();
@@ -274,7 +331,7 @@ bool Converter::roomFreedFor(const RunOutcome::Facts& facts) {
 void Converter::retryLater(const ConversionJob& job, const QString& reason) {
     const std::chrono::milliseconds wait = queue_.backOff(job.key, options_.retryAfter, std::chrono::steady_clock::now());
     if (!retryTimer_.isActive() || retryTimer_.remainingTimeAsDuration() > wait) {
-        retryTimer_.start(wait + std::chrono::milliseconds(1));
+        retryTimer_.start(wait + std::chrono::milliseconds(20));
     }
     ++roundFailed_;
     log_(QStringLiteral("OrvellaVividu: ") + reason);
@@ -284,9 +341,14 @@ void Converter::retryLater(const ConversionJob& job, const QString& reason) {
 
 void Converter::checkHangs() {
     for (auto& [key, running] : running_) {
-        const qint64 limit = running.job.durationMs * options_.hangFactor + options_.hangAllowance.count();
-        if (!running.run->timedOut() && running.run->ranMs() > limit) {
-            running.run->endAsHung();
+        FfmpegRun& run = *running.run;
+        if (run.timedOut() || run.stalled()) {
+            continue;
+        }
+        if (run.cpuSinceProgressMs() > options_.hangAllowance.count()) {
+            run.endAsHung();
+        } else if (run.sinceProgressMs() > options_.stallAllowance.count()) {
+            run.endAsStalled();
         }
     }
 }
@@ -299,7 +361,11 @@ void Converter::settle(const std::string& key) {
 void Converter::recordFailure(const ConversionJob& job, const QString& reason) {
     ++roundFailed_;
     // The note keeps it from being tried again until the file changes (its key changes then).
-    cache_.markFailed(job.key, job.source, reason);
+    if (programVersion_) {
+        cache_.markFailed(job.key, job.source, reason, *programVersion_);
+    } else {
+        pendingNotes_.push_back({job, reason}); // written once the version is known, moments later
+    }
     log_(QStringLiteral("OrvellaVividu: could not convert \"%1\" for the watch: %2").arg(fromPath(job.source), reason));
 }
 

@@ -50,10 +50,12 @@ public:
         int parallel = 0; // 0: all cores
         std::chrono::milliseconds renewalInterval{30000};
         std::chrono::milliseconds renewalGap{2000}; // between two renewals, whatever asks
-        // A conversion that runs (not held) longer than `hangFactor` times its song plus this is
-        // ended and counted as the song's failure.
+        // A conversion is judged by its progress, never by the clock: one that uses this much
+        // processor time without getting further is ended as the song's failure (a file that
+        // makes FFmpeg spin); one that gets nowhere for `stallAllowance` without working (a disk
+        // that does not answer, a computer too busy to give it time) is ended and tried later.
         std::chrono::milliseconds hangAllowance{60000};
-        int hangFactor = 4;
+        std::chrono::milliseconds stallAllowance{600000};
         // The first wait before a song whose conversion failed for another reason than itself is
         // tried again; it doubles with each failure, up to an hour.
         std::chrono::milliseconds retryAfter{30000};
@@ -99,6 +101,8 @@ private:
     void programDidNotStart(const std::string& key);
     // A failure that is not the song's: tried again after a back-off, with `reason` shown.
     void retryLater(const ConversionJob& job, const QString& reason);
+    void probeVersion();
+    void writePendingNotes();
     int64_t estimateOf(const ConversionJob& job) const;
     // After a full disk: whether evicting copies no song uses made room for the one that failed.
     bool roomFreedFor(const RunOutcome::Facts& facts);
@@ -131,6 +135,10 @@ private:
     Progress progress_;
     QTimer renewalTimer_;
     QTimer retryTimer_; // plans the snapshot's songs again once a back-off ends
+    // "ffmpeg version ...", asked once before the first conversion: a failure note names it.
+    std::optional<QString> programVersion_;
+    QProcess* versionProbe_ = nullptr;
+    std::vector<std::pair<ConversionJob, QString>> pendingNotes_; // failures before it was known
     SnapshotRef snapshot_;
     QTimer watchdog_;
     std::chrono::steady_clock::time_point lastRenewal_{};

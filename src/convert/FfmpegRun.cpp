@@ -1,6 +1,7 @@
 #include "convert/FfmpegRun.h"
 
 #include <QFile>
+#include <algorithm>
 #include <csignal>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -21,6 +22,9 @@ void lowerPriority() {
     ::syscall(SYS_ioprio_set, whoProcess, 0, classIdle << classShift);
     // A bridge that dies without cleaning up takes its conversions along.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A group of its own: Ctrl-C in a terminal, or a signal to the bridge's group, reaches the
+    // bridge, which ends its conversions itself; FFmpeg is never stopped behind its back.
+    ::setpgid(0, 0);
 }
 
 } // namespace
@@ -30,8 +34,8 @@ FfmpegRun::FfmpegRun(const QString& program, const ConversionJob& job, const std
     : process_(new QProcess(parent)) {
     process_->setProgram(program);
     process_->setArguments(arguments(job, output, bitrateKbps));
-    process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setChildProcessModifier(lowerPriority);
+    QObject::connect(process_, &QProcess::readyReadStandardOutput, process_, [this] { readProgress(); });
     QObject::connect(process_, &QProcess::finished, process_,
                      [finished = std::move(callbacks.finished)](int exitCode, QProcess::ExitStatus status) {
                          finished(status, exitCode);
@@ -58,7 +62,7 @@ QStringList FfmpegRun::arguments(const ConversionJob& job, const std::string& ou
     // "file:" keeps every path a path, whatever characters it holds.
     // Only local files are read: a crafted file cannot make a demuxer open other protocols.
     QStringList args = {"-nostdin", "-hide_banner", "-loglevel", "error", "-xerror", "-threads", "1",
-                        "-protocol_whitelist", "file"};
+                        "-protocol_whitelist", "file", "-progress", "pipe:1"};
     if (job.segment) {
         // Seeking before the input while transcoding is exact (FFmpeg decodes from the key point
         // before and drops what precedes): the copy starts and ends on the segment's samples. FFmpeg
@@ -113,6 +117,57 @@ void FfmpegRun::endAsHung() {
     timedOut_ = true;
     process_->kill(); // a held process too: SIGKILL needs no SIGCONT
 }
+
+void FfmpegRun::endAsStalled() {
+    stalled_ = true;
+    process_->kill();
+}
+
+void FfmpegRun::readProgress() {
+    // Lines of key=value, a block every half second: out_time_us says how far the output got.
+    progressLine_ += process_->readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = progressLine_.indexOf('\n')) >= 0) {
+        const QByteArray line = progressLine_.left(end).trimmed();
+        progressLine_.remove(0, end + 1);
+        if (!line.startsWith("out_time_us=")) {
+            continue;
+        }
+        bool ok = false;
+        const qint64 at = line.mid(12).toLongLong(&ok);
+        if (ok && at > outTimeUs_) {
+            outTimeUs_ = at;
+            progressAtMs_ = ranMs();
+            cpuAtProgressMs_ = cpuMs();
+        }
+    }
+    if (progressLine_.size() > 4096) {
+        progressLine_.clear(); // no line is that long
+    }
+}
+
+qint64 FfmpegRun::cpuMs() const {
+    const qint64 pid = process_->processId();
+    if (pid <= 0) {
+        return 0;
+    }
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    // After the command's name in brackets: state is field 3, utime and stime fields 14 and 15.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return 0;
+    }
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / std::max(1L, ticks);
+}
+
+qint64 FfmpegRun::cpuSinceProgressMs() { return cpuMs() - cpuAtProgressMs_; }
+
+qint64 FfmpegRun::sinceProgressMs() const { return ranMs() - progressAtMs_; }
 
 qint64 FfmpegRun::ranMs() const { return clock_.elapsed() - heldMs_ - (held_ ? holdClock_.elapsed() : 0); }
 

@@ -10,9 +10,11 @@
 #include <functional>
 #include <string>
 
-// One FFmpeg process converting one song into `output`: at idle priority (processor and disk),
+// One FFmpeg process converting one song into `output`: at idle priority (processor and disk), in
+// a process group of its own (a Ctrl-C in the bridge's terminal reaches the bridge, which ends it),
 // ended with the bridge, held (stopped where it is) while a transfer to the watch moves bytes.
-// It reads local files only, whatever a file's contents ask for. Main thread only.
+// It reads local files only, whatever a file's contents ask for. It reports its progress
+// (`-progress`), by which a hang is told from slow work. Main thread only.
 class FfmpegRun {
 public:
     struct Callbacks {
@@ -33,9 +35,18 @@ public:
     void start();
     // Stops the process where it is, or lets it go on; held time is not the song's.
     void hold(bool held);
-    // Ends it now; `timedOut` says it was the watchdog.
+    // Ends it now; `timedOut` says it was the watchdog, for a hang of its own (it worked without
+    // getting further).
     void endAsHung();
     bool timedOut() const { return timedOut_; }
+    // Ends it now, for getting nowhere without working (a disk that does not answer, a computer
+    // too busy to give it time): not the song's doing.
+    void endAsStalled();
+    bool stalled() const { return stalled_; }
+    // The processor time it used since its output last got further (or since the start).
+    qint64 cpuSinceProgressMs();
+    // The time since its output last got further (or since the start), less the time it was held.
+    qint64 sinceProgressMs() const;
     // Time it ran since the start, less the time it was held.
     qint64 ranMs() const;
     qint64 sinceStartMs() const { return clock_.elapsed(); }
@@ -44,7 +55,15 @@ public:
     QString errorString() const { return process_->errorString(); }
 
 private:
+    void readProgress();
+    qint64 cpuMs() const; // its processor time so far, from /proc
+
     QProcess* process_;
+    QByteArray progressLine_;
+    qint64 outTimeUs_ = -1;    // how far its output got
+    qint64 progressAtMs_ = 0;  // ranMs() when it last got further
+    qint64 cpuAtProgressMs_ = 0;
+    bool stalled_ = false;
     QElapsedTimer clock_;
     QElapsedTimer holdClock_;
     bool held_ = false;

@@ -9,9 +9,15 @@ RunOutcome RunOutcome::of(const Facts& facts) {
     const bool diskFull = facts.storeError == ENOSPC || facts.said.contains(QLatin1String("No space left on device")) ||
                           (facts.freeBytes && *facts.freeBytes < 1024 * 1024);
     if (facts.timedOut) {
-        // It ran four times as long as the song and more: the song's own failure.
-        return {Fault::song,
-                QStringLiteral("ffmpeg ran far longer than the song needs (%1 s) and was ended").arg(facts.ranSeconds)};
+        // It kept the processor busy without getting any further: the song's own failure.
+        return {Fault::song, QStringLiteral("ffmpeg worked without getting any further (%1 s) and was ended")
+                                 .arg(facts.ranSeconds)};
+    }
+    if (facts.stalled) {
+        return {Fault::notTheSongs,
+                QCoreApplication::translate("Converter", "A song could not be converted for a reason not its own (%1); it is "
+                                                         "tried again later")
+                    .arg(QStringLiteral("ffmpeg got no further for %1 s, without working").arg(facts.ranSeconds))};
     }
     if (diskFull) {
         return {Fault::notTheSongs,
@@ -22,7 +28,11 @@ RunOutcome RunOutcome::of(const Facts& facts) {
                     .arg(std::max<int64_t>(1, (facts.neededBytes + 999'999) / 1'000'000)),
                 true};
     }
-    if (facts.crashed) {
+    // Ended from outside (SIGTERM or SIGINT from a task manager, a terminal, systemctl): FFmpeg
+    // ends normally with status 255 and, at -loglevel error, says nothing.
+    const bool endedFromOutside =
+        !facts.crashed && facts.exitCode == 255 && (facts.said.isEmpty() || facts.said.contains(QLatin1String("received signal")));
+    if (facts.crashed || endedFromOutside) {
         return {Fault::notTheSongs,
                 QCoreApplication::translate("Converter", "ffmpeg was stopped by a signal while converting \"%1\"; it is tried "
                                                          "again later")

@@ -9,7 +9,8 @@
 // the reason shown). Pure: the facts are gathered by the converter.
 struct RunOutcome {
     struct Facts {
-        bool timedOut = false;  // ended by the hang watchdog
+        bool timedOut = false;  // ended by the hang watchdog: it worked without getting further
+        bool stalled = false;   // ended for getting nowhere without working
         bool crashed = false;   // ended by a signal
         int exitCode = 0;
         QString said;           // the last line FFmpeg wrote to stderr

@@ -62,9 +62,14 @@ protected:
     }
 
     // A program at `path` that notes its arguments in `log`, then does `body` (a shell command).
-    QString script(const QString& name, const QString& body) {
+    // Asked for its version, it answers as FFmpeg does, with `version` (none: the real FFmpeg's).
+    QString script(const QString& name, const QString& body, const QString& version = QString()) {
         const QString path = dir.filePath(name);
-        writeText(path, ("#!/bin/sh\necho \"$@\" >> '" + dir.filePath(name + ".log") + "'\n" + body + "\n").toUtf8());
+        const QString answer = version.isEmpty() ? QStringLiteral("exec ffmpeg -version")
+                                                 : "echo 'ffmpeg version " + version + " Copyright (c) the FFmpeg developers'; exit 0";
+        writeText(path, ("#!/bin/sh\nif [ \"$1\" = -version ]; then " + answer + "; fi\necho \"$@\" >> '" +
+                         dir.filePath(name + ".log") + "'\n" + body + "\n")
+                            .toUtf8());
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
@@ -522,19 +527,134 @@ TEST_F(Conversions, AProgramInstalledWhileRunningIsFoundAtTheNextLoad) {
     EXPECT_EQ(logged.filter("did not start").size(), 1);
 }
 
-// A conversion that runs far longer than its song could need is ended and counted as the song's.
-TEST_F(Conversions, AHangingConversionIsEndedAsTheSongsFailure) {
+// A conversion that keeps the processor busy without getting any further (a file that makes the
+// decoder spin) is ended and counted as the song's.
+TEST_F(Conversions, AConversionThatWorksWithoutGettingFurtherIsEndedAsTheSongsFailure) {
     ASSERT_TRUE(writeEncoded(music() + "/a.flac", 1));
     writeText(music() + "/List.m3u", "a.flac\n");
-    options.program = script("hangs", "exec sleep 600");
-    options.hangFactor = 0;
+    options.program = script("spins", "while :; do :; done");
     options.hangAllowance = std::chrono::milliseconds(300);
     auto conversions = converter();
     conversions->setSnapshot(load());
-    ASSERT_TRUE(waitUntil([&] { return conversions->progress().failed == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return conversions->progress().failed == 1; }, 20000));
     EXPECT_EQ(cacheEntries().filter(".failed").size(), 1);
-    EXPECT_EQ(logged.filter("far longer than the song").size(), 1);
+    EXPECT_EQ(logged.filter("worked without getting any further").size(), 1);
     EXPECT_EQ(load()->unconvertibleCount, 1);
+}
+
+// The FFmpeg this process started, once it runs as FFmpeg and handles SIGTERM itself.
+pid_t runningFfmpeg() {
+    for (int i = 0; i < 5000; ++i) {
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile stat("/proc/" + entry + "/stat");
+            if (!entry.toInt() || !stat.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (!text.contains("(ffmpeg)") || fields.size() < 2 || fields[1].toInt() != ::getpid()) {
+                continue;
+            }
+            QFile status("/proc/" + entry + "/status");
+            status.open(QIODevice::ReadOnly);
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1)))) {
+                    return static_cast<pid_t>(entry.toInt());
+                }
+            }
+        }
+        ::usleep(1000);
+    }
+    return -1;
+}
+
+// FFmpeg ended from outside (a task manager, systemctl, a terminal's Ctrl-C) exits with status 255
+// and says nothing: not the song's fault. It runs in a process group of its own, so a terminal's
+// Ctrl-C reaches the bridge instead. The real FFmpeg, which the stand-ins do not imitate here.
+TEST_F(Conversions, AConversionEndedFromOutsideIsNotTheSongsFault) {
+    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 30));
+    writeText(music() + "/List.m3u", "a.flac\n");
+    auto conversions = converter();
+    conversions->setSnapshot(load());
+    const pid_t ffmpeg = runningFfmpeg();
+    ASSERT_GT(ffmpeg, 0);
+    ::kill(ffmpeg, SIGSTOP); // where it stands, so that SIGTERM finds it still converting
+    EXPECT_EQ(::getpgid(ffmpeg), ffmpeg) << "a process group of its own";
+    EXPECT_NE(::getpgid(ffmpeg), ::getpgid(0));
+    ::kill(ffmpeg, SIGTERM);
+    ::kill(ffmpeg, SIGCONT);
+    ASSERT_TRUE(waitUntil([&] { return conversions->progress().failed == 1 && !conversions->progress().running; }, 20000));
+    EXPECT_TRUE(cacheEntries().filter(".failed").isEmpty()) << "no note keeps the song from the watch";
+    ASSERT_TRUE(conversions->progress().problem);
+    EXPECT_TRUE(conversions->progress().problem->contains("stopped by a signal")) << conversions->progress().problem->toStdString();
+    EXPECT_EQ(load()->waitingCount, 1);
+}
+
+// A conversion is judged by its progress, not the clock: FFmpeg given no processor time for a while
+// (a busy computer, at idle priority) goes on; one that gets nowhere for the stall allowance is
+// ended as not the song's fault.
+TEST_F(Conversions, ASlowConversionIsJudgedByItsProgress) {
+    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 30));
+    writeText(music() + "/List.m3u", "a.flac\n");
+    options.hangAllowance = std::chrono::milliseconds(1000);
+    options.stallAllowance = std::chrono::milliseconds(3000);
+    options.retryAfter = std::chrono::hours(1);
+    auto conversions = converter();
+    conversions->setSnapshot(load());
+    pid_t ffmpeg = runningFfmpeg();
+    ASSERT_GT(ffmpeg, 0);
+    ::kill(ffmpeg, SIGSTOP); // starved for longer than the processor allowance and the song's own length
+    waitUntil([] { return false; }, 2000);
+    ::kill(ffmpeg, SIGCONT);
+    ASSERT_TRUE(waitUntil([&] { return !conversions->progress().running; }, 30000));
+    EXPECT_EQ(conversions->progress().done, 1) << logged.join('\n').toStdString();
+    EXPECT_EQ(conversions->progress().failed, 0);
+
+    // Stopped for good: ended after the stall allowance, and no note is left.
+    QDir(cacheFolder()).removeRecursively();
+    conversions = converter();
+    conversions->setSnapshot(load());
+    ffmpeg = runningFfmpeg();
+    ASSERT_GT(ffmpeg, 0);
+    ::kill(ffmpeg, SIGSTOP);
+    ASSERT_TRUE(waitUntil([&] { return conversions->progress().failed == 1 && !conversions->progress().running; }, 20000));
+    EXPECT_TRUE(cacheEntries().filter(".failed").isEmpty());
+    ASSERT_TRUE(conversions->progress().problem);
+    EXPECT_TRUE(conversions->progress().problem->contains("got no further")) << conversions->progress().problem->toStdString();
+}
+
+// A failure note names the FFmpeg it was made with: another FFmpeg tries the song again.
+TEST_F(Conversions, ANewerFfmpegTriesAFailedSongAgain) {
+    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 1));
+    writeText(music() + "/List.m3u", "a.flac\n");
+    options.program = script("old", "echo 'Invalid data found when processing input' >&2; exit 1", "4.3.1");
+    {
+        auto conversions = converter();
+        conversions->setSnapshot(load());
+        ASSERT_TRUE(waitUntil([&] { return conversions->progress().failed == 1 && !conversions->progress().running; }));
+    }
+    const QStringList notes = cacheEntries().filter(".failed");
+    ASSERT_EQ(notes.size(), 1);
+    QFile note(cacheFolder() + "/" + notes[0]);
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(note.readAll().contains("\nffmpeg version 4.3.1\n"));
+    EXPECT_EQ(load()->unconvertibleCount, 1);
+
+    // The same FFmpeg again: the note stands.
+    {
+        auto conversions = converter();
+        conversions->setSnapshot(load());
+        waitUntil([] { return false; }, 300);
+        EXPECT_EQ(load()->unconvertibleCount, 1);
+    }
+    // A newer one: the song is offered to it, and converted.
+    options.program = script("new", "exec ffmpeg \"$@\"", "5.1.6");
+    auto conversions = converter();
+    QObject::connect(conversions.get(), &Converter::renewalWanted, [&] { conversions->setSnapshot(load()); });
+    conversions->setSnapshot(load()); // the note still stands here; the new FFmpeg's answer renews it
+    ASSERT_TRUE(waitUntil([&] { return conversions->progress().done == 1 && !conversions->progress().running; }))
+        << logged.join('\n').toStdString();
+    EXPECT_EQ(load()->unconvertibleCount, 0);
 }
 
 // A file that is an HLS playlist naming a web address, under a song's name: FFmpeg reads no

@@ -3,6 +3,7 @@
 #include "base/XdgPaths.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <algorithm>
 #include <tuple>
 #include <QFile>
@@ -82,7 +83,7 @@ ConvertedCache::Lookup ConvertedCache::lookup(const std::string& source, const s
     if (::stat(found.readyPath.c_str(), &ready) == 0 && S_ISREG(ready.st_mode)) {
         found.state = Lookup::State::ready;
         found.readySize = static_cast<int64_t>(ready.st_size);
-    } else if (::access(failedPath(found.key).c_str(), F_OK) == 0) {
+    } else if (::access(failedPath(found.key).c_str(), F_OK) == 0 && failureStands(found.key)) {
         found.state = Lookup::State::failed;
     } else {
         found.state = Lookup::State::absent;
@@ -153,12 +154,49 @@ int64_t ConvertedCache::makeRoom(int64_t bytes, int64_t limit, const std::functi
     return total;
 }
 
-void ConvertedCache::markFailed(const std::string& key, const std::string& source, const QString& reason) const {
+namespace {
+
+QByteArray readSmallFile(const std::string& path) {
+    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    return file.open(QIODevice::ReadOnly) ? file.read(64 * 1024) : QByteArray();
+}
+
+} // namespace
+
+bool ConvertedCache::failureStands(const std::string& key) const {
+    const QByteArray now = readSmallFile(versionPath()).trimmed();
+    if (now.isEmpty()) {
+        return true;
+    }
+    // source, reason, then the FFmpeg it was made with (a note of an older bridge has none).
+    const QList<QByteArray> lines = readSmallFile(failedPath(key)).split('\n');
+    return lines.size() >= 3 && lines[2].trimmed() == now;
+}
+
+bool ConvertedCache::setProgramVersion(const QString& programVersion) const {
+    const QByteArray version = programVersion.toUtf8().trimmed();
+    const QByteArray before = readSmallFile(versionPath()).trimmed();
+    if (!enabled() || version.isEmpty() || before == version) {
+        return false;
+    }
+    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(versionPath())));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(version + '\n');
+        file.commit();
+    }
+    return !before.isEmpty(); // the first one recorded changes nothing a load has seen
+}
+
+void ConvertedCache::markFailed(const std::string& key, const std::string& source, const QString& reason,
+                                const QString& programVersion) const {
     const int fd = ::open(failedPath(key).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return;
     }
-    const QByteArray text = QByteArray::fromStdString(source) + '\n' + reason.toUtf8() + '\n';
+    QString said = reason;
+    said.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray text = QByteArray::fromStdString(source) + '\n' + said.toUtf8() + '\n' +
+                            programVersion.toUtf8().trimmed() + '\n';
     [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), static_cast<size_t>(text.size()));
     ::close(fd);
 }

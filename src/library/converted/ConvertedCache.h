@@ -77,12 +77,22 @@ public:
     // when `evenUsed`, and never one a reader holds. Returns the bytes the copies take afterwards.
     int64_t makeRoom(int64_t bytes, int64_t limit, const std::function<bool(const std::string& key)>& used,
                      bool evenUsed) const;
-    // Leaves the note that keeps the source at `key` from being tried again until it changes.
-    void markFailed(const std::string& key, const std::string& source, const QString& reason) const;
+    // Leaves the note that keeps the source at `key` from being tried again until it changes, or
+    // until another FFmpeg than `programVersion` (its "ffmpeg version ..." line) is at hand.
+    void markFailed(const std::string& key, const std::string& source, const QString& reason,
+                    const QString& programVersion = QString()) const;
+    // Records which FFmpeg converts now; true when another one was recorded before (the notes it
+    // made then no longer keep their songs from being tried).
+    bool setProgramVersion(const QString& programVersion) const;
     // Removes the partial files of conversions that no running process writes any longer (and
     // those of this process, which has just started).
     void removeStalePartials() const;
 
 private:
+    // Whether the failure note of `key` still keeps its song from being tried: it was made with
+    // the FFmpeg recorded now (or either is unknown).
+    bool failureStands(const std::string& key) const;
+    std::string versionPath() const { return folder_ + "/.ffmpeg-version"; }
+
     std::string folder_;
 };
