@@ -1107,6 +1107,10 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
     <context>
         <name>main</name>
         <message>
+            <source>Nothing was changed: quit it first, or choose the library in it.</source>
+            <translation>Nichts wurde geändert: Beenden Sie es zuerst, oder wählen Sie die Mediathek darin.</translation>
+        </message>
+        <message>
             <source>The password is now kept in the %1.
 </source>
             <translation>Das Passwort wird jetzt hier aufbewahrt: %1.

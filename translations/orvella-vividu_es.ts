@@ -1107,6 +1107,10 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
     <context>
         <name>main</name>
         <message>
+            <source>Nothing was changed: quit it first, or choose the library in it.</source>
+            <translation>No se ha cambiado nada: ciérrelo primero o elija la biblioteca en él.</translation>
+        </message>
+        <message>
             <source>The password is now kept in the %1.
 </source>
             <translation>La contraseña se guarda ahora aquí: %1.

@@ -1107,6 +1107,10 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
     <context>
         <name>main</name>
         <message>
+            <source>Nothing was changed: quit it first, or choose the library in it.</source>
+            <translation>Rien n’a été modifié : quittez-le d’abord, ou choisissez la bibliothèque dans celui-ci.</translation>
+        </message>
+        <message>
             <source>The password is now kept in the %1.
 </source>
             <translation>Le mot de passe est désormais conservé ici : %1.

@@ -1,147 +1,154 @@
 #include "app/SingleInstance.h"
 
+#include "base/SettingsStore.h"
+
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <QTimer>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 const char showRequest[] = "show\n";
+const char portRequest[] = "port\n";
 const char shownReply[] = "shown\n";
 const char windowlessReply[] = "windowless\n";
 
-// The folder must be this user's alone: another user could otherwise hold the lock or answer in
-// the bridge's name.
-QString makePrivateFolder(const QString& folder) {
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        return QStringLiteral("cannot make %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+// The process at the other end of a local socket, as the kernel saw it connect.
+std::optional<ucred> peerOf(qintptr descriptor) {
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (descriptor < 0 || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
+        return std::nullopt;
     }
-    struct stat facts {};
-    if (::lstat(path.constData(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != ::getuid() ||
-        (facts.st_mode & 077) != 0) {
-        return QStringLiteral("%1 is not a folder of this user's alone").arg(folder);
-    }
-    return QString();
+    return peer;
 }
+
+bool isOurs(const std::optional<ucred>& peer) { return peer && peer->uid == ::getuid(); }
 
 } // namespace
 
-SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
+SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
 
-SingleInstance::~SingleInstance() {
-    if (server_) {
-        server_->close(); // removes the socket
-    }
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
-    }
-}
+SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultFolder() {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        return QFile::decodeName(runtime) + QStringLiteral("/orvella-vividu");
-    }
-    return QStringLiteral("/tmp/orvella-vividu-%1").arg(::getuid());
+QString SingleInstance::defaultName() {
+    // The settings are what two bridges must not share: the same folder is the same bridge,
+    // whatever runtime folder or session each was started from.
+    const QFileInfo settings(SettingsStore::defaultPath());
+    const QString folder = QFileInfo(settings.absolutePath()).canonicalFilePath();
+    const QByteArray where = QFile::encodeName(folder.isEmpty() ? QDir::cleanPath(settings.absolutePath()) : folder);
+    return QStringLiteral("orvella-vividu-%1-%2")
+        .arg(::getuid())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(where, QCryptographicHash::Sha256).toHex().left(16)));
 }
 
 bool SingleInstance::acquire() {
-    error_ = makePrivateFolder(folder_);
-    if (!error_.isEmpty()) {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (server_->listen(name_)) {
+        connect(server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
+        return true;
+    }
+    const bool taken = server_->serverError() == QAbstractSocket::AddressInUseError;
+    const QString why = server_->errorString();
+    delete server_;
+    server_ = nullptr;
+    if (!taken) {
+        error_ = why;
         return false;
     }
-    const QByteArray path = QFile::encodeName(folder_ + QStringLiteral("/lock"));
-    lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ < 0) {
-        error_ = QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+    // Taken: by this user's bridge, or by another user's process squatting the name.
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(name_);
+    if (socket.waitForConnected(1000) && !isOurs(peerOf(socket.socketDescriptor()))) {
+        error_ = QStringLiteral("another user's process holds %1").arg(name_);
     }
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
-        return false; // held by the running bridge
-    }
-    const QByteArray pid = QByteArray::number(::getpid()) + '\n';
-    if (::ftruncate(lockFd_, 0) != 0 || ::pwrite(lockFd_, pid.constData(), pid.size(), 0) != pid.size()) {
-        // The lock holds all the same; only the process id shown to a later start is missing.
-    }
-    return true;
+    return false;
 }
 
 pid_t SingleInstance::runningPid() const {
-    // The running bridge writes its id just after taking the lock: a start in between waits a moment.
-    const QDeadlineTimer deadline(1000);
-    for (;;) {
-        QFile file(folder_ + QStringLiteral("/lock"));
-        if (file.open(QIODevice::ReadOnly)) {
-            bool ok = false;
-            const pid_t pid = file.readAll().trimmed().toInt(&ok);
-            if (ok && pid > 0) {
-                return pid;
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(name_);
+    if (!socket.waitForConnected(1000)) {
+        return 0;
+    }
+    const std::optional<ucred> peer = peerOf(socket.socketDescriptor());
+    return isOurs(peer) ? peer->pid : 0;
+}
+
+void SingleInstance::listen(std::function<bool()> show, std::function<int()> port) {
+    show_ = std::move(show);
+    port_ = std::move(port);
+    answer(); // any start that asked before the bridge was ready to answer
+}
+
+void SingleInstance::answer() {
+    if (!server_ || !show_) {
+        return;
+    }
+    while (QLocalSocket* client = server_->nextPendingConnection()) {
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        if (!isOurs(peerOf(client->socketDescriptor()))) {
+            client->abort(); // nothing is answered to another user
+            continue;
+        }
+        // A client that says nothing is let go: no idle guest keeps a descriptor for good.
+        QTimer::singleShot(idleMs_, client, [client] { client->abort(); });
+        connect(client, &QLocalSocket::readyRead, client, [this, client] {
+            if (!client->canReadLine()) {
+                if (client->bytesAvailable() > 64) {
+                    client->abort();
+                }
+                return;
             }
-        }
-        if (deadline.hasExpired()) {
-            return 0;
-        }
-        QThread::msleep(20);
+            const QByteArray request = client->readLine();
+            if (request == showRequest) {
+                client->write(show_() ? shownReply : windowlessReply);
+            } else if (request == portRequest && port_) {
+                client->write("port " + QByteArray::number(port_()) + '\n');
+            }
+            client->flush();
+            client->disconnectFromServer();
+        });
     }
 }
 
-void SingleInstance::listen(std::function<bool()> show) {
-    if (lockFd_ < 0) {
-        return; // without the lock (an unsafe folder), nothing is answered in the bridge's name
-    }
-    const QString name = folder_ + QStringLiteral("/socket");
-    QLocalServer::removeServer(name); // a socket left by a bridge that ended: the lock is ours now
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name)) {
-        return; // later starts then say that the bridge runs, without showing it
-    }
-    connect(server_, &QLocalServer::newConnection, this, [this, show = std::move(show)] {
-        while (QLocalSocket* client = server_->nextPendingConnection()) {
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            connect(client, &QLocalSocket::readyRead, client, [client, show] {
-                if (!client->canReadLine()) {
-                    if (client->bytesAvailable() > 64) {
-                        client->abort();
-                    }
-                    return;
-                }
-                if (client->readLine() == showRequest) {
-                    client->write(show() ? shownReply : windowlessReply);
-                    client->flush();
-                }
-                client->disconnectFromServer();
-            });
-        }
-    });
-}
-
-bool SingleInstance::showRunning(int timeoutMs) const {
+std::optional<QByteArray> SingleInstance::ask(const QByteArray& request, int timeoutMs) const {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(folder_ + QStringLiteral("/socket"));
-    if (!socket.waitForConnected(int(deadline.remainingTime()))) {
-        return false;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(name_);
+    if (!socket.waitForConnected(int(deadline.remainingTime())) || !isOurs(peerOf(socket.socketDescriptor()))) {
+        return std::nullopt;
     }
-    socket.write(showRequest);
+    socket.write(request);
     if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) {
-        return false;
+        return std::nullopt;
     }
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(int(std::max<qint64>(0, deadline.remainingTime())))) {
-            return false;
+            return std::nullopt;
         }
     }
-    return socket.readLine() == shownReply;
+    return socket.readLine();
+}
+
+bool SingleInstance::showRunning(int timeoutMs) const { return ask(showRequest, timeoutMs) == QByteArray(shownReply); }
+
+std::optional<int> SingleInstance::runningPort(int timeoutMs) const {
+    const std::optional<QByteArray> reply = ask(portRequest, timeoutMs);
+    if (!reply || !reply->startsWith("port ")) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int port = reply->mid(5).trimmed().toInt(&ok);
+    return ok && port > 0 && port < 65536 ? std::optional(port) : std::nullopt;
 }

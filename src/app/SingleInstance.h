@@ -3,40 +3,53 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 class QLocalServer;
 
-// One bridge per user. The first to start holds a lock (flock) in a folder of the user's runtime
-// folder and listens on a local socket beside it; a later start finds the lock taken and asks the
-// running bridge, through the socket, to show itself. The kernel lets go of the lock when its
-// process ends, however it ends, so a crashed bridge never blocks the next start.
+// One bridge per user and settings folder. The first to start binds a local socket in the abstract
+// namespace, named after the user and the settings folder: however it was started (a desktop
+// session, su, sudo -u, cron, ssh without a runtime folder), a later start with the same settings
+// finds the name taken and asks the running bridge, through the socket, to show itself or say its
+// port. The kernel lets go of the name when its process ends, however it ends, so a crashed bridge
+// never blocks the next start. An abstract socket has no file permissions: both sides check that
+// the other is this user's process, and a client that says nothing is let go after a few seconds.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `folder` holds the lock and the socket; made (0700) if missing.
-    explicit SingleInstance(QString folder, QObject* parent = nullptr);
+    explicit SingleInstance(QString name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // $XDG_RUNTIME_DIR/orvella-vividu; without a runtime folder, /tmp/orvella-vividu-UID.
-    static QString defaultFolder();
+    // "orvella-vividu-UID-" and a digest of the settings folder's path.
+    static QString defaultName();
 
-    // Takes the lock; false when another bridge holds it, or the folder is unsafe to use (`error`
-    // says so then, and the lock is not needed to run).
+    // Takes the name; false when another bridge holds it, or it cannot be had (`error` says so
+    // then, and the name is not needed to run).
     bool acquire();
     QString error() const { return error_; }
-    // The process holding the lock, as it wrote it there; 0 when unknown.
+    // The process holding the name, as the kernel tells of the socket's peer; 0 when unknown.
     pid_t runningPid() const;
 
-    // The running bridge, once it holds the lock: answers later starts. `show` brings a window
-    // forward and says whether it could (a headless bridge has none).
-    void listen(std::function<bool()> show);
+    // The running bridge, once it holds the name: answers later starts. `show` brings a window
+    // forward and says whether it could (a headless bridge has none); `port` is the port it serves.
+    void listen(std::function<bool()> show, std::function<int()> port = nullptr);
     // A later start: asks the running bridge to show itself; true when it did within `timeoutMs`.
     bool showRunning(int timeoutMs) const;
+    // A later start: the port the running bridge serves, when it says within `timeoutMs`.
+    std::optional<int> runningPort(int timeoutMs) const;
+
+    // How long a client may stay without a whole request.
+    void setIdleTimeout(int milliseconds) { idleMs_ = milliseconds; }
 
 private:
-    QString folder_;
+    std::optional<QByteArray> ask(const QByteArray& request, int timeoutMs) const;
+    void answer();
+
+    QString name_;
     QString error_;
-    int lockFd_ = -1;
     QLocalServer* server_ = nullptr;
+    std::function<bool()> show_;
+    std::function<int()> port_;
+    int idleMs_ = 3000;
 };

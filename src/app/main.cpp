@@ -79,7 +79,8 @@ void printOut(const QString& text) {
     std::fflush(stdout);
 }
 
-// --connection and --qr: the same credentials the bridge uses, shown on demand.
+// --connection and --qr: the same credentials the bridge uses, shown on demand, with the port of
+// the bridge that runs (unless --port says another).
 int printCredentials(const CommandLine& options, SettingsStore& settings) {
     const VividuConfig config = VividuConfigLoader::load(PasswordHomes::openDefault(), settings);
     if (config.passwordError) {
@@ -90,7 +91,9 @@ int printCredentials(const CommandLine& options, SettingsStore& settings) {
     }
     const std::optional<QString> pinned = UserSettings::lanAddress(settings);
     const std::optional<QString> address = LanAddress::localIPv4Address(pinned);
-    const QString baseURL = ConnectionInfo::baseURLFor(address, options.port.value_or(ConnectionInfo::bridgePort));
+    const int port = options.port ? *options.port
+                                  : SingleInstance(SingleInstance::defaultName()).runningPort(2000).value_or(ConnectionInfo::bridgePort);
+    const QString baseURL = ConnectionInfo::baseURLFor(address, static_cast<uint16_t>(port));
     if (options.connection) {
         printOut(HeadlessFrontEnd::connectionLine(baseURL, config.password) + QLatin1Char('\n'));
         printOut(HeadlessFrontEnd::addressesLine(
@@ -131,6 +134,14 @@ QString alreadyRunningText(pid_t pid) {
                    : QCoreApplication::translate("main", "Orvella Vividu is already running.");
 }
 
+// A start that would change the running bridge's settings under it changes nothing, and says so.
+int refuseWhileRunning(pid_t pid) {
+    std::fprintf(stderr, "orvella-vividu: %s %s\n", qPrintable(alreadyRunningText(pid)),
+                 qPrintable(QCoreApplication::translate("main", "Nothing was changed: quit it first, or choose the "
+                                                                "library in it.")));
+    return 1;
+}
+
 void warnWithoutLock(const SingleInstance& instance) {
     std::fprintf(stderr, "orvella-vividu: %s\n",
                  qPrintable(QCoreApplication::translate("main", "cannot tell whether another bridge runs (%1); "
@@ -166,32 +177,40 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     raiseDescriptorLimit();
     auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
-    if (options.library) {
-        settings->writeText(SettingsKeys::libraryPath, *options.library);
-    }
-    if (options.passwordStore) {
+    // Settings are written only by a start that becomes the bridge, or when none runs.
+    const auto writeLibrary = [&] {
+        if (options.library) {
+            settings->writeText(SettingsKeys::libraryPath, *options.library);
+        }
+    };
+    if (options.passwordStore || options.qr || options.connection) {
         QCoreApplication app(argc, argv);
         describeApplication();
-        return movePassword(*options.passwordStore, *settings);
-    }
-    if (options.qr || options.connection) {
-        QCoreApplication app(argc, argv);
-        describeApplication();
-        return printCredentials(options, *settings);
+        if (options.passwordStore || options.library) {
+            if (const pid_t running = SingleInstance(SingleInstance::defaultName()).runningPid(); running > 0) {
+                return refuseWhileRunning(running);
+            }
+        }
+        writeLibrary();
+        return options.passwordStore ? movePassword(*options.passwordStore, *settings)
+                                     : printCredentials(options, *settings);
     }
 
     if (options.headless || !haveDisplay()) {
         QCoreApplication app(argc, argv);
         describeApplication();
-        SingleInstance instance(SingleInstance::defaultFolder());
+        SingleInstance instance(SingleInstance::defaultName());
         if (!instance.acquire()) {
             if (instance.error().isEmpty()) {
+                if (options.library) {
+                    return refuseWhileRunning(instance.runningPid());
+                }
                 std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(alreadyRunningText(instance.runningPid())));
                 return 1;
             }
             warnWithoutLock(instance);
         }
-        instance.listen([] { return false; }); // nothing to show: a desktop start is told so
+        writeLibrary();
         quitOnTerminationSignals(app);
         AppState::Environment environment = BridgeEnvironment::make(settings, true);
         if (options.port) {
@@ -203,6 +222,8 @@ int main(int argc, char** argv) {
             environment.approvalPrompt = prompt;
         }
         AppState state(std::move(environment));
+        // Nothing to show: a desktop start is told so; --connection is told the port.
+        instance.listen([] { return false; }, [&state] { return int(state.port()); });
         BridgeFront front(&state, settings, UserSettings::productSiteHost(*settings));
         HeadlessFrontEnd frontEnd(&front, isatty(STDOUT_FILENO), printOut);
         frontEnd.printStartup();
@@ -212,9 +233,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     describeApplication();
     // Opened again from the menu while it runs: the running bridge shows itself, this start ends.
-    SingleInstance instance(SingleInstance::defaultFolder());
+    SingleInstance instance(SingleInstance::defaultName());
     if (!instance.acquire()) {
         if (instance.error().isEmpty()) {
+            if (options.library) {
+                return refuseWhileRunning(instance.runningPid());
+            }
             if (instance.showRunning(3000)) {
                 return 0;
             }
@@ -226,6 +250,7 @@ int main(int argc, char** argv) {
         }
         warnWithoutLock(instance);
     }
+    writeLibrary();
     quitOnTerminationSignals(app);
     AppDelegate::Environment environment;
     environment.state = BridgeEnvironment::make(settings);
@@ -238,6 +263,6 @@ int main(int argc, char** argv) {
     environment.libraryLocation = [settings] { return LibrarySource(*settings).location(); };
     AppDelegate delegate(environment);
     delegate.start();
-    instance.listen([&delegate] { return delegate.showOnRelaunch(); });
+    instance.listen([&delegate] { return delegate.showOnRelaunch(); }, [&delegate] { return int(delegate.state()->port()); });
     return app.exec();
 }

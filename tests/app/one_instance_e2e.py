@@ -1,5 +1,8 @@
 """One bridge per user, and a port held by another program, with the real program.
-  one_instance_e2e.py headless BINARY   a second headless bridge says which one runs, and ends
+  one_instance_e2e.py headless BINARY   a second headless bridge says which one runs, and ends, from any
+                                        runtime folder or none; a start with --library or
+                                        --password-store changes nothing while it runs; --connection
+                                        tells the running bridge's port
   one_instance_e2e.py port     BINARY   a held port is waited for, and served once free
   one_instance_e2e.py desktop  BINARY   under Xvfb, with a session bus and a stand-in tray: a second
                                         launch shows the running bridge's popover and ends with 0
@@ -49,9 +52,34 @@ def bridges_running(binary, home):
 def headless(binary):
     home = tempfile.mkdtemp()
     env = environment(home)
-    first, _, output = start(binary, env, free_port(), None)
+    first_port = free_port()
+    first, _, output = start(binary, env, first_port, None)
     try:
         output.wait_for("Library:")
+        settings = os.path.join(env["XDG_CONFIG_HOME"], "orvella-vividu", "settings.ini")
+        with open(settings) as f:
+            before = f.read()
+        # The same user and settings from elsewhere (su, cron, ssh): another runtime folder, or none.
+        other_runtime = dict(env, XDG_RUNTIME_DIR=tempfile.mkdtemp())
+        no_runtime = {k: v for k, v in env.items() if k != "XDG_RUNTIME_DIR"}
+        for label, elsewhere in (("another runtime folder", other_runtime), ("no runtime folder", no_runtime)):
+            again = subprocess.run([binary, "--headless", "--port", str(free_port())], env=elsewhere,
+                                   capture_output=True, text=True, timeout=30)
+            if again.returncode == 0 or f"already running (process {first.pid})" not in again.stderr:
+                fail(f"with {label}, a second bridge started: {again.returncode} {again.stderr}")
+        # Starts that would change the running bridge's settings change nothing.
+        library = tempfile.mkdtemp()
+        for args in (["--headless", "--library", library], ["--library", library, "--connection"],
+                     ["--password-store", "file"]):
+            refused = subprocess.run([binary] + args, env=env, capture_output=True, text=True, timeout=30)
+            if refused.returncode != 1 or "Nothing was changed" not in refused.stderr:
+                fail(f"{args} while a bridge runs: {refused.returncode} {refused.stderr}")
+        with open(settings) as f:
+            if f.read() != before:
+                fail("a refused start changed the settings")
+        shown = subprocess.run([binary, "--connection"], env=no_runtime, capture_output=True, text=True, timeout=30)
+        if f":{first_port}  \u00b7" not in shown.stdout:
+            fail(f"--connection did not show the running bridge's port {first_port}: {shown.stdout}")
         began = time.time()
         second = subprocess.run([binary, "--headless", "--port", str(free_port())], env=env, capture_output=True,
                                 text=True, timeout=30)

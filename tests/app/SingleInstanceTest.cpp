@@ -1,0 +1,69 @@
+#include "app/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <future>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs `work` on a thread of its own while this thread's event loop lets the running bridge answer.
+template <typename Work>
+auto whileAnswering(Work work) {
+    auto result = std::async(std::launch::async, work);
+    while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        QCoreApplication::processEvents();
+    }
+    return result.get();
+}
+
+TEST(SingleInstance, ALaterStartFindsTheRunningBridgeAndAnIdleGuestIsLetGo) {
+    const QString name = QStringLiteral("orvella-vividu-test-%1").arg(::getpid());
+    SingleInstance running(name);
+    ASSERT_TRUE(running.acquire()) << running.error().toStdString();
+    running.setIdleTimeout(200);
+    running.listen([] { return true; }, [] { return 5840; });
+
+    SingleInstance later(name);
+    EXPECT_FALSE(later.acquire());
+    EXPECT_TRUE(later.error().isEmpty()) << "taken by this user's bridge: " << later.error().toStdString();
+    EXPECT_EQ(whileAnswering([&] { return later.runningPid(); }), ::getpid());
+    EXPECT_EQ(whileAnswering([&] { return later.runningPort(2000); }), 5840);
+    EXPECT_TRUE(whileAnswering([&] { return later.showRunning(2000); }));
+
+    // A client that connects and says nothing is let go, for however many of them come.
+    const bool letGo = whileAnswering([&] {
+        std::vector<std::unique_ptr<QLocalSocket>> guests;
+        for (int i = 0; i < 5; ++i) {
+            guests.push_back(std::make_unique<QLocalSocket>());
+            guests.back()->setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+            guests.back()->connectToServer(name);
+            if (!guests.back()->waitForConnected(2000)) {
+                return false;
+            }
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (auto& guest : guests) {
+            if (guest->state() != QLocalSocket::UnconnectedState && !guest->waitForDisconnected(3000)) {
+                return false;
+            }
+        }
+        return clock.elapsed() >= 100; // not at once: after the idle time
+    });
+    EXPECT_TRUE(letGo);
+
+    // Another name is another bridge; and the name is free again once the bridge is gone.
+    SingleInstance other(name + "-other");
+    EXPECT_TRUE(other.acquire());
+    {
+        SingleInstance gone(name + "-gone");
+        ASSERT_TRUE(gone.acquire());
+    }
+    SingleInstance next(name + "-gone");
+    EXPECT_TRUE(next.acquire());
+}
+
+} // namespace
