@@ -100,10 +100,14 @@ PairingEndpoint::RequestReply PairService::requestPairing(const QString& name, c
                                  .arg(displayName));
             return {202, pendingBody()};
         }
-        ask = existing == requests_.constEnd() || std::holds_alternative<Denied>(*existing);
-        // A watch that repeats its request keeps its place: asked already, or still to be asked.
-        const auto* earlier = existing == requests_.constEnd() ? nullptr : std::get_if<Pending>(&*existing);
-        requests_.insert(pub, Pending{displayName, code, now, earlier && earlier->asked, arrivedOn});
+        if (existing != requests_.constEnd() && std::holds_alternative<Pending>(*existing)) {
+            // A repeat keeps its place, and the first request's name and code stand until it is
+            // answered or expires: the user approves what the question shows, and someone who saw
+            // the key on the network cannot swap the code the reply is sealed with.
+            return {202, pendingBody()};
+        }
+        ask = true;
+        requests_.insert(pub, Pending{displayName, code, now, false, arrivedOn});
     }
     if (ask) {
         std::weak_ptr<PairService> weak = weak_from_this();

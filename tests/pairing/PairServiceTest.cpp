@@ -17,6 +17,7 @@ struct Registry {
     std::shared_ptr<ScriptedPrompt> prompt = std::make_shared<ScriptedPrompt>();
     std::shared_ptr<PairService> service;
     int approvals = 0;
+    QStringList approvedNames;
     QStringList log;
 
     Registry() {
@@ -26,7 +27,10 @@ struct Registry {
         env.prompt = prompt;
         env.log = [this](const QString& line) { log << line; };
         service = std::make_shared<PairService>(VividuConfig{"k7m2xq9vtp", std::nullopt, {}}, env);
-        service->onApproved = [this](const QString&) { ++approvals; };
+        service->onApproved = [this](const QString& name) {
+            ++approvals;
+            approvedNames << name;
+        };
     }
     int request(const QString& pub, const QString& code = "ABCD2345", const QString& name = "Wrist") {
         const auto reply = service->requestPairing(name, pub, code);
@@ -72,21 +76,27 @@ TEST(PairService, ApprovalDeliversTheReplyOnce) {
               "It will be able to browse and download your Music library playlists over your local network.");
     EXPECT_EQ(r.prompt->questions[0].buttons, QStringList({"Allow", "Don't Allow"}));
     EXPECT_EQ(r.status(pub), "200 {\"status\":\"pending\"}");
-    // A repeat while pending asks nothing new and replaces the code the approval uses.
-    EXPECT_EQ(r.request(pub, "WXYZ9876"), 202);
+    // A repeat while pending asks nothing new, and changes neither the name asked about nor the
+    // code the reply is sealed with.
+    EXPECT_EQ(r.request(pub, "WXYZ9876", "Someone else"), 202);
     EXPECT_EQ(r.prompt->questions.size(), 1u);
 
     r.prompt->answerLast(true);
     ASSERT_TRUE(waitUntil([&] { return r.approvals == 1; }));
+    EXPECT_EQ(r.approvedNames, QStringList{QString()}) << "the watch the question named (no name: \"Apple Watch\")";
     // A request from the approved key changes nothing.
     EXPECT_EQ(r.request(pub, "ABCD2345"), 200);
     const auto reply = r.service->pairingStatus(pub);
     EXPECT_EQ(reply.status, 200);
     const QJsonObject object = QJsonDocument::fromJson(reply.body).object();
     const auto shared = PairCrypto::x25519(watch->privateKey, *decodeBase64URL(object.value("senderPub").toString()));
-    const auto key = PairCrypto::hkdfSha256(*shared, "WXYZ9876", "orvella-pair-v1", 32);
+    const auto key = PairCrypto::hkdfSha256(*shared, "ABCD2345", "orvella-pair-v1", 32);
     EXPECT_TRUE(PairCrypto::aes256GcmOpen(*key, *decodeBase64URL(object.value("nonce").toString()),
-                                          *decodeBase64URL(object.value("ciphertext").toString())));
+                                          *decodeBase64URL(object.value("ciphertext").toString())))
+        << "sealed with the code of the request the user was asked about";
+    const auto swapped = PairCrypto::hkdfSha256(*shared, "WXYZ9876", "orvella-pair-v1", 32);
+    EXPECT_FALSE(PairCrypto::aes256GcmOpen(*swapped, *decodeBase64URL(object.value("nonce").toString()),
+                                           *decodeBase64URL(object.value("ciphertext").toString())));
     EXPECT_EQ(r.status(pub), "404 {\"error\":\"unknown\"}");
 }
 
