@@ -441,6 +441,13 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         </message>
     </context>
     <context>
+        <name>CredentialWait</name>
+        <message>
+            <source>The desktop keyring did not answer within %1 s</source>
+            <translation>Der Schlüsselbund des Desktops hat nicht innerhalb von %1 s geantwortet</translation>
+        </message>
+    </context>
+    <context>
         <name>LibraryLoad</name>
         <message>
             <source>%1 is empty: the disk or share that holds the music is not mounted</source>

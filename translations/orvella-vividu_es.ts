@@ -441,6 +441,13 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         </message>
     </context>
     <context>
+        <name>CredentialWait</name>
+        <message>
+            <source>The desktop keyring did not answer within %1 s</source>
+            <translation>El depósito de claves del escritorio no respondió en %1 s</translation>
+        </message>
+    </context>
+    <context>
         <name>LibraryLoad</name>
         <message>
             <source>%1 is empty: the disk or share that holds the music is not mounted</source>

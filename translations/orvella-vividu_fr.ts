@@ -441,6 +441,13 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         </message>
     </context>
     <context>
+        <name>CredentialWait</name>
+        <message>
+            <source>The desktop keyring did not answer within %1 s</source>
+            <translation>Le trousseau du bureau n’a pas répondu en %1 s</translation>
+        </message>
+    </context>
+    <context>
         <name>LibraryLoad</name>
         <message>
             <source>%1 is empty: the disk or share that holds the music is not mounted</source>

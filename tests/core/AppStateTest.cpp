@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <condition_variable>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -245,7 +246,7 @@ TEST(AppState, ATakenPortIsWaitedForAndTheLoadStillRuns) {
 // The keyring was locked at start; once it can be read, the same server takes the watch's token.
 TEST(AppState, APasswordThatBecomesReadableIsUsedWithoutARestart) {
     QStringList log;
-    bool unlocked = false;
+    std::atomic<bool> unlocked = false; // read on the keyring's reading thread
     std::function<void()> keyringChanged;
     AppState::Environment env;
     env.log = [&](const QString& line) { log << line; };
