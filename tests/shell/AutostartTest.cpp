@@ -1,8 +1,8 @@
 #include "shell/Autostart.h"
+#include "support/ChildProgram.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,10 +24,9 @@ TEST(Autostart, FirstLaunchRegistersOnceAndTheEntryIsValid) {
     EXPECT_TRUE(l.settings->readBool(SettingsKeys::loginItemAutoRegistered));
     EXPECT_EQ(item.status(), AutostartStatus::enabled);
     EXPECT_FALSE(item.error());
-    QProcess validate;
-    validate.start("desktop-file-validate", {item.entryPath()});
-    ASSERT_TRUE(validate.waitForFinished(10000));
-    EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+    const auto validated = ChildProgram::run("desktop-file-validate", {item.entryPath()}, 10000);
+    ASSERT_TRUE(validated);
+    EXPECT_EQ(validated->second, 0) << validated->first.toStdString();
 
     item.setEnabled(false); // the user turns it off
     EXPECT_EQ(item.status(), AutostartStatus::notRegistered);
@@ -46,10 +45,9 @@ TEST(Autostart, ProgramPathsWithSpecialCharactersReadBackAsEnabled) {
         Autostart item({l.settings, l.dir.filePath("autostart"), program});
         item.setEnabled(true);
         EXPECT_EQ(item.status(), AutostartStatus::enabled) << name;
-        QProcess validate;
-        validate.start("desktop-file-validate", {item.entryPath()});
-        ASSERT_TRUE(validate.waitForFinished(10000));
-        EXPECT_EQ(validate.exitCode(), 0) << name << ": " << validate.readAll().toStdString();
+        const auto validated = ChildProgram::run("desktop-file-validate", {item.entryPath()}, 10000);
+        ASSERT_TRUE(validated) << name;
+        EXPECT_EQ(validated->second, 0) << name << ": " << validated->first.toStdString();
         // Written with the desktop entry format's two levels of escaping: quoting, then the string escape.
         if (QString::fromUtf8(name) == "with\"quote") {
             QFile entry(item.entryPath());

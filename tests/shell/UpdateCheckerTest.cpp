@@ -1,8 +1,8 @@
 #include "shell/UpdateChecker.h"
+#include "support/ChildProgram.h"
 #include "support/EventLoop.h"
 
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,24 +20,13 @@ TEST(UpdateChecker, ReadsTheFeed) {
 // The product site is stood in for by an HTTPS server on loopback with a test authority.
 class Site {
 public:
-    explicit Site(const QByteArray& feed) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("RELAY_GET_BODY", QString::fromUtf8(feed));
-        process.setProcessEnvironment(env);
-        process.start("/usr/bin/python3", {QStringLiteral(RELAY_SCRIPT), "200", dir.filePath("ca.pem")});
-        QByteArray out;
-        waitUntil([&] {
-            out += process.readAllStandardOutput();
-            return out.contains('\n');
-        }, 15000);
-        port = out.left(out.indexOf('\n')).mid(5).toInt();
-    }
-    ~Site() {
-        process.terminate();
-        process.waitForFinished(5000);
+    explicit Site(const QByteArray& feed)
+        : process("/usr/bin/python3", {QStringLiteral(RELAY_SCRIPT), "200", dir.filePath("ca.pem")},
+                  {{"RELAY_GET_BODY", feed}}) {
+        port = process.readLine(15000).value_or(QByteArray()).mid(5).toInt();
     }
     QTemporaryDir dir;
-    QProcess process;
+    ChildProgram process;
     int port = 0;
 };
 

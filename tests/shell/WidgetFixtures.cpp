@@ -1,9 +1,9 @@
 #include "shell/WidgetFixtures.h"
 
+#include "support/ChildProgram.h"
 #include "support/EventLoop.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -93,10 +93,8 @@ QString decodeQr(const QImage& image) {
     QTemporaryDir dir;
     const QString path = dir.filePath("qr.png");
     image.save(path);
-    QProcess zbar;
-    zbar.start("zbarimg", {"--raw", "-q", "-Sbinary", path});
-    zbar.waitForFinished(20000);
-    QByteArray out = zbar.readAllStandardOutput();
+    const auto decoded = ChildProgram::run("zbarimg", {"--raw", "-q", "-Sbinary", path}, 20000);
+    QByteArray out = decoded ? decoded->first : QByteArray();
     if (out.endsWith('\n')) {
         out.chop(1);
     }

@@ -1,9 +1,10 @@
 #include "support/AudioFiles.h"
 
+#include "support/ChildProgram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <string>
 #include <taglib/id3v2tag.h>
 #include <taglib/tpropertymap.h>
@@ -63,7 +64,6 @@ bool writeEncoded(const QString& path, double seconds, const QString& title) {
         args << "-metadata" << "title=" + title;
     }
     args << "-y" << path;
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", args);
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    const auto made = ChildProgram::run("ffmpeg", args, 60000);
+    return made && made->second == 0;
 }
