@@ -34,6 +34,12 @@ Converter::Converter(ConvertedCache cache, std::shared_ptr<SettingsStore> settin
                      QObject* parent)
     : QObject(parent), cache_(std::move(cache)), settings_(std::move(settings)), log_(std::move(log)),
       options_(std::move(options)) {
+    version_ = new FfmpegVersion(options_.program, [this](const QString& version) {
+        if (cache_.setProgramVersion(version)) {
+            requestRenewal(true); // the songs another FFmpeg failed on are offered to this one
+        }
+        writePendingNotes();
+    }, this);
     if (options_.parallel <= 0) {
         // Conversions run at idle priority: they take only what nothing else wants.
         options_.parallel = std::max(1, QThread::idealThreadCount());
@@ -66,12 +72,8 @@ Converter::~Converter() {
         running.run.reset();
         ::unlink(running.partial.c_str());
     }
-    if (versionProbe_) {
-        versionProbe_->disconnect();
-        versionProbe_->kill();
-        versionProbe_->waitForFinished(1000);
-        delete versionProbe_;
-    }
+    delete version_; // a probe still running ends; failures noted meanwhile are written without it
+    version_ = nullptr;
     writePendingNotes();
 }
 
@@ -85,7 +87,7 @@ void Converter::setSnapshot(const SnapshotRef& snapshot) {
     snapshot_ = snapshot;
     programMissing_ = false;
     if (snapshot->conversions || snapshot->unconvertibleCount > 0) {
-        probeVersion(); // once: which FFmpeg converts, and whether the notes of another one still stand
+        version_->ask(); // once: which FFmpeg converts, and whether the notes of another one still stand
     }
     const bool wasIdle = running_.empty() && queue_.empty();
     queue_.plan(*snapshot, [this](const std::string& key) { return running_.contains(key); },
@@ -127,43 +129,9 @@ void Converter::writePendingNotes() {
         return;
     }
     for (const auto& [job, reason] : std::exchange(pendingNotes_, {})) {
-        cache_.markFailed(job.key, job.source, reason, programVersion_.value_or(QString()));
+        cache_.markFailed(job.key, job.source, reason, version_ ? version_->version().value_or(QString()) : QString());
     }
     requestRenewal(true);
-}
-
-void Converter::probeVersion() {
-    if (programVersion_ || versionProbe_) {
-        return;
-    }
-    versionProbe_ = new QProcess(); // not a child: the conversions are the converter's processes
-    versionProbe_->setProgram(options_.program);
-    versionProbe_->setArguments({QStringLiteral("-version")});
-    versionProbe_->setStandardErrorFile(QProcess::nullDevice());
-    versionProbe_->setChildProcessModifier([] { ::setpgid(0, 0); }); // like a conversion
-    connect(versionProbe_, &QProcess::finished, this, [this] {
-        // "ffmpeg version 5.1.6-0+deb12u1 Copyright (c) ...": the words before the copyright.
-        const QString first = QString::fromUtf8(versionProbe_->readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
-        programVersion_ = first.section(QStringLiteral(" Copyright"), 0, 0).trimmed().left(200);
-        versionProbe_->deleteLater();
-        versionProbe_ = nullptr;
-        if (cache_.setProgramVersion(*programVersion_)) {
-            requestRenewal(true); // the songs another FFmpeg failed on are offered to this one
-        }
-        writePendingNotes();
-    });
-    connect(versionProbe_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) {
-            return;
-        }
-        versionProbe_->deleteLater();
-        versionProbe_ = nullptr;
-        programVersion_ = QString(); // no version to name; the first conversion says the program is missing
-        writePendingNotes();
-    });
-    versionProbe_->start();
-    // A program that does not answer holds nothing up for long.
-    QTimer::singleShot(10000, versionProbe_, [probe = versionProbe_] { probe->kill(); });
 }
 
 void Converter::startMore() {
@@ -361,8 +329,8 @@ void Converter::settle(const std::string& key) {
 void Converter::recordFailure(const ConversionJob& job, const QString& reason) {
     ++roundFailed_;
     // The note keeps it from being tried again until the file changes (its key changes then).
-    if (programVersion_) {
-        cache_.markFailed(job.key, job.source, reason, *programVersion_);
+    if (version_->version()) {
+        cache_.markFailed(job.key, job.source, reason, *version_->version());
     } else {
         pendingNotes_.push_back({job, reason}); // written once the version is known, moments later
     }

@@ -4,6 +4,7 @@
 #include "base/SystemLog.h"
 #include "convert/ConversionQueue.h"
 #include "convert/FfmpegRun.h"
+#include "convert/FfmpegVersion.h"
 #include "convert/RunOutcome.h"
 #include "library/converted/ConvertedCache.h"
 #include "library/snapshot/LibrarySnapshot.h"
@@ -101,7 +102,6 @@ private:
     void programDidNotStart(const std::string& key);
     // A failure that is not the song's: tried again after a back-off, with `reason` shown.
     void retryLater(const ConversionJob& job, const QString& reason);
-    void probeVersion();
     void writePendingNotes();
     int64_t estimateOf(const ConversionJob& job) const;
     // After a full disk: whether evicting copies no song uses made room for the one that failed.
@@ -135,9 +135,7 @@ private:
     Progress progress_;
     QTimer renewalTimer_;
     QTimer retryTimer_; // plans the snapshot's songs again once a back-off ends
-    // "ffmpeg version ...", asked once before the first conversion: a failure note names it.
-    std::optional<QString> programVersion_;
-    QProcess* versionProbe_ = nullptr;
+    FfmpegVersion* version_; // a failure note names it
     std::vector<std::pair<ConversionJob, QString>> pendingNotes_; // failures before it was known
     SnapshotRef snapshot_;
     QTimer watchdog_;

@@ -1,7 +1,6 @@
 #include "server/Connection.h"
 
 #include "server/FileSendJob.h"
-#include "host/FileSystems.h"
 #include "server/FileWork.h"
 
 #include <QPointer>
@@ -166,10 +165,6 @@ void Connection::sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t o
         setsockopt(fd_, IPPROTO_TCP, TCP_CORK, &on, sizeof(on));
         corked_ = true;
     }
-    if (cachedFile_.owner_before(keep) || keep.owner_before(cachedFile_)) {
-        cachedFile_ = keep; // another file: nothing of it is known to be in memory
-        fileCachedUntil_ = 0;
-    }
     fileFd_ = fileFd;
     fileLocal_ = localFile;
     fileKeep_ = std::move(keep);
@@ -207,20 +202,8 @@ void Connection::startFileWork() {
 }
 
 bool Connection::inMemory() {
-    if (!fileLocal_ || fileUseCopy_) {
-        return false; // a network share can make even a read from memory ask its server
-    }
-    if (fileOffset_ + fileRemaining_ <= fileCachedUntil_) {
-        return true;
-    }
-    // Checked a stretch ahead at a time: one check covers the many wake-ups that send it.
-    const int64_t from = std::max(fileOffset_, fileCachedUntil_);
-    const int64_t length = std::max(fileOffset_ + fileRemaining_ - from, cachedCheckBytes);
-    if (FileSystems::pagesCached(fileFd_, from, length)) {
-        fileCachedUntil_ = from + length;
-        return true;
-    }
-    return false;
+    // A network share can make even a read from memory ask its server: never here.
+    return fileLocal_ && !fileUseCopy_ && inMemory_.covers(fileKeep_, fileFd_, fileOffset_, fileRemaining_);
 }
 
 void Connection::fileWorkDone(int64_t sent, int error, bool wouldBlock, bool useCopy) {

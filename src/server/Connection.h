@@ -1,6 +1,9 @@
 #pragma once
 
+#include "server/InMemoryStretch.h"
+
 #include <QByteArray>
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -103,11 +106,7 @@ private:
     int64_t fileSent_ = 0;
     bool fileUseCopy_ = false;
     bool fileLocal_ = false;
-    // The file's bytes before this offset were found in memory: sent here, without a check per
-    // wake-up. It is reset for every file.
-    std::weak_ptr<void> cachedFile_;
-    int64_t fileCachedUntil_ = 0;
-    static constexpr int64_t cachedCheckBytes = 8 << 20;
+    InMemoryStretch inMemory_; // what of the file may be sent here, without a file-work thread
     bool corked_ = false;
     FileChunkHandler fileHandler_;
 
