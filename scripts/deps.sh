@@ -23,7 +23,7 @@ ov_install_packages() {
 OV_BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libssl-dev libxml2-dev libtag1-dev libsecret-1-dev libqrencode-dev libsqlite3-dev
-    qt6-tools-dev qt6-l10n-tools
+    qt6-tools-dev qt6-l10n-tools libxcb1-dev
 )
 # What the running bridge calls: ffmpeg converts songs the watch cannot play; Qt's own
 # translations put its standard buttons in the user's language.

@@ -506,10 +506,6 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
     <context>
         <name>Autostart</name>
         <message>
-            <source>Could not enable Start at login: %1</source>
-            <translation>Start bei der Anmeldung konnte nicht eingeschaltet werden: %1</translation>
-        </message>
-        <message>
             <source>Start at login failed: %1</source>
             <translation>Start bei der Anmeldung fehlgeschlagen: %1</translation>
         </message>
@@ -706,14 +702,6 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <translation>Willkommen bei Orvella Vividu</translation>
         </message>
         <message>
-            <source>Lives in your system tray</source>
-            <translation>Wohnt in Ihrem Systembereich</translation>
-        </message>
-        <message>
-            <source>Look for its icon in your panel's system tray (on GNOME, with the AppIndicator extension). There's no app window — Orvella Vividu runs quietly in the background.</source>
-            <translation>Suchen Sie das Symbol im Systembereich Ihrer Leiste (unter GNOME mit der Erweiterung AppIndicator). Es gibt kein App-Fenster – Orvella Vividu läuft still im Hintergrund.</translation>
-        </message>
-        <message>
             <source>Music library access</source>
             <translation>Zugriff auf die Musiksammlung</translation>
         </message>
@@ -768,10 +756,6 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         <message>
             <source>Needs attention</source>
             <translation>Braucht Aufmerksamkeit</translation>
-        </message>
-        <message>
-            <source>Tray icon</source>
-            <translation>Symbol im Systembereich</translation>
         </message>
         <message>
             <source>Next step</source>
@@ -863,9 +847,19 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <source>No playlists ready</source>
             <translation>Keine Wiedergabelisten bereit</translation>
         </message>
-        <message>
-            <source>%1 playlists · %2 songs</source>
-            <translation>%1 Wiedergabelisten · %2 Titel</translation>
+        <message numerus="yes">
+            <source>%1 playlist(s)</source>
+            <translation>
+                <numerusform>%1 Wiedergabeliste</numerusform>
+                <numerusform>%1 Wiedergabelisten</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 song(s)</source>
+            <translation>
+                <numerusform>%1 Titel</numerusform>
+                <numerusform>%1 Titel</numerusform>
+            </translation>
         </message>
         <message>
             <source>%1 found under another spelling of their path</source>
@@ -1157,6 +1151,65 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         <message>
             <source>Opens the support page about protected songs</source>
             <translation>Öffnet die Hilfeseite zu geschützten Titeln</translation>
+        </message>
+    </context>
+    <context>
+        <name>TrayWords</name>
+        <message>
+            <source>For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and in again, and turn on AppIndicator and KStatusNotifierItem Support in the Extensions app.</source>
+            <translation>Für ein Symbol in der oberen Leiste installieren Sie das Paket gnome-shell-extension-appindicator, melden sich ab und wieder an und schalten in der App „Erweiterungen“ AppIndicator and KStatusNotifierItem Support ein.</translation>
+        </message>
+        <message>
+            <source>For an icon in your panel, add a system tray (status notifier) to it.</source>
+            <translation>Für ein Symbol in Ihrer Leiste fügen Sie ihr einen Systembereich (Statusbenachrichtigungen) hinzu.</translation>
+        </message>
+        <message>
+            <source>Start it again from the app grid to bring the window back.</source>
+            <translation>Starten Sie es erneut aus der App-Übersicht, um das Fenster zurückzuholen.</translation>
+        </message>
+        <message>
+            <source>Start it again from the applications menu to bring the window back.</source>
+            <translation>Starten Sie es erneut aus dem Anwendungsmenü, um das Fenster zurückzuholen.</translation>
+        </message>
+        <message>
+            <source>Look for its icon in the top bar: a click opens its menu, and Open shows the status.</source>
+            <translation>Suchen Sie das Symbol in der oberen Leiste: Ein Klick öffnet sein Menü, „Öffnen“ zeigt den Status.</translation>
+        </message>
+        <message>
+            <source>Look for its icon in your panel's system tray: a click shows the status, a right click the menu.</source>
+            <translation>Suchen Sie das Symbol im Systembereich Ihrer Leiste: Ein Klick zeigt den Status, ein Rechtsklick das Menü.</translation>
+        </message>
+        <message>
+            <source>Tray icon</source>
+            <translation>Symbol im Systembereich</translation>
+        </message>
+        <message>
+            <source>Lives in your system tray</source>
+            <translation>Wohnt in Ihrem Systembereich</translation>
+        </message>
+        <message>
+            <source>Closing this guide leaves Orvella Vividu running quietly in the background.</source>
+            <translation>Wenn Sie diese Anleitung schließen, läuft Orvella Vividu still im Hintergrund weiter.</translation>
+        </message>
+        <message>
+            <source>GNOME shows no tray icons, so Orvella Vividu opens as a small window.</source>
+            <translation>GNOME zeigt keine Symbole im Systembereich, daher öffnet sich Orvella Vividu als kleines Fenster.</translation>
+        </message>
+        <message>
+            <source>Your panel shows no system tray, so Orvella Vividu opens as a small window.</source>
+            <translation>Ihre Leiste hat keinen Systembereich, daher öffnet sich Orvella Vividu als kleines Fenster.</translation>
+        </message>
+        <message>
+            <source>Window</source>
+            <translation>Fenster</translation>
+        </message>
+        <message>
+            <source>Lives in a small window</source>
+            <translation>Wohnt in einem kleinen Fenster</translation>
+        </message>
+        <message>
+            <source>It keeps serving your watch when the window is closed.</source>
+            <translation>Es versorgt Ihre Uhr weiter, wenn das Fenster geschlossen ist.</translation>
         </message>
     </context>
 </TS>

@@ -123,6 +123,20 @@
     <context>
         <name>StatusModel</name>
         <message numerus="yes">
+            <source>%1 playlist(s)</source>
+            <translation>
+                <numerusform>%1 playlist</numerusform>
+                <numerusform>%1 playlists</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 song(s)</source>
+            <translation>
+                <numerusform>%1 song</numerusform>
+                <numerusform>%1 songs</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n protected (DRM) song(s) can't be shared (only their store's apps play them).</source>
             <translation>
                 <numerusform>%n protected (DRM) song can't be shared (only their store's apps play them).</numerusform>

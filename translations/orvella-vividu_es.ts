@@ -506,10 +506,6 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
     <context>
         <name>Autostart</name>
         <message>
-            <source>Could not enable Start at login: %1</source>
-            <translation>No se ha podido activar el inicio al iniciar sesión: %1</translation>
-        </message>
-        <message>
             <source>Start at login failed: %1</source>
             <translation>Ha fallado el inicio al iniciar sesión: %1</translation>
         </message>
@@ -706,14 +702,6 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <translation>Te damos la bienvenida a Orvella Vividu</translation>
         </message>
         <message>
-            <source>Lives in your system tray</source>
-            <translation>Vive en tu bandeja del sistema</translation>
-        </message>
-        <message>
-            <source>Look for its icon in your panel's system tray (on GNOME, with the AppIndicator extension). There's no app window — Orvella Vividu runs quietly in the background.</source>
-            <translation>Busca su icono en la bandeja del sistema de tu panel (en GNOME, con la extensión AppIndicator). No tiene ventana: Orvella Vividu funciona discretamente en segundo plano.</translation>
-        </message>
-        <message>
             <source>Music library access</source>
             <translation>Acceso a la biblioteca de música</translation>
         </message>
@@ -768,10 +756,6 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         <message>
             <source>Needs attention</source>
             <translation>Requiere atención</translation>
-        </message>
-        <message>
-            <source>Tray icon</source>
-            <translation>Icono de la bandeja del sistema</translation>
         </message>
         <message>
             <source>Next step</source>
@@ -863,9 +847,19 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <source>No playlists ready</source>
             <translation>No hay listas de reproducción listas</translation>
         </message>
-        <message>
-            <source>%1 playlists · %2 songs</source>
-            <translation>%1 listas de reproducción · %2 canciones</translation>
+        <message numerus="yes">
+            <source>%1 playlist(s)</source>
+            <translation>
+                <numerusform>%1 lista de reproducción</numerusform>
+                <numerusform>%1 listas de reproducción</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 song(s)</source>
+            <translation>
+                <numerusform>%1 canción</numerusform>
+                <numerusform>%1 canciones</numerusform>
+            </translation>
         </message>
         <message>
             <source>%1 found under another spelling of their path</source>
@@ -1157,6 +1151,65 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         <message>
             <source>Opens the support page about protected songs</source>
             <translation>Abre la página de ayuda sobre canciones protegidas</translation>
+        </message>
+    </context>
+    <context>
+        <name>TrayWords</name>
+        <message>
+            <source>For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and in again, and turn on AppIndicator and KStatusNotifierItem Support in the Extensions app.</source>
+            <translation>Para tener un icono en la barra superior, instala el paquete gnome-shell-extension-appindicator, cierra la sesión y vuelve a entrar, y activa AppIndicator and KStatusNotifierItem Support en la aplicación Extensiones.</translation>
+        </message>
+        <message>
+            <source>For an icon in your panel, add a system tray (status notifier) to it.</source>
+            <translation>Para tener un icono en tu panel, añádele una bandeja del sistema (área de notificación).</translation>
+        </message>
+        <message>
+            <source>Start it again from the app grid to bring the window back.</source>
+            <translation>Ábrelo de nuevo desde la cuadrícula de aplicaciones para recuperar la ventana.</translation>
+        </message>
+        <message>
+            <source>Start it again from the applications menu to bring the window back.</source>
+            <translation>Ábrelo de nuevo desde el menú de aplicaciones para recuperar la ventana.</translation>
+        </message>
+        <message>
+            <source>Look for its icon in the top bar: a click opens its menu, and Open shows the status.</source>
+            <translation>Busca su icono en la barra superior: un clic abre su menú, y Abrir muestra el estado.</translation>
+        </message>
+        <message>
+            <source>Look for its icon in your panel's system tray: a click shows the status, a right click the menu.</source>
+            <translation>Busca su icono en la bandeja del sistema de tu panel: un clic muestra el estado y un clic derecho, el menú.</translation>
+        </message>
+        <message>
+            <source>Tray icon</source>
+            <translation>Icono de la bandeja del sistema</translation>
+        </message>
+        <message>
+            <source>Lives in your system tray</source>
+            <translation>Vive en la bandeja del sistema</translation>
+        </message>
+        <message>
+            <source>Closing this guide leaves Orvella Vividu running quietly in the background.</source>
+            <translation>Al cerrar esta guía, Orvella Vividu sigue funcionando discretamente en segundo plano.</translation>
+        </message>
+        <message>
+            <source>GNOME shows no tray icons, so Orvella Vividu opens as a small window.</source>
+            <translation>GNOME no muestra iconos de bandeja, así que Orvella Vividu se abre como una ventana pequeña.</translation>
+        </message>
+        <message>
+            <source>Your panel shows no system tray, so Orvella Vividu opens as a small window.</source>
+            <translation>Tu panel no tiene bandeja del sistema, así que Orvella Vividu se abre como una ventana pequeña.</translation>
+        </message>
+        <message>
+            <source>Window</source>
+            <translation>Ventana</translation>
+        </message>
+        <message>
+            <source>Lives in a small window</source>
+            <translation>Vive en una ventana pequeña</translation>
+        </message>
+        <message>
+            <source>It keeps serving your watch when the window is closed.</source>
+            <translation>Sigue sirviendo a tu reloj cuando la ventana está cerrada.</translation>
         </message>
     </context>
 </TS>

@@ -506,10 +506,6 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
     <context>
         <name>Autostart</name>
         <message>
-            <source>Could not enable Start at login: %1</source>
-            <translation>Impossible d’activer le lancement à l’ouverture de session : %1</translation>
-        </message>
-        <message>
             <source>Start at login failed: %1</source>
             <translation>Échec du lancement à l’ouverture de session : %1</translation>
         </message>
@@ -706,14 +702,6 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <translation>Bienvenue dans Orvella Vividu</translation>
         </message>
         <message>
-            <source>Lives in your system tray</source>
-            <translation>Se trouve dans votre zone de notification</translation>
-        </message>
-        <message>
-            <source>Look for its icon in your panel's system tray (on GNOME, with the AppIndicator extension). There's no app window — Orvella Vividu runs quietly in the background.</source>
-            <translation>Cherchez son icône dans la zone de notification de votre panneau (sous GNOME, avec l’extension AppIndicator). Il n’y a pas de fenêtre d’application : Orvella Vividu fonctionne discrètement en arrière-plan.</translation>
-        </message>
-        <message>
             <source>Music library access</source>
             <translation>Accès à la bibliothèque musicale</translation>
         </message>
@@ -768,10 +756,6 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         <message>
             <source>Needs attention</source>
             <translation>Demande votre attention</translation>
-        </message>
-        <message>
-            <source>Tray icon</source>
-            <translation>Icône de la zone de notification</translation>
         </message>
         <message>
             <source>Next step</source>
@@ -863,9 +847,19 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <source>No playlists ready</source>
             <translation>Aucune liste de lecture prête</translation>
         </message>
-        <message>
-            <source>%1 playlists · %2 songs</source>
-            <translation>%1 listes de lecture · %2 morceaux</translation>
+        <message numerus="yes">
+            <source>%1 playlist(s)</source>
+            <translation>
+                <numerusform>%1 liste de lecture</numerusform>
+                <numerusform>%1 listes de lecture</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 song(s)</source>
+            <translation>
+                <numerusform>%1 morceau</numerusform>
+                <numerusform>%1 morceaux</numerusform>
+            </translation>
         </message>
         <message>
             <source>%1 found under another spelling of their path</source>
@@ -1157,6 +1151,65 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         <message>
             <source>Opens the support page about protected songs</source>
             <translation>Ouvre la page d’aide sur les morceaux protégés</translation>
+        </message>
+    </context>
+    <context>
+        <name>TrayWords</name>
+        <message>
+            <source>For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and in again, and turn on AppIndicator and KStatusNotifierItem Support in the Extensions app.</source>
+            <translation>Pour une icône dans la barre supérieure, installez le paquet gnome-shell-extension-appindicator, fermez la session puis rouvrez-la, et activez AppIndicator and KStatusNotifierItem Support dans l’application Extensions.</translation>
+        </message>
+        <message>
+            <source>For an icon in your panel, add a system tray (status notifier) to it.</source>
+            <translation>Pour une icône dans votre panneau, ajoutez-y une zone de notification.</translation>
+        </message>
+        <message>
+            <source>Start it again from the app grid to bring the window back.</source>
+            <translation>Relancez-le depuis la grille des applications pour faire revenir la fenêtre.</translation>
+        </message>
+        <message>
+            <source>Start it again from the applications menu to bring the window back.</source>
+            <translation>Relancez-le depuis le menu des applications pour faire revenir la fenêtre.</translation>
+        </message>
+        <message>
+            <source>Look for its icon in the top bar: a click opens its menu, and Open shows the status.</source>
+            <translation>Cherchez son icône dans la barre supérieure : un clic ouvre son menu, et Ouvrir affiche l’état.</translation>
+        </message>
+        <message>
+            <source>Look for its icon in your panel's system tray: a click shows the status, a right click the menu.</source>
+            <translation>Cherchez son icône dans la zone de notification de votre panneau : un clic affiche l’état, un clic droit le menu.</translation>
+        </message>
+        <message>
+            <source>Tray icon</source>
+            <translation>Icône de la zone de notification</translation>
+        </message>
+        <message>
+            <source>Lives in your system tray</source>
+            <translation>Réside dans la zone de notification</translation>
+        </message>
+        <message>
+            <source>Closing this guide leaves Orvella Vividu running quietly in the background.</source>
+            <translation>Fermer ce guide laisse Orvella Vividu fonctionner discrètement en arrière-plan.</translation>
+        </message>
+        <message>
+            <source>GNOME shows no tray icons, so Orvella Vividu opens as a small window.</source>
+            <translation>GNOME n’affiche pas d’icônes de notification : Orvella Vividu s’ouvre donc dans une petite fenêtre.</translation>
+        </message>
+        <message>
+            <source>Your panel shows no system tray, so Orvella Vividu opens as a small window.</source>
+            <translation>Votre panneau n’a pas de zone de notification : Orvella Vividu s’ouvre donc dans une petite fenêtre.</translation>
+        </message>
+        <message>
+            <source>Window</source>
+            <translation>Fenêtre</translation>
+        </message>
+        <message>
+            <source>Lives in a small window</source>
+            <translation>Réside dans une petite fenêtre</translation>
+        </message>
+        <message>
+            <source>It keeps serving your watch when the window is closed.</source>
+            <translation>Il continue de servir votre montre quand la fenêtre est fermée.</translation>
         </message>
     </context>
 </TS>

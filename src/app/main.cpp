@@ -232,6 +232,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     describeApplication();
+    // The windows belong to the menu entry: the Wayland app id, and the X11 window's desktop file
+    // (its WM_CLASS, "orvella-vividu", is the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("dev.kestrand.OrvellaVividu"));
     // Opened again from the menu while it runs: the running bridge shows itself, this start ends.
     SingleInstance instance(SingleInstance::defaultName());
     if (!instance.acquire()) {

@@ -161,10 +161,13 @@ StatusModel statusModel(const StatusInput& in) {
                                                          "supported", "", unservable),
                                       11.5, Tone::warning);
         } else {
-            // The words stay plural whatever the numbers.
             const QString separator = QStringLiteral(" \u00B7 ");
-            QString summary = QCoreApplication::translate("StatusModel", "%1 playlists · %2 songs")
-                                  .arg(decimal(p), decimal(in.servableTrackCount));
+            // (lupdate reads a plural's count only as a plain name)
+            const int playlists = static_cast<int>(p), songs = static_cast<int>(in.servableTrackCount);
+            QString summary = QCoreApplication::translate("StatusModel", "%1 playlist(s)", "", playlists).arg(decimal(p)) +
+                              separator +
+                              QCoreApplication::translate("StatusModel", "%1 song(s)", "", songs)
+                                  .arg(decimal(in.servableTrackCount));
 
             if (in.respelledCount >= 1) {
                 summary += QStringLiteral(", ") +

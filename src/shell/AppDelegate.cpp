@@ -3,17 +3,22 @@
 #include "base/UserSettings.h"
 
 #include "present/BridgeFront.h"
+#include "present/TrayWords.h"
 #include "shell/AboutPanel.h"
 #include "shell/ApprovalDialog.h"
 #include "shell/SetupWindowController.h"
 #include "shell/LibraryChooser.h"
+#include "shell/PopoverPlacement.h"
 #include "shell/StatusView.h"
 #include "shell/UpdateDialog.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QUrl>
@@ -34,6 +39,9 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::start() {
     // No main window: closing the guide or the popover never ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The windows' icon: the installed one, or, run from a build, the watch the tray shows.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvella-vividu"),
+                                                 TrayIcons::icon(TrayIcons::statusSymbolName(0), TrayIcons::Look{})));
 
     approvalDialog_ = std::make_shared<ApprovalDialog>();
     AppState::Environment stateEnvironment = environment_.state;
@@ -54,6 +62,14 @@ void AppDelegate::start() {
             }
         },
         this);
+    // Start at login is the user's choice, asked in the guide; off until the user says yes.
+    setupWindow_->setLoginCommands(
+        [self] { return self && self->autostart_->status() == AutostartStatus::enabled; },
+        [self](bool enabled) {
+            if (self) {
+                self->autostart_->setEnabled(enabled);
+            }
+        });
 
     UpdateChecker::Environment updates = environment_.updates;
     updates.remind = [self](const UpdateChecker::Result& result) {
@@ -137,7 +153,6 @@ void AppDelegate::start() {
 
     createTrayIcon();
 
-    autostart_->registerOnFirstLaunch();
     if (!settings->readBool(SettingsKeys::setupGuideDismissed)) {
         setupWindow_->show();
     }
@@ -156,20 +171,31 @@ void AppDelegate::createTrayIcon() {
     commands.chooseLibrary = [this] { chooseLibrary(); };
     commands.quit = [this] { quit(); };
     trayIcon_ = new TrayIcon(front_, [this] { return trayLook(); }, std::move(commands));
+    // Where a window cannot place itself (Wayland), the popover is a small window the compositor
+    // places.
+    const PopoverWindow::Form trayForm =
+        PopoverPlacement::windowCanPlaceItself(QGuiApplication::platformName(), qEnvironmentVariable("XDG_SESSION_TYPE"),
+                                               qEnvironmentVariable("WAYLAND_DISPLAY"))
+            ? PopoverWindow::Form::popup
+            : PopoverWindow::Form::trayWindow;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        popover_->setForm(trayForm);
         trayIcon_->show();
         return;
     }
-    // No tray (yet): the popover opens as a small window, and the tray is looked for again for a
-    // while, since a panel may start after the application. Closed, the window goes to the taskbar
-    // (nothing else would bring it back); Quit ends the bridge.
-    popover_->setWindowed(true);
+    // No tray (yet): the popover opens as a small window that says how to get a tray, and the
+    // tray is looked for again for a while, since a panel may start after the application.
+    // Closed, the window minimises (a second start brings it back); Quit ends the bridge.
+    setupWindow_->setTrayShown(false);
+    popover_->setWindowNote(TrayWords::windowNote(qEnvironmentVariable("XDG_CURRENT_DESKTOP")));
+    popover_->setForm(PopoverWindow::Form::ownWindow);
     trayWaitStarted_.start();
     trayWait_.setInterval(2000);
-    connect(&trayWait_, &QTimer::timeout, this, [this] {
+    connect(&trayWait_, &QTimer::timeout, this, [this, trayForm] {
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             trayIcon_->show();
-            popover_->setWindowed(false);
+            popover_->setForm(trayForm);
+            setupWindow_->setTrayShown(true);
         } else if (trayWaitStarted_.elapsed() < environment_.trayWaitMs) {
             return;
         }
@@ -239,7 +265,7 @@ bool AppDelegate::showOnRelaunch() {
 }
 
 void AppDelegate::togglePopover() {
-    popover_->toggle(trayIcon_ ? trayIcon_->geometry() : QRect(), [this] {
+    popover_->toggle(trayIcon_ ? trayIcon_->geometry() : QRect(), trayIcon_ ? trayIcon_->clickedAt() : QCursor::pos(), [this] {
         autostart_->refresh(); // the checkbox shows the current state
         statusView_->refresh();
     });

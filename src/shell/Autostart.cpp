@@ -87,18 +87,6 @@ std::optional<QString> Autostart::unregisterEntry() {
     return std::nullopt;
 }
 
-void Autostart::registerOnFirstLaunch() {
-    if (environment_.settings->readBool(SettingsKeys::loginItemAutoRegistered)) {
-        return;
-    }
-    // Set before the attempt, so that a failure is not repeated at every launch.
-    environment_.settings->writeBool(SettingsKeys::loginItemAutoRegistered, true);
-    if (const std::optional<QString> failure = registerEntry()) {
-        setError(Autostart::tr("Could not enable Start at login: %1").arg(*failure));
-    }
-    setStatus(currentStatus());
-}
-
 void Autostart::setEnabled(bool enabled) {
     const std::optional<QString> failure = enabled ? registerEntry() : unregisterEntry();
     setError(failure ? std::optional(Autostart::tr("Start at login failed: %1").arg(*failure)) : std::nullopt);

@@ -32,7 +32,6 @@ public:
     AutostartStatus status() const { return status_; }
     const std::optional<QString>& error() const { return error_; }
 
-    void registerOnFirstLaunch();
     void setEnabled(bool enabled);
     void refresh();
     // Opens the desktop's startup-applications settings where there are some, else the folder.

@@ -1,10 +1,14 @@
 #include "shell/PopoverWindow.h"
 
 #include "shell/AccessibleWindow.h"
+#include "shell/WindowIdentity.h"
+#include "shell/Palette.h"
+#include "shell/PopoverPlacement.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,28 +37,49 @@ PopoverWindow::PopoverWindow(QObject* parent) : QObject(parent) {
     popover_->setObjectName(QStringLiteral("popover"));
     popover_->setWindowTitle(QStringLiteral("Orvella Vividu")); // what a screen reader names it
     AccessibleWindow::mark(popover_);
-    new QVBoxLayout(popover_);
-    popover_->layout()->setContentsMargins(0, 0, 0, 0);
-    popover_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    WindowIdentity::mark(popover_);
+    popover_->installEventFilter(this);
+    auto* layout = new QVBoxLayout(popover_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    note_ = new QLabel(popover_);
+    note_->setObjectName(QStringLiteral("windowNote"));
+    note_->setWordWrap(true);
+    note_->setContentsMargins(16, 4, 16, 14);
+    note_->setTextInteractionFlags(Qt::TextSelectableByMouse); // the package's name, to copy
+    note_->hide();
+    layout->addWidget(note_);
 }
 
 PopoverWindow::~PopoverWindow() { delete popover_; }
 
-void PopoverWindow::setContent(QWidget* content) { popover_->layout()->addWidget(content); }
+void PopoverWindow::setContent(QWidget* content) {
+    auto* layout = static_cast<QVBoxLayout*>(popover_->layout());
+    layout->insertWidget(layout->indexOf(note_), content);
+    // The note wraps at the content's width, never widens the window.
+    note_->setFixedWidth(content->sizeHint().width());
+}
 
-void PopoverWindow::toggle(const QRect& icon, const std::function<void()>& aboutToShow) {
+void PopoverWindow::setWindowNote(const QString& text) {
+    Palette::apply(note_, StyledText{text, 11, Tone::secondary});
+}
+
+void PopoverWindow::toggle(const QRect& icon, const QPoint& pointer, const std::function<void()>& aboutToShow) {
     if (!popover_) {
         return;
     }
-    if (popover_->isVisible()) {
+    if (popover_->isVisible() && !popover_->isMinimized()) {
         popover_->hide();
         return;
     }
     if (aboutToShow) {
         aboutToShow();
     }
-    if (popover_->windowFlags() & Qt::Popup) {
-        place(icon);
+    if (form_ == Form::popup) {
+        place(icon, pointer);
+    }
+    if (popover_->isMinimized()) {
+        popover_->showNormal();
     }
     popover_->show();
     bringForward();
@@ -62,53 +87,59 @@ void PopoverWindow::toggle(const QRect& icon, const std::function<void()>& about
 }
 
 void PopoverWindow::bringForward() {
+    if (popover_->isMinimized()) {
+        popover_->showNormal();
+    }
     popover_->raise();
     popover_->activateWindow();
 }
 
-void PopoverWindow::setWindowed(bool asWindow) {
-    if (asWindow) {
-        popover_->installEventFilter(this);
-        popover_->setWindowFlags(Qt::Window);
-        popover_->setWindowTitle(QStringLiteral("Orvella Vividu"));
+void PopoverWindow::setForm(Form form) {
+    form_ = form;
+    popover_->hide();
+    switch (form) {
+    case Form::popup: popover_->setWindowFlags(Qt::Popup); break;
+    case Form::trayWindow:
+        // Titled and closable only; its size is fixed by its content.
+        popover_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                 Qt::CustomizeWindowHint);
+        break;
+    case Form::ownWindow:
+        popover_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                 Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+        break;
+    }
+    popover_->setWindowTitle(QStringLiteral("Orvella Vividu"));
+    note_->setVisible(form == Form::ownWindow && !note_->text().isEmpty());
+    if (form == Form::ownWindow) {
         popover_->show();
-    } else {
-        popover_->hide();
-        popover_->setWindowFlags(Qt::Popup);
     }
 }
 
-void PopoverWindow::place(const QRect& icon) {
+void PopoverWindow::place(const QRect& icon, const QPoint& pointer) {
     popover_->adjustSize();
     const QSize size = popover_->sizeHint().expandedTo(popover_->size());
-    // Under the icon where the tray tells where it is; StatusNotifierItem trays do not, and then
-    // the popover opens at the pointer.
-    QPoint anchor = icon.isValid() ? QPoint(icon.center().x() - size.width() / 2, icon.bottom() + 4)
-                                   : QCursor::pos() - QPoint(size.width() / 2, 0);
-    QScreen* screen = QGuiApplication::screenAt(icon.isValid() ? icon.center() : QCursor::pos());
+    QScreen* screen = QGuiApplication::screenAt(icon.isValid() ? icon.center() : pointer);
     if (!screen) {
         screen = QGuiApplication::primaryScreen();
     }
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        anchor.setX(std::clamp(anchor.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-        if (anchor.y() + size.height() > area.bottom()) {
-            // A tray at the bottom of the screen: open upwards.
-            anchor.setY((icon.isValid() ? icon.top() : QCursor::pos().y()) - size.height() - 4);
-        }
-        anchor.setY(std::clamp(anchor.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    if (!screen) {
+        return;
     }
-    popover_->move(anchor);
+    popover_->move(PopoverPlacement::topLeft(size, icon, pointer, screen->availableGeometry()));
 }
 
 bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Escape closes the popover: a popup closes on it by itself, the small window needs telling.
-    if (watched == popover_ && event->type() == QEvent::KeyPress && popover_->windowType() != Qt::Popup &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (watched != popover_ || form_ == Form::popup) {
+        return QObject::eventFilter(watched, event);
+    }
+    // Escape closes the popover: a popup closes on it by itself, a window needs telling.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         popover_->close();
         return true;
     }
-    if (watched == popover_ && event->type() == QEvent::Close && popover_->windowType() != Qt::Popup) {
+    if (event->type() == QEvent::Close && form_ == Form::ownWindow) {
+        // Nothing else would bring it back but the taskbar, or a second start.
         event->ignore();
         popover_->showMinimized();
         return true;

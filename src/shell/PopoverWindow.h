@@ -6,29 +6,46 @@
 #include <QWidget>
 #include <functional>
 
-// The popover: a popup under the tray icon that holds the status view, or, where there is no
-// tray, a small window of its own that minimises when closed (nothing else would bring it back).
-// Created empty, never replaced. Main thread only.
+class QLabel;
+
+// The popover, in one of three forms (Form). Created empty, never replaced. Main thread only.
 class PopoverWindow : public QObject {
     Q_OBJECT
 public:
+    enum class Form {
+        // A popup that places itself by the tray icon (X11).
+        popup,
+        // A tray where windows cannot place themselves (Wayland): a small fixed window that the
+        // compositor places, hidden when closed (the icon brings it back).
+        trayWindow,
+        // No tray: a window of its own, shown at once, that minimises when closed and says that
+        // the bridge goes on serving (windowNote).
+        ownWindow,
+    };
+
     explicit PopoverWindow(QObject* parent = nullptr);
     ~PopoverWindow() override;
 
     QWidget* widget() const { return popover_; }
     void setContent(QWidget* content);
+    // The lines shown under the content in the ownWindow form.
+    void setWindowNote(const QString& text);
 
-    // Shows it (placed under `icon`, or at the pointer when the tray does not tell where its icon
-    // is), or hides it when shown. `aboutToShow` runs first, to draw it afresh.
-    void toggle(const QRect& icon, const std::function<void()>& aboutToShow);
-    // Shown: raised and given the keyboard.
+    // Shows it, or hides it when shown. A popup is placed under `icon`, or, when the tray does not
+    // tell where its icon is, at the side of the screen where `pointer` was when the icon or its
+    // menu was clicked. `aboutToShow` runs first, to draw it afresh.
+    void toggle(const QRect& icon, const QPoint& pointer, const std::function<void()>& aboutToShow);
+    // Shown: brought back if minimised, raised and given the keyboard.
     void bringForward();
-    // No tray: a window of its own, shown now. `asWindow` false: a popup again, hidden.
-    void setWindowed(bool asWindow);
+    Form form() const { return form_; }
+    // An ownWindow is shown now; a change to another form hides it.
+    void setForm(Form form);
 
 private:
-    void place(const QRect& icon);
+    void place(const QRect& icon, const QPoint& pointer);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QWidget> popover_;
+    QLabel* note_ = nullptr;
+    Form form_ = Form::popup;
 };

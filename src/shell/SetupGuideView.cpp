@@ -2,12 +2,15 @@
 
 #include "library/load/LibraryKind.h"
 #include "present/BridgeFront.h"
+#include "present/TrayWords.h"
 #include "shell/ElidedLabel.h"
 #include "shell/Palette.h"
 #include "shell/WhyLink.h"
 
 #include <QHBoxLayout>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -73,13 +76,11 @@ SetupGuideView::SetupGuideView(BridgeFront* front, Commands commands, QWidget* p
     layout->setSpacing(20);
     layout->addWidget(text(this, StyledText{SetupGuideView::tr("Welcome to Orvella Vividu"), 18, Tone::primary, true}));
 
-    QVBoxLayout* menuBar = step(layout, this, icon(this, QStringLiteral("applewatch.radiowaves.left.and.right"), Tone::accent,
-                                                    SetupGuideView::tr("Tray icon")),
-                                SetupGuideView::tr("Lives in your system tray"));
-    menuBar->addWidget(text(this, StyledText{SetupGuideView::tr("Look for its icon in your panel's system tray (on GNOME, with "
-                                                            "the AppIndicator extension). There's no app window — "
-                                                            "Orvella Vividu runs quietly in the background."),
-                                             11.5}));
+    homeIcon_ = icon(this, QStringLiteral("applewatch.radiowaves.left.and.right"), Tone::accent);
+    QVBoxLayout* home = step(layout, this, homeIcon_, QString());
+    homeHeading_ = qobject_cast<QLabel*>(home->itemAt(0)->widget());
+    homeText_ = text(this, StyledText{{}, 11.5});
+    home->addWidget(homeText_);
 
     libraryIcon_ = icon(this, QStringLiteral("hourglass"), Tone::accent);
     QVBoxLayout* library = step(layout, this, libraryIcon_, SetupGuideView::tr("Music library access"));
@@ -157,6 +158,16 @@ SetupGuideView::SetupGuideView(BridgeFront* front, Commands commands, QWidget* p
     layout->addWidget(copyCommands_, 0, Qt::AlignRight);
 
     auto* doneRow = new QHBoxLayout;
+    startAtLogin_ = new QCheckBox(QCoreApplication::translate("StatusView", "Start at login"), this);
+    startAtLogin_->setAccessibleDescription(QCoreApplication::translate("StatusView", "Starts Orvella Vividu when you log in"));
+    startAtLogin_->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
+    startAtLogin_->setChecked(commands_.loginEnabled && commands_.loginEnabled());
+    connect(startAtLogin_, &QCheckBox::clicked, this, [this](bool on) {
+        if (commands_.setLoginEnabled) {
+            commands_.setLoginEnabled(on);
+        }
+    });
+    doneRow->addWidget(startAtLogin_);
     doneRow->addStretch(1);
     done_ = new QPushButton(SetupGuideView::tr("Done"), this);
     done_->setAccessibleDescription(SetupGuideView::tr("Closes the setup guide"));
@@ -175,7 +186,22 @@ SetupGuideView::SetupGuideView(BridgeFront* front, Commands commands, QWidget* p
             draw();
         }
     });
+    setHome(true, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     refresh();
+}
+
+void SetupGuideView::setHome(bool trayShown, const QString& desktop) {
+    const TrayWords::Step words = TrayWords::guideStep(trayShown, desktop);
+    homeIcon_->setAccessibleName(words.heading);
+    Palette::apply(homeHeading_, StyledText{words.subtitle, 13, Tone::primary, true});
+    Palette::apply(homeText_, StyledText{words.body, 11.5});
+    homeWords_ = words.body;
+    if (startAtLogin_) {
+        startAtLogin_->setVisible(trayShown && commands_.setLoginEnabled);
+    }
+    if (done_) {
+        fitToContent();
+    }
 }
 
 void SetupGuideView::refresh() {

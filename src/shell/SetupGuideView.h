@@ -7,6 +7,7 @@
 
 class BridgeFront;
 class ElidedLabel;
+class QCheckBox;
 class QLabel;
 class WhyLink;
 class QPushButton;
@@ -21,12 +22,20 @@ public:
         std::function<void()> done;
         std::function<void()> chooseLibrary;
         std::function<void(const QUrl&)> openLink;
+        // Start at login: asked here, off until the user says yes.
+        std::function<bool()> loginEnabled;
+        std::function<void(bool)> setLoginEnabled;
     };
 
     SetupGuideView(BridgeFront* front, Commands commands, QWidget* parent = nullptr);
 
     const SetupGuideModel& model() const { return model_; }
     QPushButton* doneButton() const { return done_; }
+    // The first step's words: a tray icon, or a window of its own where the panel shows no tray.
+    void setHome(bool trayShown, const QString& desktop);
+    const QString& homeWords() const { return homeWords_; }
+    // Offered only where a tray icon is shown: without one, the window would come up at every login.
+    QCheckBox* startAtLogin() const { return startAtLogin_; }
 
 public slots:
     // Draws the bridge's state, read afresh.
@@ -41,6 +50,10 @@ private:
     BridgeFront* front_;
     Commands commands_;
     SetupGuideModel model_;
+    QLabel* homeIcon_ = nullptr;
+    QLabel* homeHeading_ = nullptr;
+    QLabel* homeText_ = nullptr;
+    QString homeWords_;
     QLabel* libraryIcon_ = nullptr;
     QLabel* libraryLines_ = nullptr;
     ElidedLabel* libraryPath_ = nullptr; // the library in use, elided in the middle
@@ -53,5 +66,6 @@ private:
     QPushButton* useLibraryButton_ = nullptr;
     QLabel* noticeText_ = nullptr;
     WhyLink* whyLink_ = nullptr;
+    QCheckBox* startAtLogin_ = nullptr;
     QPushButton* done_ = nullptr;
 };

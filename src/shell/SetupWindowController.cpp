@@ -2,6 +2,7 @@
 
 #include "present/BridgeFront.h"
 #include "shell/AccessibleWindow.h"
+#include "shell/WindowIdentity.h"
 #include "shell/SetupGuideView.h"
 
 #include <QDesktopServices>
@@ -37,16 +38,21 @@ void SetupWindowController::show() {
         }
     };
     commands.chooseLibrary = chooseLibrary_;
+    commands.loginEnabled = loginEnabled_;
+    commands.setLoginEnabled = setLoginEnabled_;
     commands.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
-    // Titled and closable only: it can be neither resized nor minimised.
-    window_ = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    // A dialog, titled and closable only: it can be neither resized nor minimised, and a Wayland
+    // compositor places it as one.
+    window_ = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                        Qt::CustomizeWindowHint);
     window_->setWindowTitle(SetupWindowController::tr("Welcome to Orvella Vividu"));
     AccessibleWindow::mark(window_);
+    WindowIdentity::mark(window_);
     auto* layout = new QVBoxLayout(window_);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SetupGuideView(front_, commands, window_);
+    view_->setHome(trayShown_, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     layout->addWidget(view_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     window_->installEventFilter(this);
@@ -58,6 +64,19 @@ void SetupWindowController::show() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void SetupWindowController::setLoginCommands(std::function<bool()> enabled, std::function<void(bool)> setEnabled) {
+    loginEnabled_ = std::move(enabled);
+    setLoginEnabled_ = std::move(setEnabled);
+}
+
+void SetupWindowController::setTrayShown(bool shown) {
+    trayShown_ = shown;
+    if (view_) {
+        view_->setHome(shown, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+        window_->adjustSize();
+    }
 }
 
 bool SetupWindowController::eventFilter(QObject* watched, QEvent* event) {

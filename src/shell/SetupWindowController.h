@@ -21,6 +21,10 @@ public:
     ~SetupWindowController() override;
 
     void show();
+    // Whether a tray icon is shown: the guide's first step says where the app lives.
+    void setTrayShown(bool shown);
+    // The guide's Start at login checkbox: what it shows, and what a click does.
+    void setLoginCommands(std::function<bool()> enabled, std::function<void(bool)> setEnabled);
     QWidget* window() const { return window_; }
     SetupGuideView* view() const { return view_; }
 
@@ -36,4 +40,7 @@ private:
     std::function<void()> chooseLibrary_;
     QPointer<QWidget> window_;
     SetupGuideView* view_ = nullptr;
+    bool trayShown_ = true;
+    std::function<bool()> loginEnabled_;
+    std::function<void(bool)> setLoginEnabled_;
 };

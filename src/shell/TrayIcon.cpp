@@ -3,6 +3,7 @@
 #include "present/BridgeFront.h"
 #include "present/StatusModel.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -20,12 +21,16 @@ TrayIcon::TrayIcon(BridgeFront* front, std::function<TrayIcons::Look()> look, Co
     menu_->addSeparator();
     menu_->addAction(TrayIcon::tr("Quit"), this, commands.quit);
     item_->setContextMenu(menu_);
+    // A StatusNotifierItem tray does not tell where its icon is: where the pointer was when the
+    // icon was clicked tells the side of the screen (GNOME's extension shows this menu on a click).
+    connect(menu_, &QMenu::aboutToShow, this, [this] { clickedAt_ = QCursor::pos(); });
     // The tooltip follows the state.
     connect(front_, &BridgeFront::changed, this, [this] { item_->setToolTip(toolTip()); });
     item_->setToolTip(toolTip());
     connect(item_, &QSystemTrayIcon::activated, this,
-            [activated = std::move(commands.activated)](QSystemTrayIcon::ActivationReason reason) {
+            [this, activated = std::move(commands.activated)](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                    clickedAt_ = QCursor::pos();
                     activated();
                 }
             });

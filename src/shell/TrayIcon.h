@@ -3,6 +3,7 @@
 #include "shell/TrayIcons.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -35,6 +36,8 @@ public:
     void show();
     // Where the tray says the icon is; invalid where it does not tell (StatusNotifierItem trays).
     QRect geometry() const;
+    // Where the pointer was when the icon, or its menu, was last clicked.
+    QPoint clickedAt() const { return clickedAt_; }
     // A short note from the icon ("Version 2 is available ...").
     void showMessage(const QString& text);
 
@@ -53,4 +56,5 @@ private:
     QString lastMappedSymbol_;
     QString currentSymbol_;
     int iconUpdates_ = 0;
+    QPoint clickedAt_;
 };

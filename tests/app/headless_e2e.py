@@ -164,7 +164,7 @@ def sigterm(binary):
     with open(f"{home}/.config/orvella-vividu/settings.ini", "a") as f:
         f.write("syncTelemetry=true\n")
     process, _, output = start(binary, env, port, music)
-    output.wait_for("Library: 1 playlists")
+    output.wait_for("Library: 1 playlist \u00b7")
     _, _, password = connection(binary, env, port)
     token = hashlib.md5((password + "s").encode()).hexdigest()
     track = json.loads(subprocess.run(["curl", "-s", f"http://127.0.0.1:{port}/rest/getPlaylists?u=quillmore&t={token}&s=s"],

@@ -82,7 +82,7 @@ with open(f"{music}/list.m3u", "w") as f:
     f.write("Album/a.wav\n")
 pid, _, output = start(binary, env, port, music, terminal=True)  # a terminal: the log shows too
 try:
-    output.wait_for("Library: 1 playlists", 60)
+    output.wait_for("Library: 1 playlist \u00b7", 60)
     client = Client(env, port)
     write(f"{music}/Album/b.wav")
     with open(f"{music}/list.m3u", "a") as f:
@@ -224,7 +224,7 @@ def library(names):
 write(f"{home}/Export/Library.xml", library(["First"]))
 process, _, output = start(binary, env, port, f"{home}/Export/Library.xml")
 try:
-    output.wait_for("Library: 1 playlists", 60)
+    output.wait_for("Library: 1 playlist \u00b7", 60)
     client = Client(env, port)
     write(f"{home}/Export/.Library.xml.partial", library(["First", "Second"]))
     os.rename(f"{home}/Export/.Library.xml.partial", f"{home}/Export/Library.xml")

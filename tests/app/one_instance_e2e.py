@@ -139,6 +139,26 @@ def viewable_windows(env):
     return viewable
 
 
+DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
+                             "dev.kestrand.OrvellaVividu.desktop")
+
+
+def check_window_identity(env, window):
+    """What a desktop reads to tie a window to the menu entry and to show its icon: the WM_CLASS
+    the entry's StartupWMClass names (GNOME), the desktop file name (KDE, and the Wayland app id
+    Qt derives from the same name), and an icon of its own."""
+    props = subprocess.run(["xprop", "-id", window, "WM_CLASS", "_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID",
+                            "_NET_WM_ICON"], env=env, capture_output=True, text=True).stdout
+    with open(DESKTOP_ENTRY) as f:
+        wm_class = next(line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass="))
+    if f'WM_CLASS(STRING) = "{wm_class}"' not in props:
+        fail(f"the window's WM_CLASS is not the menu entry's StartupWMClass {wm_class!r}:\n{props}")
+    if '"dev.kestrand.OrvellaVividu"' not in props:
+        fail(f"the window names no desktop file dev.kestrand.OrvellaVividu:\n{props}")
+    if "_NET_WM_ICON(CARDINAL) = " not in props:
+        fail(f"the window has no icon of its own:\n{props}")
+
+
 def wait_until(condition, seconds):
     deadline = time.time() + seconds
     while time.time() < deadline:
@@ -247,6 +267,8 @@ def desktop(binary):
             fail(f"{bridges_running(binary, home)} bridges run after the second launch")
         if not wait_until(lambda: viewable_windows(env), 5):
             fail("no window of the running bridge appeared; it printed:\n" + printed.text)
+        for window in viewable_windows(env):
+            check_window_identity(env, window)
         stop(first)
     finally:
         stop_session(helpers)

@@ -48,7 +48,7 @@ TOP = len(LAYERS)  # tools/ and bench/: above the program's own layers
 # A project include: "folder/..." or <folder/...>; system headers (<QString>, <sys/stat.h>) name
 # no folder of the layer order and are told apart below.
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">/]+)/[^">]+[">]', re.M)
-SYSTEM = re.compile(r'^(sys|linux|netinet|arpa|net|openssl|gtest|gmock|libxml|taglib|bits|Qt\w*|glib|gio|libsecret|asm)$')
+SYSTEM = re.compile(r'^(sys|linux|netinet|arpa|net|openssl|gtest|gmock|libxml|taglib|bits|Qt\w*|glib|gio|libsecret|asm|xcb)$')
 
 
 def sources(root, top):

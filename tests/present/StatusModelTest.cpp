@@ -160,7 +160,7 @@ TEST(StatusModel, LibrarySection) {
          "2 protected (DRM) songs can't be shared (only their store's apps play them)."},
         {"all protected", false, {}, 12, 840, 5, 5, "12 playlists \u00B7 840 songs", Tone::secondary, false,
          "5 protected (DRM) songs can't be shared (only their store's apps play them)."},
-        {"plural words always", false, {}, 1, 1, 2, 1, "1 playlists \u00B7 1 songs \u00B7 1 missing or unsupported",
+        {"one of each, in the singular", false, {}, 1, 1, 2, 1, "1 playlist \u00B7 1 song \u00B7 1 missing or unsupported",
          Tone::secondary, false, "1 protected (DRM) song can't be shared (only their store's apps play them)."},
         {"loading with an earlier snapshot", true, {}, 12, 840, 5, 5, "12 playlists \u00B7 840 songs",
          Tone::secondary, false, ""},

@@ -16,12 +16,13 @@ struct Login {
     }
 };
 
-TEST(Autostart, FirstLaunchRegistersOnceAndTheEntryIsValid) {
+// Off until the user turns it on; the entry written then is one the desktop accepts.
+TEST(Autostart, OffUntilTurnedOnAndTheEntryIsValid) {
     Login l;
     Autostart item(l.environment());
     EXPECT_EQ(item.status(), AutostartStatus::notRegistered);
-    item.registerOnFirstLaunch();
-    EXPECT_TRUE(l.settings->readBool(SettingsKeys::loginItemAutoRegistered));
+    EXPECT_FALSE(QFile::exists(item.entryPath()));
+    item.setEnabled(true);
     EXPECT_EQ(item.status(), AutostartStatus::enabled);
     EXPECT_FALSE(item.error());
     const auto validated = ChildProgram::run("desktop-file-validate", {item.entryPath()}, 10000);
@@ -30,9 +31,7 @@ TEST(Autostart, FirstLaunchRegistersOnceAndTheEntryIsValid) {
 
     item.setEnabled(false); // the user turns it off
     EXPECT_EQ(item.status(), AutostartStatus::notRegistered);
-    Autostart nextLaunch(l.environment());
-    nextLaunch.registerOnFirstLaunch();
-    EXPECT_EQ(nextLaunch.status(), AutostartStatus::notRegistered) << "no second automatic attempt";
+    EXPECT_EQ(Autostart(l.environment()).status(), AutostartStatus::notRegistered) << "and it stays off";
 }
 
 TEST(Autostart, ProgramPathsWithSpecialCharactersReadBackAsEnabled) {
@@ -63,12 +62,9 @@ TEST(Autostart, FailuresAndTheirTexts) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Autostart item(l.environment(l.dir.filePath("not-a-folder/autostart")));
-    item.registerOnFirstLaunch();
-    EXPECT_TRUE(l.settings->readBool(SettingsKeys::loginItemAutoRegistered)) << "set even when it fails";
-    ASSERT_TRUE(item.error());
-    EXPECT_TRUE(item.error()->startsWith("Could not enable Start at login: ")) << item.error()->toStdString();
     item.setEnabled(true);
-    EXPECT_TRUE(item.error()->startsWith("Start at login failed: "));
+    ASSERT_TRUE(item.error());
+    EXPECT_TRUE(item.error()->startsWith("Start at login failed: ")) << item.error()->toStdString();
 
     Autostart working(l.environment());
     working.setEnabled(true);

@@ -18,7 +18,7 @@ TEST(StatusView, DrawsTheSectionsAndTogglesTheQrCode) {
     QStringList texts = visibleTexts(&view);
     EXPECT_TRUE(texts.contains("Serving your Music library"));
     EXPECT_TRUE(texts.contains("No watch has connected yet"));
-    EXPECT_TRUE(texts.contains(QString::fromUtf8("12 playlists \u00B7 1 songs")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("12 playlists \u00B7 1 song")));
     EXPECT_TRUE(texts.contains("5 protected (DRM) songs can't be shared (only their store's apps play them)."));
     EXPECT_TRUE(texts.contains("Show QR Code"));
     EXPECT_FALSE(texts.contains("Hide QR Code"));

@@ -8,7 +8,9 @@
 #include "shell/TrayIcons.h"
 #include "support/EventLoop.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
@@ -38,13 +40,23 @@ struct Launch {
     }
 };
 
-TEST(TrayApp, GuideOnFirstLaunchOnlyAndLoginRegisteredOnce) {
+// The guide opens on the first launch only. Start at login is asked there, off until the user says
+// yes, and offered only with a tray icon: without one, a window would come up at every login.
+TEST(TrayApp, GuideOnFirstLaunchOnlyAndStartAtLoginIsAskedThere) {
     Launch launch;
     {
         AppDelegate first(launch.environment());
         first.start();
         ASSERT_TRUE(first.setupWindow()->window());
         EXPECT_TRUE(first.setupWindow()->window()->isVisible());
+        EXPECT_EQ(first.autostart()->status(), AutostartStatus::notRegistered) << "nothing switched on unasked";
+        QCheckBox* startAtLogin = first.setupWindow()->view()->startAtLogin();
+        first.setupWindow()->setTrayShown(false);
+        EXPECT_FALSE(startAtLogin->isVisibleTo(first.setupWindow()->window()));
+        first.setupWindow()->setTrayShown(true);
+        ASSERT_TRUE(startAtLogin->isVisibleTo(first.setupWindow()->window()));
+        EXPECT_FALSE(startAtLogin->isChecked());
+        startAtLogin->click();
         EXPECT_EQ(first.autostart()->status(), AutostartStatus::enabled);
         first.setupWindow()->view()->doneButton()->click();
         EXPECT_FALSE(first.setupWindow()->window()->isVisible());
@@ -52,6 +64,7 @@ TEST(TrayApp, GuideOnFirstLaunchOnlyAndLoginRegisteredOnce) {
     AppDelegate second(launch.environment());
     second.start();
     EXPECT_FALSE(second.setupWindow()->window()) << "no window at all on the second launch";
+    EXPECT_EQ(second.autostart()->status(), AutostartStatus::enabled) << "the user's choice stays";
 }
 
 TEST(TrayApp, IconFollowsTransfersAndDropsRepeatedSymbols) {
@@ -147,19 +160,37 @@ TEST(TrayApp, QuitDuringATransferAsksFirst) {
     EXPECT_EQ(quits, 2);
 }
 
-// Without a tray the popover is a window; closing it sends it to the taskbar, not away for good.
-TEST(TrayApp, WithoutATrayClosingThePopoverWindowMinimizesIt) {
+// Without a tray the popover is a window of its own. It says that the bridge goes on serving when
+// it is closed, how to bring it back and how to get a tray icon (on GNOME, the package); closing it
+// only minimises it, and a second start brings it back. The guide says the same.
+TEST(TrayApp, WithoutATrayThePopoverIsAWindowThatSaysSoAndASecondStartBringsItBack) {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         GTEST_SKIP() << "a tray is there";
     }
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
     Launch launch;
-    launch.settings->writeBool(SettingsKeys::setupGuideDismissed, true);
     AppDelegate app(launch.environment());
     app.start();
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
     ASSERT_TRUE(app.popover()->isVisible());
+    auto* note = app.popover()->findChild<QLabel*>("windowNote");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisibleTo(app.popover()));
+    for (const QString& words : {note->text(), app.setupWindow()->view()->homeWords()}) {
+        EXPECT_TRUE(words.contains("keeps serving your watch when the window is closed")) << words.toStdString();
+        EXPECT_TRUE(words.contains("app grid")) << words.toStdString();
+        EXPECT_TRUE(words.contains("gnome-shell-extension-appindicator")) << words.toStdString();
+    }
+    EXPECT_FALSE(app.setupWindow()->view()->homeWords().contains("Look for its icon"));
+    app.setupWindow()->view()->doneButton()->click();
+
     EXPECT_FALSE(app.popover()->close());
     EXPECT_TRUE(app.popover()->isVisible());
     EXPECT_TRUE(app.popover()->isMinimized());
+    EXPECT_TRUE(app.showOnRelaunch());
+    EXPECT_FALSE(app.popover()->isMinimized()) << "a second start brings the window back";
+    EXPECT_TRUE(app.popover()->isVisible());
 }
 
 TEST(TrayApp, PopoverToggles) {
@@ -236,7 +267,7 @@ TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
     app.statusView()->refresh();
     ASSERT_TRUE(app.statusView()->model().library.line);
     // The line names the library it read.
-    EXPECT_EQ(app.statusView()->model().library.line->text, QString::fromUtf8("1 playlists \u00B7 2 songs \u00B7 from ") + music);
+    EXPECT_EQ(app.statusView()->model().library.line->text, QString::fromUtf8("1 playlist \u00B7 2 songs \u00B7 from ") + music);
 }
 
 // At the sizes panels use, the icon is a watch that fills its square (not a small pill in the
