@@ -207,11 +207,20 @@ void AppDelegate::createTrayIcon() {
 void AppDelegate::chooseLibrary() {
     const std::optional<QString> chosen =
         environment_.askLibraryPath ? environment_.askLibraryPath()
-                                    : LibraryChooser::ask(popover_->widget(), front_->foundLibraries());
+                                    : LibraryChooser::ask(askingWindow(), front_->foundLibraries());
     if (!chosen || chosen->isEmpty()) {
         return;
     }
     front_->useLibrary(*chosen);
+}
+
+QWidget* AppDelegate::askingWindow() const {
+    // The window the person is in (the guide's Choose…, or the popover's); the popover when none is.
+    QWidget* guide = setupWindow_ ? setupWindow_->window() : nullptr;
+    if (guide && guide->isVisible() && (guide->isActiveWindow() || !popover_->widget()->isVisible())) {
+        return guide;
+    }
+    return popover_->widget();
 }
 
 TrayIcons::Look AppDelegate::trayLook() const {

@@ -76,6 +76,8 @@ public:
 private:
     // The tray icon's look: the setting "trayIconStyle", else what the desktop's panel shows.
     TrayIcons::Look trayLook() const;
+    // The window a question is asked from, and centred on.
+    QWidget* askingWindow() const;
     void createTrayIcon();
 
     Environment environment_;

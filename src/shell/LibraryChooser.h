@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/load/PlayerLibraries.h"
+#include "shell/PortalFileChooser.h"
 
 #include <QString>
 #include <optional>
@@ -13,6 +14,8 @@ class QWidget;
 // file chooser (the XDG portal, where the desktop provides one). Nothing when the person cancels.
 namespace LibraryChooser {
 
-std::optional<QString> ask(QWidget* parent, const std::vector<PlayerLibraries::Found>& found);
+// `parent`: the window it is asked from; the question opens centred on it.
+std::optional<QString> ask(QWidget* parent, const std::vector<PlayerLibraries::Found>& found,
+                           const PortalFileChooser& portal = PortalFileChooser());
 
 } // namespace LibraryChooser

@@ -2,6 +2,7 @@
 #include "shell/AboutPanel.h"
 #include "shell/AppDelegate.h"
 #include "shell/Autostart.h"
+#include "shell/PopoverWindow.h"
 #include "shell/SetupGuideView.h"
 #include "shell/SetupWindowController.h"
 #include "shell/StatusView.h"
@@ -9,7 +10,9 @@
 #include "support/EventLoop.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QLabel>
 #include <QFile>
 #include <QMenu>
@@ -356,3 +359,71 @@ TEST(TrayApp, ShowLibraryFolderWithoutAFileManagerGivesThePath) {
 }
 
 } // namespace
+
+// Choose… in the guide asks its first question centred on the guide, not on the hidden popover.
+TEST(TrayApp, TheLibraryQuestionOpensCentredOnTheWindowItWasAskedFrom) {
+    Launch launch;
+    AppDelegate app(launch.environment());
+    app.start();
+    QWidget* guide = app.setupWindow()->window();
+    ASSERT_TRUE(guide && guide->isVisible());
+    guide->move(60, 40);
+    app.popover()->hide();
+    QPoint askedAt, guideCentre = guide->frameGeometry().center();
+    bool asked = false;
+    QTimer::singleShot(100, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = true;
+            askedAt = box->frameGeometry().center();
+            box->reject();
+        }
+    });
+    QPushButton* choose = nullptr;
+    for (QPushButton* button : app.setupWindow()->view()->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8("Choose\u2026")) {
+            choose = button;
+        }
+    }
+    ASSERT_TRUE(choose);
+    choose->click();
+    ASSERT_TRUE(asked) << "no question was asked";
+    EXPECT_LE((askedAt - guideCentre).manhattanLength(), 4) << askedAt.x() << "," << askedAt.y() << " vs "
+                                                            << guideCentre.x() << "," << guideCentre.y();
+}
+
+// The popover's forms: a popup by the icon (X11), a small window the compositor places (Wayland),
+// which a close hides since the icon brings it back, and a window of its own without a tray, which
+// a close only minimises.
+TEST(TrayApp, ThePopoversFormsAndWhatClosingThemDoes) {
+    PopoverWindow popover;
+    popover.setContent(new QLabel("status"));
+    popover.toggle(QRect(), QPoint(100, 10), nullptr);
+    EXPECT_TRUE(popover.widget()->isVisible());
+    EXPECT_EQ(popover.widget()->windowType(), Qt::Popup);
+    popover.toggle(QRect(), QPoint(100, 10), nullptr);
+    EXPECT_FALSE(popover.widget()->isVisible());
+
+    popover.setForm(PopoverWindow::Form::trayWindow);
+    EXPECT_FALSE(popover.widget()->isVisible()) << "shown only when the icon is clicked";
+    popover.toggle(QRect(), QPoint(), nullptr);
+    ASSERT_TRUE(popover.widget()->isVisible());
+    EXPECT_EQ(popover.widget()->windowType(), Qt::Window);
+    const Qt::WindowFlags flags = popover.widget()->windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(popover.widget()->close());
+    EXPECT_FALSE(popover.widget()->isVisible());
+    EXPECT_FALSE(popover.widget()->isMinimized());
+
+    popover.setWindowNote("It keeps serving your watch when the window is closed.");
+    popover.setForm(PopoverWindow::Form::ownWindow);
+    ASSERT_TRUE(popover.widget()->isVisible()) << "shown at once: there is no icon";
+    EXPECT_TRUE(popover.widget()->findChild<QLabel*>("windowNote")->isVisibleTo(popover.widget()));
+    EXPECT_FALSE(popover.widget()->close());
+    EXPECT_TRUE(popover.widget()->isMinimized());
+    popover.bringForward();
+    EXPECT_FALSE(popover.widget()->isMinimized());
+
+    popover.setForm(PopoverWindow::Form::popup);
+    EXPECT_FALSE(popover.widget()->isVisible());
+    EXPECT_FALSE(popover.widget()->findChild<QLabel*>("windowNote")->isVisibleTo(popover.widget()));
+}
