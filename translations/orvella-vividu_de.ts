@@ -1156,8 +1156,8 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
     <context>
         <name>TrayWords</name>
         <message>
-            <source>For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and in again, and turn on AppIndicator and KStatusNotifierItem Support in the Extensions app.</source>
-            <translation>Für ein Symbol in der oberen Leiste installieren Sie das Paket gnome-shell-extension-appindicator, melden sich ab und wieder an und schalten in der App „Erweiterungen“ AppIndicator and KStatusNotifierItem Support ein.</translation>
+            <source>For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and in again, and turn on Ubuntu AppIndicators in the Extensions app.</source>
+            <translation>Für ein Symbol in der oberen Leiste installieren Sie das Paket gnome-shell-extension-appindicator, melden sich ab und wieder an und schalten in der App „Erweiterungen“ Ubuntu AppIndicators ein.</translation>
         </message>
         <message>
             <source>For an icon in your panel, add a system tray (status notifier) to it.</source>

@@ -1156,8 +1156,8 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
     <context>
         <name>TrayWords</name>
         <message>
-            <source>For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and in again, and turn on AppIndicator and KStatusNotifierItem Support in the Extensions app.</source>
-            <translation>Para tener un icono en la barra superior, instala el paquete gnome-shell-extension-appindicator, cierra la sesión y vuelve a entrar, y activa AppIndicator and KStatusNotifierItem Support en la aplicación Extensiones.</translation>
+            <source>For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and in again, and turn on Ubuntu AppIndicators in the Extensions app.</source>
+            <translation>Para tener un icono en la barra superior, instala el paquete gnome-shell-extension-appindicator, cierra la sesión y vuelve a entrar, y activa Ubuntu AppIndicators en la aplicación Extensiones.</translation>
         </message>
         <message>
             <source>For an icon in your panel, add a system tray (status notifier) to it.</source>

@@ -1156,8 +1156,8 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
     <context>
         <name>TrayWords</name>
         <message>
-            <source>For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and in again, and turn on AppIndicator and KStatusNotifierItem Support in the Extensions app.</source>
-            <translation>Pour une icône dans la barre supérieure, installez le paquet gnome-shell-extension-appindicator, fermez la session puis rouvrez-la, et activez AppIndicator and KStatusNotifierItem Support dans l’application Extensions.</translation>
+            <source>For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and in again, and turn on Ubuntu AppIndicators in the Extensions app.</source>
+            <translation>Pour une icône dans la barre supérieure, installez le paquet gnome-shell-extension-appindicator, fermez la session puis rouvrez-la, et activez Ubuntu AppIndicators dans l’application Extensions.</translation>
         </message>
         <message>
             <source>For an icon in your panel, add a system tray (status notifier) to it.</source>

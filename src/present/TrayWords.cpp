@@ -16,7 +16,7 @@ QString trayHint(const QString& desktop) {
     if (isGnome(desktop)) {
         return QCoreApplication::translate(
             "TrayWords", "For an icon in the top bar, install the package gnome-shell-extension-appindicator, log out and "
-                         "in again, and turn on AppIndicator and KStatusNotifierItem Support in the Extensions app.");
+                         "in again, and turn on Ubuntu AppIndicators in the Extensions app.");
     }
     return QCoreApplication::translate("TrayWords",
                                        "For an icon in your panel, add a system tray (status notifier) to it.");
