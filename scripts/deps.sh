@@ -34,5 +34,5 @@ OV_PACKAGE_PACKAGES=(dpkg-dev file librsvg2-bin)
 OV_TEST_PACKAGES=(
     libgtest-dev dbus gnome-keyring libsecret-tools python3 python3-cryptography python3-dbusmock
     python3-dbus zbar-tools fonts-dejavu-core desktop-file-utils lintian appstream man-db xvfb x11-utils
-    at-spi2-core python3-pyatspi fuse3 libfuse3-dev
+    at-spi2-core python3-pyatspi fuse3 libfuse3-dev weston qt6-wayland
 )

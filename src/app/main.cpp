@@ -11,6 +11,7 @@
 #include "library/load/LibrarySource.h"
 #include "present/BridgeFront.h"
 #include "shell/AppDelegate.h"
+#include "shell/DisplayPlatform.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -230,6 +231,9 @@ int main(int argc, char** argv) {
         return app.exec();
     }
 
+    if (const QByteArray platform = DisplayPlatform::preferred(DisplayPlatform::current()); !platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
     QApplication app(argc, argv);
     describeApplication();
     // The windows belong to the menu entry: the Wayland app id, and the X11 window's desktop file

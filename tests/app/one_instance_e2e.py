@@ -7,7 +7,10 @@
   one_instance_e2e.py desktop  BINARY   under Xvfb, with a session bus and a stand-in tray: a second
                                         launch shows the running bridge's popover and ends with 0
   one_instance_e2e.py notray   BINARY   under Xvfb without a tray: the popover is a window that a
-                                        close only minimizes, and SIGTERM still ends the bridge"""
+                                        close only minimizes, and SIGTERM still ends the bridge
+  one_instance_e2e.py wayland  BINARY   on a Wayland compositor of its own (weston, headless), with Qt's
+                                        Wayland platform: the tray app shows its windows and serves, a
+                                        second launch brings it forward and ends with 0, SIGTERM ends it"""
 import os, shutil, socket, subprocess, sys, tempfile, time
 
 import dbus
@@ -306,5 +309,48 @@ def notray(binary):
     print("notray: ok")
 
 
+def wayland(binary):
+    home = tempfile.mkdtemp()
+    env = environment(home)
+    guard_outside_hosts(env)
+    helpers = []
+    try:
+        DBusTestCase.start_session_bus()
+        env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        socket_name = "wayland-orvella-test"
+        weston = subprocess.Popen(["weston", "--backend=headless-backend.so", f"--socket={socket_name}", "--idle-time=0",
+                                   "--width=1280", "--height=800"], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        helpers.append(weston)
+        if not wait_until(lambda: os.path.exists(os.path.join(env["XDG_RUNTIME_DIR"], socket_name)), 20):
+            fail("weston never made its Wayland socket")
+        # WAYLAND_DEBUG: the client's requests, printed, tell which windows it made and their app id.
+        env.update(WAYLAND_DISPLAY=socket_name, XDG_SESSION_TYPE="wayland", QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client")
+        port = free_port()
+        first = subprocess.Popen([binary, "--port", str(port)], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        helpers.append(first)
+        printed = Output(first.stdout.fileno())
+        if not wait_until(lambda: answers_http(port), 20):
+            fail(f"the tray app never served on Wayland (exit: {first.poll()}); it printed:\n" + printed.text)
+        second = subprocess.run([binary], env=env, capture_output=True, text=True, timeout=30)
+        if second.returncode != 0:
+            fail(f"the second launch exited with {second.returncode}: {second.stdout}{second.stderr}")
+        if first.poll() is not None or not answers_http(port):
+            fail("the running bridge stopped serving after the second launch; it printed:\n" + printed.text)
+        for broken in ("Could not load the Qt platform plugin", "Wayland connection broke", "protocol error"):
+            if broken in printed.text:
+                fail(f"Qt's Wayland platform failed ({broken!r}); it printed:\n" + printed.text)
+        # Without a tray: the popover as a window of its own, and the guide; both the menu entry's.
+        for request in ('set_app_id("dev.kestrand.OrvellaVividu")', 'set_title("Orvella Vividu")',
+                        'set_title("Welcome to Orvella Vividu")'):
+            if request not in printed.text:
+                fail(f"the tray app made no Wayland window with {request}")
+        stop(first)
+    finally:
+        stop_session(helpers)
+        shutil.rmtree(home, ignore_errors=True)
+    print("wayland: ok")
+
+
 if __name__ == "__main__":
-    {"headless": headless, "port": port, "desktop": desktop, "notray": notray}[sys.argv[1]](sys.argv[2])
+    {"headless": headless, "port": port, "desktop": desktop, "notray": notray, "wayland": wayland}[sys.argv[1]](sys.argv[2])

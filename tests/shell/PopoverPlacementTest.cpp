@@ -1,3 +1,4 @@
+#include "shell/DisplayPlatform.h"
 #include "shell/PopoverPlacement.h"
 
 #include <gtest/gtest.h>
@@ -49,5 +50,24 @@ TEST(PopoverPlacement, OnlyAnX11SessionLetsAWindowPlaceItself) {
     for (const Case& c : cases) {
         EXPECT_EQ(PopoverPlacement::windowCanPlaceItself(c.platform, c.session, c.waylandDisplay), c.canPlace)
             << c.platform << " " << c.session << " " << c.waylandDisplay;
+    }
+}
+
+TEST(DisplayPlatform, GnomeOnWaylandRunsThroughXwaylandUnlessTheUserChose) {
+    struct Case {
+        DisplayPlatform::Session session;
+        const char* expected;
+    } cases[] = {
+        {{"", "wayland", "GNOME", ":0"}, "xcb"},
+        {{"", "wayland", "ubuntu:GNOME", ":0"}, "xcb"},
+        {{"wayland", "wayland", "GNOME", ":0"}, ""},   // the user's choice stands
+        {{"", "wayland", "GNOME", ""}, ""},            // no Xwayland: Wayland it is
+        {{"", "wayland", "KDE", ":0"}, ""},            // Plasma frames Wayland windows as they ask
+        {{"", "x11", "GNOME", ":0"}, ""},
+        {{"", "", "XFCE", ":0"}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DisplayPlatform::preferred(c.session), QByteArray(c.expected))
+            << c.session.sessionType.toStdString() << " " << c.session.desktop.toStdString();
     }
 }
