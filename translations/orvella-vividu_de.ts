@@ -347,10 +347,8 @@ Stellt Ihre Musiksammlung der Uhren-App Orvella in Ihrem lokalen Netzwerk bereit
     <context>
         <name>HeadlessFrontEnd</name>
         <message>
-            <source>The password can be read now: Ready for Orvella to connect
-</source>
-            <translation>Das Passwort ist jetzt lesbar: Bereit für die Verbindung mit Orvella
-</translation>
+            <source>The password can be read now: %1</source>
+            <translation>Das Passwort ist jetzt lesbar: %1</translation>
         </message>
         <message>
             <source>Sending “%1” (%2) to %3
@@ -771,6 +769,22 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
     </context>
     <context>
         <name>StatusModel</name>
+        <message>
+            <source>Not ready yet: reading your library</source>
+            <translation>Noch nicht bereit: Ihre Musiksammlung wird gelesen</translation>
+        </message>
+        <message>
+            <source>Not ready: the library cannot be read</source>
+            <translation>Nicht bereit: Die Musiksammlung kann nicht gelesen werden</translation>
+        </message>
+        <message>
+            <source>Not ready: no playlists found</source>
+            <translation>Nicht bereit: keine Wiedergabelisten gefunden</translation>
+        </message>
+        <message>
+            <source>Not ready: no playlists in %1</source>
+            <translation>Nicht bereit: keine Wiedergabelisten in %1</translation>
+        </message>
         <message>
             <source>If a firewall is on, allow incoming connections to TCP port %1 — your watch connects over your Wi-Fi.</source>
             <translation>Falls eine Firewall aktiv ist, erlauben Sie eingehende Verbindungen zum TCP-Port %1 – Ihre Uhr verbindet sich über Ihr WLAN.</translation>

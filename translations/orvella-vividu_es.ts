@@ -347,10 +347,8 @@ Pone tu biblioteca de música a disposición de la app de reloj Orvella en tu re
     <context>
         <name>HeadlessFrontEnd</name>
         <message>
-            <source>The password can be read now: Ready for Orvella to connect
-</source>
-            <translation>Ya se puede leer la contraseña: listo para que Orvella se conecte
-</translation>
+            <source>The password can be read now: %1</source>
+            <translation>Ya se puede leer la contraseña: %1</translation>
         </message>
         <message>
             <source>Sending “%1” (%2) to %3
@@ -771,6 +769,22 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
     </context>
     <context>
         <name>StatusModel</name>
+        <message>
+            <source>Not ready yet: reading your library</source>
+            <translation>Aún no está listo: leyendo tu biblioteca</translation>
+        </message>
+        <message>
+            <source>Not ready: the library cannot be read</source>
+            <translation>No está listo: no se puede leer la biblioteca</translation>
+        </message>
+        <message>
+            <source>Not ready: no playlists found</source>
+            <translation>No está listo: no se encontraron listas de reproducción</translation>
+        </message>
+        <message>
+            <source>Not ready: no playlists in %1</source>
+            <translation>No está listo: no hay listas de reproducción en %1</translation>
+        </message>
         <message>
             <source>If a firewall is on, allow incoming connections to TCP port %1 — your watch connects over your Wi-Fi.</source>
             <translation>Si hay un cortafuegos activo, permite las conexiones entrantes al puerto TCP %1: tu reloj se conecta por tu wifi.</translation>

@@ -347,10 +347,8 @@ Rend votre bibliothèque musicale accessible à l’application de montre Orvell
     <context>
         <name>HeadlessFrontEnd</name>
         <message>
-            <source>The password can be read now: Ready for Orvella to connect
-</source>
-            <translation>Le mot de passe est lisible à présent : prêt pour la connexion d’Orvella
-</translation>
+            <source>The password can be read now: %1</source>
+            <translation>Le mot de passe est lisible à présent : %1</translation>
         </message>
         <message>
             <source>Sending “%1” (%2) to %3
@@ -771,6 +769,22 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
     </context>
     <context>
         <name>StatusModel</name>
+        <message>
+            <source>Not ready yet: reading your library</source>
+            <translation>Pas encore prêt : lecture de votre bibliothèque</translation>
+        </message>
+        <message>
+            <source>Not ready: the library cannot be read</source>
+            <translation>Pas prêt : la bibliothèque ne peut pas être lue</translation>
+        </message>
+        <message>
+            <source>Not ready: no playlists found</source>
+            <translation>Pas prêt : aucune liste de lecture trouvée</translation>
+        </message>
+        <message>
+            <source>Not ready: no playlists in %1</source>
+            <translation>Pas prêt : aucune liste de lecture dans %1</translation>
+        </message>
         <message>
             <source>If a firewall is on, allow incoming connections to TCP port %1 — your watch connects over your Wi-Fi.</source>
             <translation>Si un pare-feu est actif, autorisez les connexions entrantes sur le port TCP %1 — votre montre se connecte par votre Wi-Fi.</translation>

@@ -18,11 +18,16 @@ HeadlessFrontEnd::HeadlessFrontEnd(BridgeFront* front, bool outputIsTerminal,
     // The server starts late when its port was held: the header again, as it is now.
     connect(front_, &BridgeFront::serverChanged, this, [this] {
         const StatusModel model = statusModel(front_->statusInput(now_(), false));
-        write_(model.header.title.text + QStringLiteral(": ") + model.header.subtitle.text + QLatin1Char('\n'));
+        headerPrinted_ = headerLine(model);
+        write_(headerPrinted_);
     });
     connect(front_, &BridgeFront::credentialsChanged, this, [this] {
         if (!front_->credentials().password.isEmpty()) {
-            write_(QCoreApplication::translate("HeadlessFrontEnd", "The password can be read now: Ready for Orvella to connect\n") + connectionText());
+            const StatusModel model = statusModel(front_->statusInput(now_(), false));
+            headerPrinted_ = headerLine(model);
+            write_(QCoreApplication::translate("HeadlessFrontEnd", "The password can be read now: %1")
+                       .arg(model.header.subtitle.text) +
+                   QLatin1Char('\n') + connectionText());
         }
     });
     connect(front_, &BridgeFront::libraryLoadingChanged, this, [this] {
@@ -89,7 +94,8 @@ QString HeadlessFrontEnd::qrBlock(const QString& payload) {
 void HeadlessFrontEnd::printStartup() {
     const StatusModel model = statusModel(front_->statusInput(now_(), false));
     QString text = QStringLiteral("Orvella Vividu %1\n").arg(QCoreApplication::applicationVersion());
-    text += model.header.title.text + QStringLiteral(": ") + model.header.subtitle.text + QLatin1Char('\n');
+    headerPrinted_ = headerLine(model);
+    text += headerPrinted_;
     if (model.library.line) {
         text += QCoreApplication::translate("HeadlessFrontEnd", "Library: %1").arg(model.library.line->text) + QLatin1Char('\n');
     }
@@ -148,6 +154,15 @@ void HeadlessFrontEnd::printLibrary() {
         libraryPrinted_ = text;
         write_(text);
     }
+    // Ready, or not ready any more (an empty or unreachable library), as the popover's header says.
+    if (const QString header = headerLine(model); header != headerPrinted_) {
+        headerPrinted_ = header;
+        write_(header);
+    }
+}
+
+QString HeadlessFrontEnd::headerLine(const StatusModel& model) {
+    return model.header.title.text + QStringLiteral(": ") + model.header.subtitle.text + QLatin1Char('\n');
 }
 
 void HeadlessFrontEnd::printConversion() {

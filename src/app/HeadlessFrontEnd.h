@@ -9,6 +9,7 @@
 #include <functional>
 
 class BridgeFront;
+struct StatusModel;
 
 // The headless bridge's voice on its standard output: once at start what the popover would show,
 // then one line per change (library loaded, transfers, pairing). The password and the QR code
@@ -30,6 +31,7 @@ public:
                                  const std::optional<QString>& inUse, bool pinned);
 
 private:
+    static QString headerLine(const StatusModel& model);
     void printLibrary();
     // Conversion progress at most every 10 s, a line when a round is done, and what holds it up.
     void printConversion();
@@ -43,6 +45,7 @@ private:
     std::function<void(const QString&)> write_;
     Clock now_;
     QString libraryPrinted_;
+    QString headerPrinted_; // the state's line last printed ("Serving your Music library: …")
     std::optional<QDateTime> conversionPrintedAt_;
     std::optional<QDateTime> progressPrintedAt_;
     bool conversionRunning_ = false;

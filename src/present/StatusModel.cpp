@@ -74,6 +74,21 @@ QString supportLink(const QString& productSiteHost) {
     return QStringLiteral("https://") + productSiteHost + QStringLiteral("/orvella/support/#bridge");
 }
 
+std::optional<QString> libraryNotReadyText(const StatusInput& in) {
+    if (in.playlistCount > 0 && !in.libraryError) {
+        return std::nullopt;
+    }
+    if (in.libraryLoading) {
+        return QCoreApplication::translate("StatusModel", "Not ready yet: reading your library");
+    }
+    if (in.libraryError) {
+        return QCoreApplication::translate("StatusModel", "Not ready: the library cannot be read");
+    }
+    return in.libraryName.isEmpty()
+               ? QCoreApplication::translate("StatusModel", "Not ready: no playlists found")
+               : QCoreApplication::translate("StatusModel", "Not ready: no playlists in %1").arg(in.libraryName);
+}
+
 StatusModel statusModel(const StatusInput& in) {
     StatusModel model;
 
@@ -86,6 +101,11 @@ StatusModel statusModel(const StatusInput& in) {
         model.header = {Tone::warning,
                         StyledText{QCoreApplication::translate("StatusModel", "Serving your Music library"), 13, Tone::primary, true},
                         text(QCoreApplication::translate("StatusModel", "Not ready: no password for the watch"), 10.5, Tone::warning)};
+    } else if (const std::optional<QString> notReady = libraryNotReadyText(in)) {
+        // Serving, but a watch that connects would find nothing to sync: not ready either.
+        model.header = {Tone::warning,
+                        StyledText{QCoreApplication::translate("StatusModel", "Serving your Music library"), 13, Tone::primary, true},
+                        text(*notReady, 10.5, Tone::warning)};
     } else {
         model.header = {Tone::success,
                         StyledText{QCoreApplication::translate("StatusModel", "Serving your Music library"), 13, Tone::primary, true},
@@ -135,7 +155,8 @@ StatusModel statusModel(const StatusInput& in) {
         model.credentialWarning = text(credentialProblemText(in.passwordError), 10, Tone::warning);
     }
 
-    // 6. Library
+    // 6. Library; where nothing can be served from it, the way to choose another one, right there.
+    model.library.offerChoose = (in.libraryError || in.playlistCount == 0) && !in.libraryLoading;
     if (in.libraryError) {
         model.library.line = text(*in.libraryError, 11, Tone::warning);
     } else {

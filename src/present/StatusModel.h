@@ -57,6 +57,9 @@ struct StatusModel {
         // While songs are converted for the watch, or when conversions are held up.
         std::optional<StyledText> conversionLine;
         std::optional<double> conversionProgress; // 0...1, while conversions run
+        // Nothing can be served from the library (none found, empty, unreadable): Choose Library…
+        // in the section itself.
+        bool offerChoose = false;
     } library;
 
     struct Activity {
@@ -149,6 +152,10 @@ QString credentialProblemText(const std::optional<QString>& passwordError);
 QString supportLink(const QString& productSiteHost);
 // "3,400": a count with thousands grouped, as progress lines show it.
 QString groupedCount(int64_t count);
+// Why a watch would find nothing to sync though the server runs ("Not ready: no playlists in
+// ~/Music"), or nothing when the library has playlists to serve.
+std::optional<QString> libraryNotReadyText(const StatusInput& in);
+
 // "Reading your Music library: 42,000 songs".
 QString libraryProgressText(int64_t songs);
 // "Converting songs for the watch: 120 of 3,400".

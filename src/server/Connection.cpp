@@ -1,5 +1,7 @@
 #include "server/Connection.h"
 
+#include "server/AcknowledgementWait.h"
+
 #include "server/FileSendJob.h"
 #include "server/FileWork.h"
 
@@ -339,6 +341,23 @@ void Connection::finish() {
     }
     timer_.start(lingerMilliseconds);
     readNotifier_->setEnabled(true);
+}
+
+int64_t Connection::unacknowledged() const { return closed_ ? 0 : AcknowledgementWait::unacknowledged(fd_); }
+
+void Connection::awaitAcknowledged(int stallMilliseconds, std::function<void(int64_t)> progress,
+                                   std::function<void(bool)> done) {
+    if (closed_) {
+        complete([done = std::move(done)] { done(false); });
+        return;
+    }
+    if (corked_) {
+        const int off = 0; // the tail of the body, held back for a whole segment, goes now
+        setsockopt(fd_, IPPROTO_TCP, TCP_CORK, &off, sizeof(off));
+        corked_ = false;
+    }
+    // Goes by itself once done, or with the connection if that goes first.
+    (new AcknowledgementWait(fd_, stallMilliseconds, std::move(progress), std::move(done), this))->start();
 }
 
 void Connection::drainAndMaybeClose() {

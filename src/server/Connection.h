@@ -53,6 +53,12 @@ public:
                        FileChunkHandler handler);
     // Ends the sending direction and closes once the peer has seen everything.
     void finish();
+    // What was written that the peer has not acknowledged yet.
+    int64_t unacknowledged() const;
+    // Pushes out what is held back, then calls `done` once: true when the peer has acknowledged
+    // everything written, false when the connection broke or acknowledged nothing more for
+    // `stallMilliseconds`. `progress` is told the unacknowledged bytes as they fall.
+    void awaitAcknowledged(int stallMilliseconds, std::function<void(int64_t)> progress, std::function<void(bool)> done);
     // The whole request has been read and nothing followed it: once the response is out, the
     // connection can close without waiting for the peer (see finish).
     void requestFullyRead() { requestFullyRead_ = true; }

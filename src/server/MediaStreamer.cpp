@@ -40,7 +40,8 @@ struct MediaStreamer::Transfer {
     QString path; // for the log
     QUuid id;
     int64_t total = 0;
-    int64_t sent = 0;
+    int64_t sent = 0;     // handed to the socket
+    int64_t reported = 0; // acknowledged by the peer, as last reported
 
     void closeFile() { file.reset(); }
 };
@@ -166,13 +167,36 @@ void MediaStreamer::reportFinished(const QUuid& id, bool completed) {
     }
 }
 
+void MediaStreamer::reportAcknowledged(const std::shared_ptr<Transfer>& transfer, int64_t unacknowledged) {
+    // What the peer has of the body: the bytes handed over less those it has not acknowledged
+    // (the head's few bytes count among them at first, which only holds progress back a little).
+    const int64_t acknowledged = std::max<int64_t>(0, transfer->sent - unacknowledged);
+    if (acknowledged > transfer->reported) {
+        transfer->reported = acknowledged;
+        if (activity_) {
+            activity_->transferProgressed(transfer->id, acknowledged);
+        }
+    }
+}
+
 void MediaStreamer::sendNextChunk(const std::shared_ptr<Transfer>& transfer) {
     // The body never goes past the announced length, even when the file grows meanwhile: more
     // bytes would break the response's framing.
     if (transfer->sent >= transfer->total) {
         transfer->closeFile();
-        reportFinished(transfer->id, true);
-        transfer->connection->finish();
+        // Sent when the peer has it all: the last bytes may sit in the socket's buffers for
+        // seconds, and a peer that goes away meanwhile never got the song.
+        transfer->connection->awaitAcknowledged(
+            stallMs_ > 0 ? stallMs_ : 30000,
+            [this, transfer](int64_t unacknowledged) { reportAcknowledged(transfer, unacknowledged); },
+            [this, transfer](bool ok) {
+                reportFinished(transfer->id, ok);
+                if (ok) {
+                    transfer->connection->finish();
+                } else {
+                    transfer->connection->cancel();
+                }
+            });
         return;
     }
     const int64_t chunk = std::min<int64_t>(fileWork_ ? fileWorkChunkBytes : chunkBytes, transfer->total - transfer->sent);
@@ -194,9 +218,7 @@ void MediaStreamer::sendNextChunk(const std::shared_ptr<Transfer>& transfer) {
                 return;
             }
             transfer->sent += sent;
-            if (activity_) {
-                activity_->transferProgressed(transfer->id, transfer->sent);
-            }
+            reportAcknowledged(transfer, transfer->connection->unacknowledged());
             sendNextChunk(transfer);
         });
 }

@@ -13,7 +13,8 @@ class Connection;
 class FileWork;
 
 // Sends a track's file unchanged as the body of a 200 response: the head with the file's current
-// size, then 262,144-byte chunks with one write in flight, reporting the transfer as it goes. The
+// size, then 262,144-byte chunks with one write in flight, reporting the transfer as far as the
+// peer has acknowledged it, and as finished once the peer has acknowledged all of it. The
 // file is opened and read on the file-work threads, so that a disk that hangs holds up only its
 // own transfer; one that gives no byte for `stallMilliseconds` ends it as failed, and the log
 // says why, as it does for a file that cannot be read in the middle (EIO).
@@ -39,6 +40,8 @@ private:
     void begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track, const std::optional<QString>& bt);
     void sendNextChunk(const std::shared_ptr<Transfer>& transfer);
     void reportFinished(const QUuid& id, bool completed);
+    // Progress as far as the peer has acknowledged the body.
+    void reportAcknowledged(const std::shared_ptr<Transfer>& transfer, int64_t unacknowledged);
     void logStop(const Transfer& transfer, int error);
 
     std::shared_ptr<ActivityEvents> activity_;

@@ -8,12 +8,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 using PopoverParts::label;
 
-LibrarySection::LibrarySection(QWidget* parent, QVBoxLayout* layout, std::function<void(const QUrl&)> openLink) {
+LibrarySection::LibrarySection(QWidget* parent, QVBoxLayout* layout, std::function<void(const QUrl&)> openLink,
+                               std::function<void()> chooseLibrary) {
     // Wrapped labels sit directly in the popover's layouts so that their height follows their width.
     auto* libraryRow = new QHBoxLayout;
     libraryRow->setSpacing(6);
@@ -49,6 +51,17 @@ LibrarySection::LibrarySection(QWidget* parent, QVBoxLayout* layout, std::functi
     notice->addWidget(noticeText_);
     notice->addWidget(whyLink_);
     layout->addLayout(notice);
+    choose_ = new QPushButton(QCoreApplication::translate("StatusModel", "Choose Library…"), parent);
+    choose_->setAccessibleDescription(QCoreApplication::translate("SetupGuideView", "Chooses another music folder or library"));
+    choose_->setFont(Palette::font(StyledText{{}, 11, Tone::primary}));
+    choose_->setAutoDefault(false);
+    choose_->setVisible(false);
+    QObject::connect(choose_, &QPushButton::clicked, parent, [choose = std::move(chooseLibrary)] {
+        if (choose) {
+            choose();
+        }
+    });
+    layout->addWidget(choose_, 0, Qt::AlignLeft);
 }
 
 void LibrarySection::draw(const StatusModel::Library& library) {
@@ -65,6 +78,7 @@ void LibrarySection::draw(const StatusModel::Library& library) {
     if (library.conversionProgress) {
         conversionProgress_->setValue(static_cast<int>(std::lround(*library.conversionProgress * 1000)));
     }
+    choose_->setVisible(library.offerChoose);
     noticeText_->setVisible(library.protectionNotice.has_value());
     whyLink_->setVisible(library.protectionNotice.has_value());
     if (library.protectionNotice) {

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 class WhyLink;
@@ -16,7 +17,8 @@ class WhyLink;
 // popover; this only builds and draws them.
 class LibrarySection {
 public:
-    LibrarySection(QWidget* parent, QVBoxLayout* layout, std::function<void(const QUrl&)> openLink);
+    LibrarySection(QWidget* parent, QVBoxLayout* layout, std::function<void(const QUrl&)> openLink,
+                   std::function<void()> chooseLibrary = {});
 
     void draw(const StatusModel::Library& library);
 
@@ -27,4 +29,5 @@ private:
     QProgressBar* conversionProgress_ = nullptr;
     QLabel* noticeText_ = nullptr;
     WhyLink* whyLink_ = nullptr;
+    QPushButton* choose_ = nullptr; // where nothing can be served from the library
 };

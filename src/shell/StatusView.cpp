@@ -151,11 +151,18 @@ void StatusView::buildConnection(QVBoxLayout* layout) {
 
 void StatusView::buildLibrary(QVBoxLayout* layout) {
     // 6. Library
-    library_ = std::make_unique<LibrarySection>(this, layout, [this](const QUrl& page) {
-        if (commands_.openLink) {
-            commands_.openLink(page);
-        }
-    });
+    library_ = std::make_unique<LibrarySection>(
+        this, layout,
+        [this](const QUrl& page) {
+            if (commands_.openLink) {
+                commands_.openLink(page);
+            }
+        },
+        [this] {
+            if (commands_.chooseLibrary) {
+                commands_.chooseLibrary();
+            }
+        });
 }
 
 void StatusView::buildActivity(QVBoxLayout* layout) {

@@ -62,13 +62,14 @@ void TrayIcon::showMessage(const QString& text) {
 QString TrayIcon::toolTip() const {
     const QString dot = QStringLiteral(" \u00B7 ");
     const StatusInput in = front_->statusInput(QDateTime::currentDateTime(), false);
-    if (in.serverError || in.password.isEmpty()) {
-        // The popover's header says why it is not ready.
-        return QStringLiteral("Orvella Vividu") + dot + statusModel(in).header.subtitle.text;
-    }
     if (in.activeFraction && in.inFlightCount > 0) {
         return QStringLiteral("Orvella Vividu") + dot +
                TrayIcon::tr("Syncing to watch %1%").arg(static_cast<int>(*in.activeFraction * 100));
+    }
+    const StatusModel model = statusModel(in);
+    if (model.header.dot != Tone::success) {
+        // The popover's header says why it is not ready.
+        return QStringLiteral("Orvella Vividu") + dot + model.header.subtitle.text;
     }
     const int playlists = static_cast<int>(in.playlistCount);
     return QStringLiteral("Orvella Vividu") + dot + TrayIcon::tr("Ready") + dot +

@@ -65,8 +65,15 @@ TEST(ActivityEndToEnd, DownloadPublishesInOrderAndHoldsTheComputerAwake) {
     ASSERT_TRUE(waitUntil([&] { return store->sessionCount() == 1; }));
 
     EXPECT_TRUE(allOnMain);
-    const std::vector<std::pair<qint64, int64_t>> expected = {{1, 0}, {1, 700000}, {0, -1}};
-    EXPECT_EQ(published, expected);
+    // Started, then as far as the client has acknowledged (rising, all of it last), then done.
+    ASSERT_GE(published.size(), 3u);
+    EXPECT_EQ(published.front(), (std::pair<qint64, int64_t>{1, 0}));
+    EXPECT_EQ(published[published.size() - 2], (std::pair<qint64, int64_t>{1, 700000}));
+    EXPECT_EQ(published.back(), (std::pair<qint64, int64_t>{0, -1}));
+    for (size_t i = 1; i + 1 < published.size(); ++i) {
+        EXPECT_EQ(published[i].first, 1);
+        EXPECT_GT(published[i].second, published[i - 1].second);
+    }
     EXPECT_TRUE(store->lastWatchRequestAt());
     EXPECT_EQ(provider->held, 1);
     EXPECT_TRUE(provider->onMainThread);

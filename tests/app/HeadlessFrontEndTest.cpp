@@ -65,9 +65,17 @@ TEST(HeadlessFrontEnd, WithoutAPasswordThereIsNoReadyNoConnectionLineAndNoQrCode
     EXPECT_TRUE(out.contains("Not ready: no password for the watch")) << out.toStdString();
     EXPECT_TRUE(out.contains("Warning: " + credentialProblemText(reason))) << out.toStdString();
 
-    // With a password, the same start offers the connection.
-    const QString ready = startupOutput(VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store"});
-    EXPECT_TRUE(ready.contains("Ready for Orvella to connect"));
+    // With a password, the same start offers the connection; ready once there is something to serve.
+    const QString empty = startupOutput(VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store"});
+    EXPECT_TRUE(empty.contains("Serving your Music library: Not ready: no playlists found")) << empty.toStdString();
+    EXPECT_FALSE(empty.contains("Ready for Orvella")) << empty.toStdString();
+    auto snapshot = std::make_shared<LibrarySnapshot>();
+    auto track = std::make_shared<const VividuTrack>(VividuTrack{"1", "t", {}, {}, 1, 1, "mp3", "/t.mp3"});
+    snapshot->trackByID.insert(track);
+    snapshot->playlists.push_back({"1", "P", {track}});
+    snapshot->servableTrackCount = 1;
+    const QString ready = startupOutput(VividuConfig{"k7m2xq9vtp", std::nullopt, "private file store"}, snapshot);
+    EXPECT_TRUE(ready.contains("Ready for Orvella to connect")) << ready.toStdString();
     EXPECT_TRUE(ready.contains("Connect a watch by hand: "));
     EXPECT_TRUE(ready.contains(QChar(0x2588)));
 }

@@ -326,6 +326,11 @@ def wayland(binary):
             fail("weston never made its Wayland socket")
         # WAYLAND_DEBUG: the client's requests, printed, tell which windows it made and their app id.
         env.update(WAYLAND_DISPLAY=socket_name, XDG_SESSION_TYPE="wayland", QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client")
+        if "ASAN_OPTIONS" in env:
+            # Qt's Wayland platform loads the graphics drivers (EGL), which leak and are unloaded
+            # before LeakSanitizer can name them; the bridge's own code is leak-checked in the X11
+            # cases, which run the same code but for the platform.
+            env["ASAN_OPTIONS"] += ":detect_leaks=0"
         port = free_port()
         first = subprocess.Popen([binary, "--port", str(port)], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         helpers.append(first)

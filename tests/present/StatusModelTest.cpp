@@ -18,16 +18,52 @@ StatusInput base() {
 
 TEST(StatusModel, ServerHeader) {
     StatusInput in = base();
+    in.playlistCount = 3;
     StatusModel m = statusModel(in);
     EXPECT_EQ(m.header.dot, Tone::success);
     EXPECT_EQ(m.header.title.text, "Serving your Music library");
     EXPECT_TRUE(m.header.title.semibold);
     EXPECT_EQ(m.header.subtitle.text, "Ready for Orvella to connect");
+    EXPECT_FALSE(m.library.offerChoose);
     in.serverError = "Server failed to start: Address already in use";
     m = statusModel(in);
     EXPECT_EQ(m.header.dot, Tone::failure);
     EXPECT_EQ(m.header.title.text, "Server not running");
     EXPECT_EQ(m.header.subtitle.text, "Server failed to start: Address already in use");
+}
+
+// A watch that connects to a library with nothing to serve finds nothing to sync: not ready, with
+// where it looked, and Choose Library… right in the library section.
+TEST(StatusModel, NothingToServeIsNotReady) {
+    struct Case {
+        const char* name;
+        int64_t playlists;
+        bool loading;
+        std::optional<QString> error;
+        const char* source;
+        const char* subtitle;
+        bool offerChoose;
+    } cases[] = {
+        {"an empty music folder", 0, false, {}, "~/Music", "Not ready: no playlists in ~/Music", true},
+        {"no library found at all", 0, false, {}, "", "Not ready: no playlists found", true},
+        {"the first load", 0, true, {}, "", "Not ready yet: reading your library", false},
+        {"an unreachable folder", 0, false, QString("The music folder is not reachable: /media/usb/Music (No such device)"),
+         "~/Music", "Not ready: the library cannot be read", true},
+        {"unreachable after a good load", 4, false, QString("The music folder is not reachable: /media/usb/Music"), "~/Music",
+         "Not ready: the library cannot be read", true},
+        {"a reload of a good library", 4, true, {}, "~/Music", "Ready for Orvella to connect", false},
+    };
+    for (const Case& c : cases) {
+        StatusInput in = base();
+        in.playlistCount = c.playlists;
+        in.libraryLoading = c.loading;
+        in.libraryError = c.error;
+        in.libraryName = QString::fromUtf8(c.source);
+        const StatusModel m = statusModel(in);
+        EXPECT_EQ(m.header.subtitle.text, QString::fromUtf8(c.subtitle)) << c.name;
+        EXPECT_EQ(m.header.dot, QString::fromUtf8(c.subtitle).startsWith("Ready") ? Tone::success : Tone::warning) << c.name;
+        EXPECT_EQ(m.library.offerChoose, c.offerChoose) << c.name;
+    }
 }
 
 TEST(StatusModel, WatchContactAndFirewallHint) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,48 +39,83 @@ std::vector<Event> transferEvents(const RecordingActivity& activity) {
     return events;
 }
 
-struct SizeCase {
-    qsizetype size;
-    std::vector<int64_t> progress;
-};
-
-TEST(Streaming, ChunksProgressAndCompletion) {
-    // Progress at each piece the file-work threads send.
+TEST(Streaming, ProgressAsAcknowledgedAndCompletion) {
+    // Progress is what the client has acknowledged: rising, and all of the song before the end.
     constexpr qsizetype chunk = MediaStreamer::fileWorkChunkBytes;
-    const SizeCase cases[] = {
-        {0, {}},
-        {1000, {1000}},
-        {chunk, {chunk}},
-        {chunk + 1, {chunk, chunk + 1}},
-        {2 * chunk + 500000, {chunk, 2 * chunk, 2 * chunk + 500000}},
-    };
-    for (const SizeCase& c : cases) {
+    for (const qsizetype size : {qsizetype(0), qsizetype(1000), chunk, chunk + 1, 2 * chunk + 500000}) {
         BridgeFixture bridge;
-        const QByteArray content = pattern(c.size);
+        const QByteArray content = pattern(size);
         bridge.addTrack("a1", "Song", content);
         bridge.publish();
         const HttpResponse response =
             splitResponse(bridge.get(bridge.authorizedTarget("stream", "id=a1&bt=on%20(3%25)")));
         EXPECT_EQ(response.head, "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " +
-                                     QByteArray::number(c.size) + "\r\nConnection: close")
-            << c.size;
-        EXPECT_TRUE(response.body == content) << c.size;
+                                     QByteArray::number(size) + "\r\nConnection: close")
+            << size;
+        EXPECT_TRUE(response.body == content) << size;
 
         const std::vector<Event> events = transferEvents(*bridge.activity);
-        ASSERT_EQ(events.size(), c.progress.size() + 2) << c.size;
+        ASSERT_GE(events.size(), size == 0 ? 2u : 3u) << size;
         EXPECT_EQ(events.front().kind, Event::Started);
         EXPECT_TRUE(events.front().onMainThread);
-        EXPECT_EQ(events.front().start.bytesTotal, c.size);
+        EXPECT_EQ(events.front().start.bytesTotal, size);
         EXPECT_EQ(events.front().start.title, "Song");
         EXPECT_EQ(events.front().start.clientIP, "127.0.0.1");
         EXPECT_EQ(events.front().start.btState, std::optional<QString>("on (3%)"));
-        for (size_t i = 0; i < c.progress.size(); ++i) {
-            EXPECT_EQ(events[i + 1].kind, Event::Progressed) << c.size;
-            EXPECT_EQ(events[i + 1].bytes, c.progress[i]) << c.size;
-            EXPECT_EQ(events[i + 1].id, events.front().id);
+        int64_t previous = 0;
+        for (size_t i = 1; i + 1 < events.size(); ++i) {
+            EXPECT_EQ(events[i].kind, Event::Progressed) << size;
+            EXPECT_GT(events[i].bytes, previous) << size;
+            EXPECT_LE(events[i].bytes, size) << size;
+            EXPECT_EQ(events[i].id, events.front().id);
+            previous = events[i].bytes;
         }
+        EXPECT_EQ(previous, size) << "the whole song, acknowledged, before it counts as sent";
         EXPECT_EQ(events.back().kind, Event::Finished);
-        EXPECT_TRUE(events.back().completed) << c.size;
+        EXPECT_TRUE(events.back().completed) << size;
+    }
+}
+
+// A song counts as sent when the client has it, not when its last byte was handed to the kernel:
+// a client that reads slowly behind a small receive buffer has most of the song still to come when
+// the server has handed over the last byte, and one that resets then never got it.
+TEST(Streaming, ASongCountsAsSentOnlyOnceTheClientHasAcknowledgedAllOfIt) {
+    const qsizetype size = 8 * 1024 * 1024;
+    for (const bool vanishes : {false, true}) {
+        BridgeFixture bridge;
+        bridge.addTrack("s1", "Slow", pattern(size));
+        bridge.publish();
+        TestClient client(bridge.port, 65536);
+        client.send("GET " + bridge.authorizedTarget("stream", "id=s1") + " HTTP/1.1\r\n\r\n");
+        QByteArray received;
+        int64_t readWhenFinished = -1;
+        // Reads at about 6 MB/s; the server's send buffer alone holds megabytes.
+        while (received.size() < size + 100) {
+            const QByteArray piece = client.readExactly(65536, 2000);
+            if (piece.isEmpty()) {
+                break;
+            }
+            received += piece;
+            if (readWhenFinished < 0 && bridge.activity->finishedCalls.load() > 0) {
+                readWhenFinished = received.size();
+            }
+            if (vanishes && received.size() >= size / 2) {
+                client.reset();
+                break;
+            }
+            QThread::msleep(10);
+        }
+        const std::vector<Event> events = transferEvents(*bridge.activity);
+        ASSERT_EQ(events.back().kind, Event::Finished);
+        if (vanishes) {
+            EXPECT_FALSE(events.back().completed) << "a client that left halfway did not get the song";
+            continue;
+        }
+        EXPECT_EQ(splitResponse(received).body.size(), size);
+        EXPECT_TRUE(events.back().completed);
+        ASSERT_GE(readWhenFinished, 0) << "finished only after the client had read everything";
+        EXPECT_GE(readWhenFinished, size - 1024 * 1024)
+            << "said to be sent with " << (size - readWhenFinished) << " bytes still to reach the client";
     }
 }
 

@@ -89,7 +89,14 @@ TEST(TrayApp, IconFollowsTransfersAndDropsRepeatedSymbols) {
     activity->transferFinished(b, true); // 0
     ASSERT_TRUE(waitUntil([&] { return app.trayIcon()->currentSymbol() == "applewatch.radiowaves.left.and.right"; }));
     EXPECT_EQ(app.trayIcon()->iconUpdates(), initial + 2);
-    EXPECT_EQ(app.trayItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Ready \u00B7 0 playlists"));
+    EXPECT_EQ(app.trayItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Not ready: no playlists found"))
+        << "an empty library is not ready";
+    app.statusView()->refresh();
+    int chooseButtons = 0;
+    for (QPushButton* button : app.statusView()->findChildren<QPushButton*>()) {
+        chooseButtons += button->text() == QString::fromUtf8("Choose Library\u2026") && button->isVisibleTo(app.statusView());
+    }
+    EXPECT_EQ(chooseButtons, 1) << "Choose Library… right in the library section, not only under More";
 }
 
 // The icon's menu holds what matters for panels that show only that; its tooltip says the state.
@@ -271,6 +278,7 @@ TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
     ASSERT_TRUE(app.statusView()->model().library.line);
     // The line names the library it read.
     EXPECT_EQ(app.statusView()->model().library.line->text, QString::fromUtf8("1 playlist \u00B7 2 songs \u00B7 from ") + music);
+    EXPECT_EQ(app.trayItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Ready \u00B7 1 playlist"));
 }
 
 // At the sizes panels use, the icon is a watch that fills its square (not a small pill in the

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -33,8 +34,10 @@ public:
         onMain({Event::Progressed, id, bytesSent});
     }
     void transferFinished(const QUuid& id, bool completed) override {
+        finishedCalls.fetch_add(1); // at once, on the calling thread: when it was said, not when recorded
         onMain({Event::Finished, id, 0, completed});
     }
+    std::atomic<int> finishedCalls{0};
 
     std::vector<Event> events() const {
         std::lock_guard guard(lock_);

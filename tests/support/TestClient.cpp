@@ -7,8 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TestClient::TestClient(uint16_t port) {
+TestClient::TestClient(uint16_t port, int receiveBuffer) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) {
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -35,6 +38,12 @@ bool TestClient::send(const QByteArray& bytes) {
 }
 
 void TestClient::shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
+
+void TestClient::reset() {
+    const linger abort{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    close();
+}
 
 void TestClient::close() {
     if (fd_ >= 0) {

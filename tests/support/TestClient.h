@@ -7,7 +7,8 @@
 // A blocking loopback client for tests: connect, send raw bytes, read what comes back.
 class TestClient {
 public:
-    explicit TestClient(uint16_t port);
+    // `receiveBuffer`: the socket's receive buffer in bytes, set before it connects (0: the kernel's).
+    explicit TestClient(uint16_t port, int receiveBuffer = 0);
     ~TestClient();
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
@@ -16,6 +17,8 @@ public:
     bool send(const QByteArray& bytes);
     void shutdownWrite();
     void close();
+    // Closes with a reset (SO_LINGER 0), as a client that vanishes mid-song looks to the server.
+    void reset();
 
     // Reads until the server closes; nothing if it stays open for `timeoutMs`.
     std::optional<QByteArray> readToEnd(int timeoutMs = 5000);
