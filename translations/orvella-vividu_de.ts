@@ -770,6 +770,10 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
     <context>
         <name>StatusModel</name>
         <message>
+            <source>Not ready yet: converting songs for the watch</source>
+            <translation>Noch nicht bereit: Titel werden für die Uhr umgewandelt</translation>
+        </message>
+        <message>
             <source>Not ready yet: reading your library</source>
             <translation>Noch nicht bereit: Ihre Musiksammlung wird gelesen</translation>
         </message>
@@ -1224,6 +1228,30 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
         <message>
             <source>It keeps serving your watch when the window is closed.</source>
             <translation>Es versorgt Ihre Uhr weiter, wenn das Fenster geschlossen ist.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlaylistCounts</name>
+        <message numerus="yes">
+            <source>%n album(s) as playlists</source>
+            <translation>
+                <numerusform>%n Album als Wiedergabeliste</numerusform>
+                <numerusform>%n Alben als Wiedergabelisten</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n Wiedergabeliste</numerusform>
+                <numerusform>%n Wiedergabelisten</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n still converting (%1 of %2 songs)</source>
+            <translation>
+                <numerusform>%n wird noch umgewandelt (%1 von %2 Titeln)</numerusform>
+                <numerusform>%n werden noch umgewandelt (%1 von %2 Titeln)</numerusform>
+            </translation>
         </message>
     </context>
 </TS>

@@ -172,4 +172,28 @@
             </translation>
         </message>
     </context>
+    <context>
+        <name>PlaylistCounts</name>
+        <message numerus="yes">
+            <source>%n album(s) as playlists</source>
+            <translation>
+                <numerusform>%n album as a playlist</numerusform>
+                <numerusform>%n albums as playlists</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n playlist</numerusform>
+                <numerusform>%n playlists</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n still converting (%1 of %2 songs)</source>
+            <translation>
+                <numerusform>%n still converting (%1 of %2 songs)</numerusform>
+                <numerusform>%n still converting (%1 of %2 songs)</numerusform>
+            </translation>
+        </message>
+    </context>
 </TS>

@@ -770,6 +770,10 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
     <context>
         <name>StatusModel</name>
         <message>
+            <source>Not ready yet: converting songs for the watch</source>
+            <translation>Aún no está listo: convirtiendo canciones para el reloj</translation>
+        </message>
+        <message>
             <source>Not ready yet: reading your library</source>
             <translation>Aún no está listo: leyendo tu biblioteca</translation>
         </message>
@@ -1224,6 +1228,30 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
         <message>
             <source>It keeps serving your watch when the window is closed.</source>
             <translation>Sigue sirviendo a tu reloj cuando la ventana está cerrada.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlaylistCounts</name>
+        <message numerus="yes">
+            <source>%n album(s) as playlists</source>
+            <translation>
+                <numerusform>%n álbum como lista de reproducción</numerusform>
+                <numerusform>%n álbumes como listas de reproducción</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n lista de reproducción</numerusform>
+                <numerusform>%n listas de reproducción</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n still converting (%1 of %2 songs)</source>
+            <translation>
+                <numerusform>%n aún en conversión (%1 de %2 canciones)</numerusform>
+                <numerusform>%n aún en conversión (%1 de %2 canciones)</numerusform>
+            </translation>
         </message>
     </context>
 </TS>

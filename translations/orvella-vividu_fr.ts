@@ -770,6 +770,10 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
     <context>
         <name>StatusModel</name>
         <message>
+            <source>Not ready yet: converting songs for the watch</source>
+            <translation>Pas encore prêt : conversion des morceaux pour la montre</translation>
+        </message>
+        <message>
             <source>Not ready yet: reading your library</source>
             <translation>Pas encore prêt : lecture de votre bibliothèque</translation>
         </message>
@@ -1224,6 +1228,30 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
         <message>
             <source>It keeps serving your watch when the window is closed.</source>
             <translation>Il continue de servir votre montre quand la fenêtre est fermée.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlaylistCounts</name>
+        <message numerus="yes">
+            <source>%n album(s) as playlists</source>
+            <translation>
+                <numerusform>%n album en liste de lecture</numerusform>
+                <numerusform>%n albums en listes de lecture</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n playlist(s)</source>
+            <translation>
+                <numerusform>%n liste de lecture</numerusform>
+                <numerusform>%n listes de lecture</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n still converting (%1 of %2 songs)</source>
+            <translation>
+                <numerusform>%n encore en conversion (%1 morceaux sur %2)</numerusform>
+                <numerusform>%n encore en conversion (%1 morceaux sur %2)</numerusform>
+            </translation>
         </message>
     </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "library/load/LibraryKind.h"
 #include "library/load/LibrarySource.h"
+#include "present/StatusInputs.h"
 #include "present/StatusSource.h"
 
 #include <QFileInfo>
@@ -73,6 +74,8 @@ const QString& BridgeFront::libraryPlayer() { return library().player; }
 
 const SetupGuideInput& BridgeFront::guideInput() {
     if (guideInput_) {
+        // The conversions move on without a change of state: their counts are read each time.
+        guideInput_->playlists = playlistCountsFrom(*state_->snapshot(), conversion());
         return *guideInput_;
     }
     const SnapshotRef snapshot = state_->snapshot();
@@ -86,6 +89,7 @@ const SetupGuideInput& BridgeFront::guideInput() {
     in.havePassword = !state_->config().password.isEmpty();
     in.passwordError = state_->config().passwordError;
     in.waitingCount = snapshot->waitingCount;
+    in.playlists = playlistCountsFrom(*snapshot, conversion());
     in.serverError = state_->serverError();
     in.libraryLocation = LibraryKind::homeRelative(library().location);
     in.libraryIsFolder = library().isFolder;

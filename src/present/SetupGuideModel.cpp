@@ -67,7 +67,17 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
         model.checkAgain = true;
         model.chooseLibrary = true;
     } else if (p > 0) {
-        model.lines << QCoreApplication::translate("SetupGuideModel", "%n playlist(s) ready", "", playlists);
+        // As the popover says it when the playlists are albums or some still convert:
+        // "3 albums as playlists · 1 still converting (2 of 9 songs)".
+        PlaylistCounts counts = in.playlists;
+        counts.offered = p;
+        const QString converting = counts.convertingText();
+        if (!counts.albums && converting.isEmpty()) {
+            model.lines << QCoreApplication::translate("SetupGuideModel", "%n playlist(s) ready", "", playlists);
+        } else {
+            model.lines << (converting.isEmpty() ? counts.playlistsText()
+                                                 : counts.playlistsText() + QStringLiteral(" \u00B7 ") + converting);
+        }
         addNotice();
     } else {
         const QString advice =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "present/PlaylistCounts.h"
+
 #include "present/StatusModel.h"
 
 // The first-run guide's library step, from the app state.
@@ -31,6 +33,7 @@ struct SetupGuideInput {
     bool havePassword = true;
     std::optional<QString> passwordError = std::nullopt;
     int64_t waitingCount = 0; // songs waiting for conversion, part of excludedCount
+    PlaylistCounts playlists = {}; // said the same way here and in the popover
     std::optional<QString> serverError = std::nullopt; // why the server does not serve (yet)
     QString libraryLocation = QString(); // as shown ("~/Music"); empty: unknown
     bool libraryIsFolder = false;

@@ -14,6 +14,18 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     return statusInputFrom(state, now, showQR, statusSurroundingsFrom(state));
 }
 
+PlaylistCounts playlistCountsFrom(const LibrarySnapshot& snapshot, const Converter::Progress& conversion) {
+    PlaylistCounts counts;
+    counts.offered = static_cast<int64_t>(snapshot.playlists.size());
+    counts.heldBack = snapshot.playlistsHeldBack;
+    counts.converting = snapshot.playlistsConverting;
+    counts.albums = snapshot.playlistsAreAlbums;
+    counts.convertingNow = conversion.running;
+    counts.songsSettled = conversion.done + conversion.failed;
+    counts.songsTotal = conversion.total;
+    return counts;
+}
+
 StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool showQR,
                             const StatusSurroundings& surroundings) {
     StatusInput in;
@@ -33,6 +45,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     if (const Converter* converter = state.converter()) {
         in.conversion = converter->progress();
     }
+    in.playlists = playlistCountsFrom(*snapshot, in.conversion);
     in.password = state.config().password;
     in.passwordError = state.config().passwordError;
     in.baseURL = surroundings.baseURL;

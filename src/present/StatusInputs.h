@@ -13,6 +13,9 @@ struct StatusSurroundings {
 };
 StatusSurroundings statusSurroundingsFrom(const AppState& state);
 
+// The playlists of `snapshot` as the popover and the guide count them, with `conversion`'s songs.
+PlaylistCounts playlistCountsFrom(const LibrarySnapshot& snapshot, const Converter::Progress& conversion);
+
 // The status model's input read from the running bridge (login state and the view's own flags
 // are the caller's to fill in).
 StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool showQR,

@@ -81,6 +81,9 @@ std::optional<QString> libraryNotReadyText(const StatusInput& in) {
     if (in.libraryLoading) {
         return QCoreApplication::translate("StatusModel", "Not ready yet: reading your library");
     }
+    if (!in.libraryError && in.waitingCount > 0) {
+        return QCoreApplication::translate("StatusModel", "Not ready yet: converting songs for the watch");
+    }
     if (in.libraryError) {
         return QCoreApplication::translate("StatusModel", "Not ready: the library cannot be read");
     }
@@ -156,7 +159,9 @@ StatusModel statusModel(const StatusInput& in) {
     }
 
     // 6. Library; where nothing can be served from it, the way to choose another one, right there.
-    model.library.offerChoose = (in.libraryError || in.playlistCount == 0) && !in.libraryLoading;
+    PlaylistCounts counts = in.playlists;
+    counts.offered = in.playlistCount;
+    model.library.offerChoose = (in.libraryError || (in.playlistCount == 0 && in.waitingCount == 0)) && !in.libraryLoading;
     if (in.libraryError) {
         model.library.line = text(*in.libraryError, 11, Tone::warning);
     } else {
@@ -173,7 +178,11 @@ StatusModel statusModel(const StatusInput& in) {
             model.library.spinner = true;
             model.library.line = text(QCoreApplication::translate("StatusModel", "Reading your Music library…"), 11.5);
         } else if (p == 0 && in.waitingCount >= 1) {
-            model.library.line = text(QCoreApplication::translate("StatusModel", "No playlists ready yet: %1").arg(waiting), 11.5);
+            const QString converting = counts.convertingText();
+            model.library.line = text(QCoreApplication::translate("StatusModel", "No playlists ready yet: %1")
+                                          .arg(converting.isEmpty() ? waiting : counts.playlistsText() +
+                                                                                    QStringLiteral(" \u00B7 ") + converting),
+                                      11.5);
         } else if (p == 0 && c < 1) {
             model.library.line = text(QCoreApplication::translate("StatusModel", "No playlists ready"), 11.5, Tone::warning);
         } else if (p == 0) {
@@ -184,9 +193,8 @@ StatusModel statusModel(const StatusInput& in) {
         } else {
             const QString separator = QStringLiteral(" \u00B7 ");
             // (lupdate reads a plural's count only as a plain name)
-            const int playlists = static_cast<int>(p), songs = static_cast<int>(in.servableTrackCount);
-            QString summary = QCoreApplication::translate("StatusModel", "%1 playlist(s)", "", playlists).arg(decimal(p)) +
-                              separator +
+            const int songs = static_cast<int>(in.servableTrackCount);
+            QString summary = counts.playlistsText() + separator +
                               QCoreApplication::translate("StatusModel", "%1 song(s)", "", songs)
                                   .arg(decimal(in.servableTrackCount));
 
@@ -195,7 +203,10 @@ StatusModel statusModel(const StatusInput& in) {
                            QCoreApplication::translate("StatusModel", "%1 found under another spelling of their path")
                                .arg(decimal(in.respelledCount));
             }
-            if (in.waitingCount >= 1) {
+            // The playlists still converting, with how far; the songs waiting while none runs.
+            if (const QString converting = counts.convertingText(); !converting.isEmpty()) {
+                summary += separator + converting;
+            } else if (in.waitingCount >= 1) {
                 summary += separator + waiting;
             }
             if (c >= 1) {

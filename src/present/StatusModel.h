@@ -3,6 +3,7 @@
 #include "activity/TransferTracker.h"
 #include "config/ConnectionInfo.h"
 #include "convert/Converter.h"
+#include "present/PlaylistCounts.h"
 #include "host/FirewallCheck.h"
 #include "present/AutostartStatus.h"
 
@@ -112,6 +113,7 @@ struct StatusInput {
     int64_t respelledCount = 0; // songs found under another spelling of their path
     int64_t libraryProgress = 0; // songs a long load has read so far
     int64_t waitingCount = 0;   // songs of the playlists waiting for conversion (part of excludedCount)
+    PlaylistCounts playlists;   // said the same way here and in the guide
     Converter::Progress conversion;
     QString password;
     std::optional<QString> passwordError;

@@ -180,12 +180,14 @@ SetupGuideView::SetupGuideView(BridgeFront* front, Commands commands, QWidget* p
     doneRow->addWidget(done_);
     layout->addLayout(doneRow);
 
-    // The guide shows no counters: only changes of state redraw it.
+    // The guide shows no transfer counters: changes of state redraw it, and the conversions'
+    // progress, which its library line tells ("1 still converting (2 of 9 songs)").
     connect(front_, &BridgeFront::changed, this, [this](bool stateChanged) {
         if (stateChanged) {
             draw();
         }
     });
+    connect(front_, &BridgeFront::conversionChanged, this, &SetupGuideView::draw);
     setHome(true, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     refresh();
 }

@@ -129,6 +129,9 @@ TEST_F(Conversions, SongsOfThePlaylistsBecomeM4aCopiesAndBrokenOnesAreCountedOnc
     EXPECT_EQ(before->waitingCount, 4);
     EXPECT_EQ(before->excludedCount, 5); // the four waiting and the lonely one
     EXPECT_EQ(before->playlists.size(), 1u); // Mixed, with its WAV song only
+    EXPECT_EQ(before->playlistsConverting, 2) << "Mixed and Small have songs waiting";
+    EXPECT_EQ(before->playlistsHeldBack, 1) << "Small, none of whose songs is ready yet";
+    EXPECT_FALSE(before->playlistsAreAlbums);
 
     auto conversions = converter();
     const SnapshotRef after = convertAll(*conversions);
@@ -137,6 +140,8 @@ TEST_F(Conversions, SongsOfThePlaylistsBecomeM4aCopiesAndBrokenOnesAreCountedOnc
     EXPECT_EQ(conversions->progress().total, 4);
 
     EXPECT_EQ(after->waitingCount, 0);
+    EXPECT_EQ(after->playlistsConverting, 0);
+    EXPECT_EQ(after->playlistsHeldBack, 0);
     EXPECT_EQ(after->unconvertibleCount, 1);
     EXPECT_EQ(after->excludedCount, 2); // the broken one and the lonely one
     ASSERT_EQ(after->playlists.size(), 2u);

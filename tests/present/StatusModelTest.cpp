@@ -1,4 +1,5 @@
 #include "present/ActivityTexts.h"
+#include "present/SetupGuideModel.h"
 #include "present/StatusModel.h"
 
 #include <gtest/gtest.h>
@@ -337,3 +338,39 @@ TEST(StatusModel, APairingIsConfirmedUntilTheWatchsFirstRequest) {
 }
 
 } // namespace
+
+// While songs convert, the summary says how many playlists there are in all, that they are the
+// folder's albums, and how far their conversion is; the guide says the same words.
+TEST(StatusModel, CountsExplainThemselvesWhileSongsConvert) {
+    StatusInput in = base();
+    in.playlistCount = 2;
+    in.servableTrackCount = 18;
+    in.waitingCount = 7;
+    in.excludedCount = 7;
+    in.playlists.heldBack = 1;
+    in.playlists.converting = 1;
+    in.playlists.albums = true;
+    in.playlists.convertingNow = true;
+    in.playlists.songsSettled = 2;
+    in.playlists.songsTotal = 9;
+    in.libraryName = "~/Music";
+    StatusModel m = statusModel(in);
+    ASSERT_TRUE(m.library.line);
+    EXPECT_EQ(m.library.line->text,
+              QString::fromUtf8("3 albums as playlists \u00B7 18 songs \u00B7 1 still converting (2 of 9 songs) \u00B7 from ~/Music"));
+    SetupGuideInput guide;
+    guide.playlistCount = 2;
+    guide.playlists = in.playlists;
+    EXPECT_EQ(setupGuideModel(guide).lines.value(0),
+              QString::fromUtf8("3 albums as playlists \u00B7 1 still converting (2 of 9 songs)"));
+
+    // Before the first album is ready: not ready yet, and no Choose Library… (nothing is wrong).
+    in.playlistCount = 0;
+    in.playlists.heldBack = 3;
+    in.playlists.converting = 3;
+    m = statusModel(in);
+    EXPECT_EQ(m.header.subtitle.text, "Not ready yet: converting songs for the watch");
+    EXPECT_EQ(m.library.line->text,
+              QString::fromUtf8("No playlists ready yet: 3 albums as playlists \u00B7 3 still converting (2 of 9 songs)"));
+    EXPECT_FALSE(m.library.offerChoose);
+}

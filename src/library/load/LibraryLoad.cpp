@@ -281,6 +281,7 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options, const
     builder.setLinksLeftOut(read.linksLeftOut);
     builder.setNotes(std::move(read.notes));
     builder.setSourceName(LibraryKind::homeRelative(path).toStdString());
+    builder.setPlaylistsAreAlbums(read.playlistsAreAlbums);
     return builder.finish(read.playlists);
 }
 

@@ -45,6 +45,11 @@ struct LibrarySnapshot {
     // too), songs that could not be converted (likewise), and what is to be converted.
     int64_t waitingCount = 0;
     int64_t unconvertibleCount = 0;
+    // Playlists with songs still waiting for conversion, and of those the ones not offered yet
+    // since none of their songs is ready; whether the playlists are a music folder's albums.
+    int64_t playlistsConverting = 0;
+    int64_t playlistsHeldBack = 0;
+    bool playlistsAreAlbums = false;
     std::shared_ptr<const ConversionPlan> conversions; // none when nothing waits
 
     // The single shared empty snapshot.

@@ -334,6 +334,8 @@ SnapshotRef SnapshotBuilder::finish(const std::vector<SourcePlaylist>& playlists
         }
         if (!waiting.empty()) {
             waitingByPlaylist.push_back(std::move(waiting));
+            ++snapshot_->playlistsConverting;
+            snapshot_->playlistsHeldBack += offered.tracks.empty() ? 1 : 0;
         }
         if (offered.tracks.empty()) {
             continue;

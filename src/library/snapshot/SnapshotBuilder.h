@@ -43,6 +43,7 @@ public:
     }
     void setNotes(std::vector<std::string> notes) { snapshot_->loadNotes = std::move(notes); }
     void setSourceName(std::string name) { snapshot_->sourceName = std::move(name); }
+    void setPlaylistsAreAlbums(bool albums) { snapshot_->playlistsAreAlbums = albums; }
 
 private:
     void planConversions(std::vector<std::vector<const std::string*>> waitingByPlaylist);

@@ -61,4 +61,6 @@ struct SourceLibrary {
     std::vector<std::pair<std::string, std::string>> linksLeftOut;
     // What the reader left out and the user may want to know, one line each, for the log.
     std::vector<std::string> notes;
+    // Of a music folder without playlist files: its playlists are its albums.
+    bool playlistsAreAlbums = false;
 };

@@ -313,6 +313,7 @@ std::variant<SourceLibrary, LibraryLoadError> MusicFolderReader::read(const QStr
     if (albums == UserSettings::AlbumPlaylists::always ||
         (albums == UserSettings::AlbumPlaylists::automatic && playlists.empty())) {
         std::vector<SourcePlaylist> byAlbum = AlbumPlaylists::make(library.songs);
+        library.playlistsAreAlbums = library.playlists.empty() && !byAlbum.empty();
         std::move(byAlbum.begin(), byAlbum.end(), std::back_inserter(library.playlists));
     }
     return library;

@@ -118,6 +118,7 @@ TEST(MusicFolderReader, AlbumsArePlaylistsWhenTheFolderHoldsNoPlaylistFile) {
         return std::get<SourceLibrary>(result);
     };
     const SourceLibrary albums = read(UserSettings::AlbumPlaylists::automatic);
+    EXPECT_TRUE(albums.playlistsAreAlbums) << "said so wherever the playlists are counted";
     std::map<QString, QStringList> byName;
     for (const SourcePlaylist& playlist : albums.playlists) {
         byName[QString::fromStdString(playlist.name)] = titles(albums, playlist);
@@ -141,7 +142,10 @@ TEST(MusicFolderReader, AlbumsArePlaylistsWhenTheFolderHoldsNoPlaylistFile) {
     const SourceLibrary listed = read(UserSettings::AlbumPlaylists::automatic);
     ASSERT_EQ(listed.playlists.size(), 1u);
     EXPECT_EQ(listed.playlists[0].name, "Mix");
-    EXPECT_EQ(read(UserSettings::AlbumPlaylists::always).playlists.size(), 5u);
+    EXPECT_FALSE(listed.playlistsAreAlbums);
+    const SourceLibrary both = read(UserSettings::AlbumPlaylists::always);
+    EXPECT_EQ(both.playlists.size(), 5u);
+    EXPECT_FALSE(both.playlistsAreAlbums) << "a playlist file among the albums: not all of them are albums";
 }
 
 TEST(MusicFolderReader, LinksAreFollowedOnceButNeverUpToAFolderThatHoldsIt) {
