@@ -64,9 +64,12 @@ QPixmap draw(const QString& symbol, int size, const Look& look) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 64.0, size / 64.0);
-    const QColor ink(0x3a, 0x3a, 0x3c);
+    // Strap and case in a middle grey, which stands out from a dark panel and a light one alike
+    // (a dark case vanished on dark panels, and the light face alone read as the panel's clock).
+    const QColor body(0x8a, 0x8a, 0x8e);
+    const QColor ink(0x1c, 0x1c, 0x1e);
     p.setPen(Qt::NoPen);
-    p.setBrush(ink);
+    p.setBrush(body);
     p.drawRoundedRect(QRectF(19, 0, 26, 64), 5, 5);  // the strap, top to bottom
     p.drawRoundedRect(QRectF(8, 10, 48, 44), 12, 12); // the case
     p.drawRoundedRect(QRectF(55, 26, 6, 12), 2, 2);   // the crown

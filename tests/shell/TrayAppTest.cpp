@@ -17,10 +17,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,6 +281,52 @@ TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
     // The line names the library it read.
     EXPECT_EQ(app.statusView()->model().library.line->text, QString::fromUtf8("1 playlist \u00B7 2 songs \u00B7 from ") + music);
     EXPECT_EQ(app.trayItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Ready \u00B7 1 playlist"));
+}
+
+// Drawn over a dark panel and over a light one, at the sizes panels use, the watch stands out from
+// either: its strap (which alone tells it from the panel's clock) and the outline of its shape.
+TEST(TrayIcons, TheWatchStandsOutOnADarkPanelAndOnALightOne) {
+    const auto lightness = [](QRgb rgb) { // CIE L*, 0 to 100
+        const auto linear = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        const double y = 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+        return y > 216.0 / 24389 ? 116 * std::cbrt(y) - 16 : y * 24389.0 / 27;
+    };
+    for (const QColor panel : {QColor(0x20, 0x20, 0x20), QColor(0x3c, 0x3f, 0x41), QColor(0xf5, 0xf5, 0xf5), QColor(0xe0, 0xe0, 0xe0)}) {
+        for (int size : {16, 22, 24}) {
+            for (const QString& symbol : {TrayIcons::idleSymbol, TrayIcons::transferringSymbol}) {
+                const QImage icon = TrayIcons::image(symbol, size);
+                QImage onPanel(size, size, QImage::Format_RGB32);
+                onPanel.fill(panel);
+                QPainter(&onPanel).drawImage(0, 0, icon);
+                double strap = 0, all = 0;
+                int strapPixels = 0, allPixels = 0;
+                for (int y = 0; y < size; ++y) {
+                    for (int x = 0; x < size; ++x) {
+                        if (qAlpha(icon.pixel(x, y)) < 200) {
+                            continue;
+                        }
+                        const double contrast = std::abs(lightness(onPanel.pixel(x, y)) - lightness(panel.rgb()));
+                        const auto clear = [&](int nx, int ny) {
+                            return nx < 0 || ny < 0 || nx >= size || ny >= size || qAlpha(icon.pixel(nx, ny)) < 200;
+                        };
+                        if (clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1)) {
+                            all += contrast, ++allPixels; // the outline
+                        }
+                        if (y < size * 9 / 64 || y >= size * 55 / 64) { // only the strap there
+                            strap += contrast, ++strapPixels;
+                        }
+                    }
+                }
+                const QString where = QStringLiteral("%1 px on %2").arg(size).arg(panel.name());
+                ASSERT_GT(strapPixels, 0) << where.toStdString();
+                EXPECT_GE(strap / strapPixels, 25) << "the strap vanishes: " << where.toStdString();
+                EXPECT_GE(all / allPixels, 25) << "the watch's outline vanishes: " << where.toStdString();
+            }
+        }
+    }
 }
 
 // At the sizes panels use, the icon is a watch that fills its square (not a small pill in the
