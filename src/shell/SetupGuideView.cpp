@@ -17,6 +17,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <algorithm>
+#include <climits>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -71,8 +74,20 @@ QString displayedPath(const QString& path) { return LibraryKind::homeRelative(pa
 SetupGuideView::SetupGuideView(BridgeFront* front, Commands commands, QWidget* parent)
     : QWidget(parent), front_(front), commands_(std::move(commands)) {
     setFixedWidth(440);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
+    // The steps scroll where the screen is too short for them (a long language, large text, a
+    // small screen); the row of buttons under them never does.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    body_ = new QWidget(scroll_);
+    body_->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(body_);
+    layout->setContentsMargins(24, 24, 24, 12);
     layout->setSpacing(20);
     layout->addWidget(text(this, StyledText{SetupGuideView::tr("Welcome to Orvella Vividu"), 18, Tone::primary, true}));
 
@@ -157,7 +172,11 @@ SetupGuideView::SetupGuideView(BridgeFront* front, Commands commands, QWidget* p
     });
     layout->addWidget(copyCommands_, 0, Qt::AlignRight);
 
-    auto* doneRow = new QHBoxLayout;
+    scroll_->setWidget(body_);
+    outer->addWidget(scroll_);
+    buttonRow_ = new QWidget(this);
+    auto* doneRow = new QHBoxLayout(buttonRow_);
+    doneRow->setContentsMargins(24, 8, 24, 24);
     startAtLogin_ = new QCheckBox(QCoreApplication::translate("StatusView", "Start at login"), this);
     startAtLogin_->setAccessibleDescription(QCoreApplication::translate("StatusView", "Starts Orvella Vividu when you log in"));
     startAtLogin_->setFont(Palette::font(StyledText{{}, 11.5, Tone::primary}));
@@ -178,7 +197,7 @@ SetupGuideView::SetupGuideView(BridgeFront* front, Commands commands, QWidget* p
         }
     });
     doneRow->addWidget(done_);
-    layout->addLayout(doneRow);
+    outer->addWidget(buttonRow_);
 
     // The guide shows no transfer counters: changes of state redraw it, and the conversions'
     // progress, which its library line tells ("1 still converting (2 of 9 songs)").
@@ -247,9 +266,18 @@ void SetupGuideView::draw() {
     fitToContent();
 }
 
+void SetupGuideView::setMaximumGuideHeight(int height) {
+    maximumHeight_ = height;
+    fitToContent();
+}
+
 void SetupGuideView::fitToContent() {
-    layout()->invalidate();
-    layout()->activate();
-    const int height = hasHeightForWidth() ? heightForWidth(width()) : -1;
-    setFixedHeight(height > 0 ? height : sizeHint().height());
+    body_->layout()->invalidate();
+    body_->layout()->activate();
+    const int bodyHeight = body_->hasHeightForWidth() ? body_->heightForWidth(width()) : body_->sizeHint().height();
+    const int buttons = buttonRow_->sizeHint().height();
+    const int shown = std::max(120, std::min(bodyHeight > 0 ? bodyHeight : body_->sizeHint().height(),
+                                             maximumHeight_ - buttons));
+    scroll_->setFixedHeight(shown);
+    setFixedHeight(shown + buttons);
 }

@@ -8,6 +8,7 @@
 class BridgeFront;
 class ElidedLabel;
 class QCheckBox;
+class QScrollArea;
 class QLabel;
 class WhyLink;
 class QPushButton;
@@ -36,6 +37,10 @@ public:
     const QString& homeWords() const { return homeWords_; }
     // Offered only where a tray icon is shown: without one, the window would come up at every login.
     QCheckBox* startAtLogin() const { return startAtLogin_; }
+    // At most this tall, buttons included: the screen's free height less the window's frame. The
+    // steps scroll above the buttons when they need more.
+    void setMaximumGuideHeight(int height);
+    QScrollArea* body() const { return scroll_; }
 
 public slots:
     // Draws the bridge's state, read afresh.
@@ -67,5 +72,9 @@ private:
     QLabel* noticeText_ = nullptr;
     WhyLink* whyLink_ = nullptr;
     QCheckBox* startAtLogin_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* body_ = nullptr;
+    QWidget* buttonRow_ = nullptr;
+    int maximumHeight_ = 1 << 20;
     QPushButton* done_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 SetupWindowController::SetupWindowController(BridgeFront* front, std::shared_ptr<SettingsStore> settings,
                                              std::function<void()> chooseLibrary, QObject* parent)
@@ -56,10 +57,17 @@ void SetupWindowController::show() {
     layout->addWidget(view_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     window_->installEventFilter(this);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Within the screen's free height, title bar included (a dock or a panel covers the rest).
+        view_->setMaximumGuideHeight(screen->availableGeometry().height() - titleBarAllowance);
+    }
     window_->adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
+        // move() places the frame: centred with its title bar, never above the free area.
+        QPoint at = area.center() - QPoint(window_->width() / 2, (window_->height() + titleBarAllowance) / 2);
+        at.setY(std::max(area.top(), at.y()));
+        window_->move(at);
     }
     window_->show();
     window_->raise();

@@ -20,6 +20,9 @@ public:
                           std::function<void()> chooseLibrary, QObject* parent = nullptr);
     ~SetupWindowController() override;
 
+    // What a window manager's title bar and frame take, at most, above the window's content.
+    static constexpr int titleBarAllowance = 48;
+
     void show();
     // Whether a tray icon is shown: the guide's first step says where the app lives.
     void setTrayShown(bool shown);

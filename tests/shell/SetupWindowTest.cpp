@@ -1,3 +1,4 @@
+#include "base/Translations.h"
 #include "present/BridgeFront.h"
 #include "shell/SetupGuideView.h"
 #include "shell/SetupWindowController.h"
@@ -10,6 +11,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,17 +125,24 @@ TEST(SetupWindow, EveryButtonLiesInsideTheWindowInEveryStateAndFontSize) {
             waitUntil([] { return false; }, 50); // the layout settles
             QWidget* window = controller.window();
             int buttons = 0;
+            // A button among the steps is inside them (the steps scroll on a short screen); Done
+            // and the buttons beside it are inside the window.
+            QWidget* steps = controller.view()->body()->widget();
             for (QPushButton* button : window->findChildren<QPushButton*>()) {
                 if (!button->isVisibleTo(window)) {
                     continue;
                 }
                 ++buttons;
-                const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
-                EXPECT_TRUE(window->rect().contains(area))
+                QWidget* within = steps->isAncestorOf(button) ? steps : window;
+                const QRect area(button->mapTo(within, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(within->rect().contains(area))
                     << state.name << " at " << scale << "x: " << button->text().toStdString() << " at ("
                     << area.x() << "," << area.y() << " " << area.width() << "x" << area.height() << ") in a "
-                    << window->width() << "x" << window->height() << " window";
+                    << within->width() << "x" << within->height() << (within == window ? " window" : " list of steps");
             }
+            EXPECT_TRUE(window->rect().contains(QRect(controller.view()->doneButton()->mapTo(window, QPoint(0, 0)),
+                                                      controller.view()->doneButton()->size())))
+                << state.name << " at " << scale << "x: Done is off the window";
             EXPECT_GE(buttons, 2) << state.name; // Choose… and Done at least
         }
     }
@@ -173,3 +184,35 @@ TEST(SetupWindow, AFoundPlayersLibraryIsOneClickAway) {
 }
 
 } // namespace
+
+// On a short screen (1366 × 768 less a dock), in German, the guide fits the screen's free height:
+// its steps scroll, Done stays in view.
+TEST(SetupWindow, TheGuideFitsAShortScreenWithItsButtonsInView) {
+    QProcessEnvironment german;
+    german.insert("LANG", "de_DE.UTF-8");
+    Translations::install(german);
+    QTemporaryDir dir;
+    AppState::Environment env;
+    env.settings = std::make_shared<SettingsStore>(dir.filePath("settings.ini"));
+    env.log = [](const QString&) {};
+    env.port = 0;
+    env.loadConfig = [] { return VividuConfig{QString(), QString("Der Schlüsselbund ist gesperrt"), {}}; };
+    env.library.load = [](const LoadRequest&) { return LibraryLoadResult(snapshotWith(0, 1)); };
+    env.detectFirewalls = [] { return ActiveFirewalls{true, true}; };
+    AppState app(env);
+    BridgeFront front(&app, env.settings, "kestrand.dev");
+    SetupWindowController controller(&front, env.settings, [] {});
+    controller.show();
+    waitUntil([&] { return !app.libraryLoading() && app.firewalls().any(); });
+    const int free = 768 - 60 - SetupWindowController::titleBarAllowance; // a 60 px dock
+    controller.view()->setMaximumGuideHeight(free);
+    controller.window()->adjustSize();
+    waitUntil([] { return false; }, 50);
+    QWidget* window = controller.window();
+    EXPECT_LE(window->height(), free);
+    QPushButton* done = controller.view()->doneButton();
+    EXPECT_EQ(done->text(), "Fertig");
+    EXPECT_TRUE(window->rect().contains(QRect(done->mapTo(window, QPoint(0, 0)), done->size())));
+    EXPECT_GT(controller.view()->body()->verticalScrollBar()->maximum(), 0) << "the steps scroll instead";
+    Translations::install(QProcessEnvironment());
+}
