@@ -31,6 +31,20 @@ std::optional<ucred> peerOf(qintptr descriptor) {
 
 bool isOurs(const std::optional<ucred>& peer) { return peer && peer->uid == ::getuid(); }
 
+// A launcher's activation token as it may pass through the socket: a line of printable ASCII,
+// no longer than any launcher makes one.
+bool plainToken(const QByteArray& token) {
+    if (token.size() > 512) {
+        return false;
+    }
+    for (const char c : token) {
+        if (c <= ' ' || c > '~') {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
@@ -84,7 +98,7 @@ pid_t SingleInstance::runningPid() const {
     return isOurs(peer) ? peer->pid : 0;
 }
 
-void SingleInstance::listen(std::function<bool()> show, std::function<int()> port) {
+void SingleInstance::listen(std::function<bool(const QByteArray&)> show, std::function<int()> port) {
     show_ = std::move(show);
     port_ = std::move(port);
     answer(); // any start that asked before the bridge was ready to answer
@@ -110,8 +124,9 @@ void SingleInstance::answer() {
                 return;
             }
             const QByteArray request = client->readLine();
-            if (request == showRequest) {
-                client->write(show_() ? shownReply : windowlessReply);
+            if (request == showRequest || (request.startsWith("show ") && request.endsWith('\n'))) {
+                const QByteArray token = request == showRequest ? QByteArray() : request.mid(5).chopped(1);
+                client->write(show_(plainToken(token) ? token : QByteArray()) ? shownReply : windowlessReply);
             } else if (request == portRequest && port_) {
                 client->write("port " + QByteArray::number(port_()) + '\n');
             }
@@ -141,7 +156,22 @@ std::optional<QByteArray> SingleInstance::ask(const QByteArray& request, int tim
     return socket.readLine();
 }
 
-bool SingleInstance::showRunning(int timeoutMs) const { return ask(showRequest, timeoutMs) == QByteArray(shownReply); }
+bool SingleInstance::showRunning(int timeoutMs, const QByteArray& activationToken) const {
+    const QByteArray request = plainToken(activationToken) && !activationToken.isEmpty()
+                                   ? "show " + activationToken + '\n'
+                                   : QByteArray(showRequest);
+    return ask(request, timeoutMs) == QByteArray(shownReply);
+}
+
+QByteArray SingleInstance::launchActivationToken() {
+    for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        const QByteArray token = qgetenv(variable);
+        if (!token.isEmpty() && plainToken(token)) {
+            return token;
+        }
+    }
+    return {};
+}
 
 std::optional<int> SingleInstance::runningPort(int timeoutMs) const {
     const std::optional<QByteArray> reply = ask(portRequest, timeoutMs);

@@ -32,10 +32,16 @@ public:
     pid_t runningPid() const;
 
     // The running bridge, once it holds the name: answers later starts. `show` brings a window
-    // forward and says whether it could (a headless bridge has none); `port` is the port it serves.
-    void listen(std::function<bool()> show, std::function<int()> port = nullptr);
-    // A later start: asks the running bridge to show itself; true when it did within `timeoutMs`.
-    bool showRunning(int timeoutMs) const;
+    // forward and says whether it could (a headless bridge has none), given the activation token
+    // the later start was launched with (empty: none); `port` is the port it serves.
+    void listen(std::function<bool(const QByteArray& activationToken)> show, std::function<int()> port = nullptr);
+    // A later start: asks the running bridge to show itself, handing on `activationToken` (the one a
+    // launcher gave this start, which lets the running one take the focus); true when it did within
+    // `timeoutMs`.
+    bool showRunning(int timeoutMs, const QByteArray& activationToken = {}) const;
+    // The token a launcher passed this process to hand focus on: XDG_ACTIVATION_TOKEN (Wayland) or
+    // DESKTOP_STARTUP_ID (X11); empty when none, or when it is not a plain token.
+    static QByteArray launchActivationToken();
     // A later start: the port the running bridge serves, when it says within `timeoutMs`.
     std::optional<int> runningPort(int timeoutMs) const;
 
@@ -49,7 +55,7 @@ private:
     QString name_;
     QString error_;
     QLocalServer* server_ = nullptr;
-    std::function<bool()> show_;
+    std::function<bool(const QByteArray&)> show_;
     std::function<int()> port_;
     int idleMs_ = 3000;
 };

@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
         }
         AppState state(std::move(environment));
         // Nothing to show: a desktop start is told so; --connection is told the port.
-        instance.listen([] { return false; }, [&state] { return int(state.port()); });
+        instance.listen([](const QByteArray&) { return false; }, [&state] { return int(state.port()); });
         BridgeFront front(&state, settings, UserSettings::productSiteHost(*settings));
         HeadlessFrontEnd frontEnd(&front, isatty(STDOUT_FILENO), printOut);
         frontEnd.printStartup();
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
             if (options.library) {
                 return refuseWhileRunning(instance.runningPid());
             }
-            if (instance.showRunning(3000)) {
+            if (instance.showRunning(3000, SingleInstance::launchActivationToken())) {
                 return 0;
             }
             // Running without a window to show (headless), or not answering.
@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
     environment.libraryLocation = [settings] { return LibrarySource(*settings).location(); };
     AppDelegate delegate(environment);
     delegate.start();
-    instance.listen([&delegate] { return delegate.showOnRelaunch(); }, [&delegate] { return int(delegate.state()->port()); });
+    instance.listen([&delegate](const QByteArray& token) { return delegate.showOnRelaunch(token); },
+                    [&delegate] { return int(delegate.state()->port()); });
     return app.exec();
 }

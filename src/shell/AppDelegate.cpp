@@ -256,7 +256,12 @@ bool AppDelegate::quit() {
 
 QString AppDelegate::trayToolTip() const { return trayIcon_->toolTip(); }
 
-bool AppDelegate::showOnRelaunch() {
+bool AppDelegate::showOnRelaunch(const QByteArray& activationToken) {
+    // On Wayland a window takes the focus with the token of the launch that asked for it (Qt reads
+    // it as it activates the window); without one the compositor may only flag the window.
+    if (!activationToken.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+    }
     if (!environment_.state.settings || !environment_.state.settings->readBool(SettingsKeys::setupGuideDismissed)) {
         setupWindow_->show();
         return true;

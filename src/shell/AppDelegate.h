@@ -58,7 +58,8 @@ public:
     QString trayToolTip() const;
     // Opened again while running: the setup guide while it is unfinished, else the popover (a
     // window where there is no tray), brought forward. True when a window shows.
-    bool showOnRelaunch();
+    // `activationToken`: the one the later start was launched with, used to take the focus.
+    bool showOnRelaunch(const QByteArray& activationToken = {});
     // "Choose Library…": asks for a music folder or a library file, remembers it as the setting
     // libraryPath and reads it.
     void chooseLibrary();

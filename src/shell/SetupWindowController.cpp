@@ -22,6 +22,9 @@ SetupWindowController::~SetupWindowController() { delete window_; }
 
 void SetupWindowController::show() {
     if (window_) {
+        if (window_->isMinimized()) {
+            window_->showNormal(); // a second start brings back a minimised guide too
+        }
         window_->show();
         window_->raise();
         window_->activateWindow();

@@ -24,7 +24,8 @@ TEST(SingleInstance, ALaterStartFindsTheRunningBridgeAndAnIdleGuestIsLetGo) {
     SingleInstance running(name);
     ASSERT_TRUE(running.acquire()) << running.error().toStdString();
     running.setIdleTimeout(200);
-    running.listen([] { return true; }, [] { return 5840; });
+    QList<QByteArray> tokens; // the activation tokens handed on
+    running.listen([&tokens](const QByteArray& token) { return tokens.append(token), true; }, [] { return 5840; });
 
     SingleInstance later(name);
     EXPECT_FALSE(later.acquire());
@@ -32,6 +33,11 @@ TEST(SingleInstance, ALaterStartFindsTheRunningBridgeAndAnIdleGuestIsLetGo) {
     EXPECT_EQ(whileAnswering([&] { return later.runningPid(); }), ::getpid());
     EXPECT_EQ(whileAnswering([&] { return later.runningPort(2000); }), 5840);
     EXPECT_TRUE(whileAnswering([&] { return later.showRunning(2000); }));
+    // A launcher's token goes on to the running bridge, which may take the focus with it; anything
+    // that is not a plain token does not.
+    EXPECT_TRUE(whileAnswering([&] { return later.showRunning(2000, "gnome-shell/Files/4521-4-host_TIME123"); }));
+    EXPECT_TRUE(whileAnswering([&] { return later.showRunning(2000, "two words"); }));
+    EXPECT_EQ(tokens, (QList<QByteArray>{"", "gnome-shell/Files/4521-4-host_TIME123", ""}));
 
     // A client that connects and says nothing is let go, for however many of them come.
     const bool letGo = whileAnswering([&] {
