@@ -626,8 +626,8 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
     <context>
         <name>SetupGuideModel</name>
         <message>
-            <source>Open Orvella and tap Connect to Mac.</source>
-            <translation>Öffnen Sie Orvella und tippen Sie auf „Connect to Mac“.</translation>
+            <source>Open Orvella and tap Connect to Mac (the watch app's name for this computer).</source>
+            <translation>Öffnen Sie Orvella und tippen Sie auf „Connect to Mac“ (so nennt die Uhr-App diesen Computer).</translation>
         </message>
         <message>
             <source>Orvella Vividu reads music folders (with M3U, XSPF or PLS playlists), library files exported from Music or iTunes, and the libraries of Rhythmbox, Strawberry and Clementine.</source>

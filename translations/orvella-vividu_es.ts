@@ -626,8 +626,8 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
     <context>
         <name>SetupGuideModel</name>
         <message>
-            <source>Open Orvella and tap Connect to Mac.</source>
-            <translation>Abre Orvella y toca «Connect to Mac».</translation>
+            <source>Open Orvella and tap Connect to Mac (the watch app's name for this computer).</source>
+            <translation>Abre Orvella y toca «Connect to Mac» (así llama la app del reloj a este ordenador).</translation>
         </message>
         <message>
             <source>Orvella Vividu reads music folders (with M3U, XSPF or PLS playlists), library files exported from Music or iTunes, and the libraries of Rhythmbox, Strawberry and Clementine.</source>

@@ -626,8 +626,8 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
     <context>
         <name>SetupGuideModel</name>
         <message>
-            <source>Open Orvella and tap Connect to Mac.</source>
-            <translation>Ouvrez Orvella et touchez « Connect to Mac ».</translation>
+            <source>Open Orvella and tap Connect to Mac (the watch app's name for this computer).</source>
+            <translation>Ouvrez Orvella et touchez « Connect to Mac » (le nom que l’app de la montre donne à cet ordinateur).</translation>
         </message>
         <message>
             <source>Orvella Vividu reads music folders (with M3U, XSPF or PLS playlists), library files exported from Music or iTunes, and the libraries of Rhythmbox, Strawberry and Clementine.</source>

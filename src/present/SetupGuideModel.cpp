@@ -23,7 +23,8 @@ SetupGuideModel setupGuideModel(const SetupGuideInput& in) {
         model.iconTone = Tone::warning;
     }
     model.watchStepIsProblem = !in.havePassword;
-    model.watchStep = in.havePassword ? QCoreApplication::translate("SetupGuideModel", "Open Orvella and tap Connect to Mac.")
+    model.watchStep = in.havePassword ? QCoreApplication::translate("SetupGuideModel", "Open Orvella and tap Connect to Mac "
+                                                                                           "(the watch app's name for this computer).")
                                       : credentialProblemText(in.passwordError);
     if (in.havePassword && in.passwordError) {
         // A notice about the password (where it is kept now, or that it was made anew) comes first.

@@ -49,7 +49,7 @@ TEST(SetupGuideModel, LibraryStep) {
     SetupGuideInput waiting{{}, false, 0, 5, 0, "kestrand.dev", true, {}, 4};
     EXPECT_EQ(setupGuideModel(waiting).lines,
               QStringList{"No playlists ready yet: 4 waiting for conversion. They appear as their songs are converted."});
-    EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).watchStep, "Open Orvella and tap Connect to Mac.");
+    EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).watchStep, "Open Orvella and tap Connect to Mac (the watch app's name for this computer).");
     const SetupGuideModel noPassword = setupGuideModel({{}, false, 3, 0, 0, {}, false, QString("locked")});
     EXPECT_TRUE(noPassword.watchStepIsProblem);
     EXPECT_EQ(noPassword.watchStep, credentialProblemText(QString("locked")));
@@ -85,7 +85,7 @@ TEST(SetupGuideModel, LibraryStep) {
     portHeld.serverError = "Port 4747 is in use by another program; trying again every few seconds";
     const SetupGuideModel held = setupGuideModel(portHeld);
     EXPECT_TRUE(held.watchStepIsProblem);
-    EXPECT_EQ(held.watchStep, *portHeld.serverError + "\nOpen Orvella and tap Connect to Mac.");
+    EXPECT_EQ(held.watchStep, *portHeld.serverError + "\nOpen Orvella and tap Connect to Mac (the watch app's name for this computer).");
     EXPECT_EQ(setupGuideModel({{}, false, 3, 0, 0, {}}).icon, "checkmark.circle.fill");
     EXPECT_EQ(setupGuideModel({{}, true, 0, 0, 0, {}}).icon, "hourglass");
     EXPECT_EQ(setupGuideModel({QString("e"), false, 0, 0, 0, {}}).icon, "exclamationmark.triangle.fill");
