@@ -29,9 +29,8 @@ ActivityStore::ActivityStore(Environment environment, QObject* parent)
     sleepGuard_ = std::make_shared<IdleSleepGuard>(environment_.sleepProvider, environment_.now,
                                                    std::move(schedule), environment_.log, 60, 300);
     if (environment_.settings) {
-        const QVariant stored = environment_.settings->readObject(SettingsKeys::lastWatchRequestAt);
-        if (stored.typeId() == QMetaType::QDateTime && stored.toDateTime().isValid()) {
-            lastWatchRequestAt_ = stored.toDateTime();
+        if (const std::optional<QDateTime> stored = environment_.settings->readDate(SettingsKeys::lastWatchRequestAt)) {
+            lastWatchRequestAt_ = *stored;
         }
     }
 }

@@ -62,7 +62,20 @@ QVariant SettingsStore::readObject(const QString& key) const {
 
 void SettingsStore::writeBool(const QString& key, bool value) { write(key, value); }
 void SettingsStore::writeText(const QString& key, const QString& value) { write(key, value); }
-void SettingsStore::writeDate(const QString& key, const QDateTime& value) { write(key, value); }
+void SettingsStore::writeDate(const QString& key, const QDateTime& value) {
+    write(key, value.toUTC().toString(Qt::ISODateWithMs));
+}
+
+std::optional<QDateTime> SettingsStore::readDate(const QString& key) const {
+    const QVariant value = readObject(key);
+    QDateTime when;
+    if (value.typeId() == QMetaType::QDateTime) {
+        when = value.toDateTime();
+    } else if (value.typeId() == QMetaType::QString) {
+        when = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    }
+    return when.isValid() ? std::optional(when) : std::nullopt;
+}
 
 void SettingsStore::remove(const QString& key) {
     std::lock_guard guard(lock_);

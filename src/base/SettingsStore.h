@@ -44,9 +44,14 @@ public:
     bool readBool(const QString& key) const;
     std::optional<QString> readText(const QString& key) const;
     QVariant readObject(const QString& key) const;
+    // A moment, as writeDate stores it (ISO 8601 text, UTC), or as older versions did (Qt's
+    // binary @Variant); nothing when the key holds neither.
+    std::optional<QDateTime> readDate(const QString& key) const;
 
     void writeBool(const QString& key, bool value);
     void writeText(const QString& key, const QString& value);
+    // As ISO 8601 text in UTC with milliseconds ("2025-10-09T08:53:20.123Z"), readable by people
+    // and other programs.
     void writeDate(const QString& key, const QDateTime& value);
     void remove(const QString& key);
 

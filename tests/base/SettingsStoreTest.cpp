@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QFile>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,13 +41,25 @@ TEST(SettingsStore, ValuesPersistAcrossInstancesWithTheirTypes) {
     EXPECT_TRUE(next.readBool(QString::fromLatin1(SettingsKeys::setupGuideDismissed)));
     EXPECT_EQ(next.readText(QString::fromLatin1(SettingsKeys::vividuID)), QStringLiteral("abc"));
     EXPECT_FALSE(next.readText(QString::fromLatin1(SettingsKeys::vividuPassword)));
-    const QVariant stored = next.readObject(QString::fromLatin1(SettingsKeys::lastWatchRequestAt));
-    ASSERT_EQ(stored.typeId(), QMetaType::QDateTime);
-    EXPECT_EQ(stored.toDateTime(), when);
-    // A text is never mistaken for a date, nor a date for a text.
-    EXPECT_NE(next.readObject(QString::fromLatin1(SettingsKeys::vividuID)).typeId(),
-              QMetaType::QDateTime);
-    EXPECT_FALSE(next.readText(QString::fromLatin1(SettingsKeys::lastWatchRequestAt)));
+    EXPECT_EQ(next.readDate(QString::fromLatin1(SettingsKeys::lastWatchRequestAt)), when);
+    EXPECT_FALSE(next.readDate(QString::fromLatin1(SettingsKeys::vividuID))) << "a text that is no date";
+    // A moment is stored as text people can read, not as a binary blob.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("lastWatchRequestAt=2025-10-09T08:53:20.123Z"));
+}
+
+// What an older version wrote (Qt's @Variant of a QDateTime) still reads as the same moment.
+TEST(SettingsStore, AMomentStoredTheOldWayStillReads) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1760000000123, Qt::UTC);
+    {
+        QSettings old(path, QSettings::IniFormat);
+        old.setValue(QString::fromLatin1(SettingsKeys::lastWatchRequestAt), when);
+    }
+    SettingsStore store(path);
+    EXPECT_EQ(store.readDate(QString::fromLatin1(SettingsKeys::lastWatchRequestAt)), when);
 }
 
 TEST(SettingsStore, AnEditOfTheFileWhileRunningIsSeenAtTheNextRead) {
