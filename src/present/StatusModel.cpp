@@ -147,7 +147,8 @@ StatusModel statusModel(const StatusInput& in) {
     model.qr.toggleTitle = in.showQR ? QCoreApplication::translate("StatusModel", "Hide QR Code") : QCoreApplication::translate("StatusModel", "Show QR Code");
 
     // 4, 5. Connection line and credential warning
-    const QString dot = QStringLiteral("  \u00B7  ");
+    // The dot holds to the part before it: a wrapped line never starts with one.
+    const QString dot = QStringLiteral("\u00A0\u00A0\u00B7\u00A0 ");
     if (model.connectable) {
         model.connectionLine = mono(in.baseURL + dot + vividuUserName + dot + in.password, 10);
         if (in.passwordError) {

@@ -91,7 +91,9 @@ TEST(StatusModel, WatchContactAndFirewallHint) {
 TEST(StatusModel, ConnectionLineQrAndCredentialWarning) {
     StatusInput in = base();
     StatusModel m = statusModel(in);
-    EXPECT_EQ(m.connectionLine.text, QString::fromUtf8("http://192.168.1.20:4747  \u00B7  quillmore  \u00B7  k7m2xq9vtp"));
+    EXPECT_EQ(m.connectionLine.text,
+              QString::fromUtf8("http://192.168.1.20:4747\u00A0\u00A0\u00B7\u00A0 quillmore\u00A0\u00A0\u00B7\u00A0 k7m2xq9vtp"))
+        << "a wrapped line never starts with a dot";
     EXPECT_TRUE(m.connectionLine.monospaced);
     EXPECT_FALSE(m.credentialWarning);
     EXPECT_FALSE(m.qr.shown);
