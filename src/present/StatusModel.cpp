@@ -1,5 +1,7 @@
 #include "present/StatusModel.h"
 
+#include <QRegularExpression>
+
 #include "base/Translations.h"
 #include "config/VividuConfig.h"
 #include "present/ActivityTexts.h"
@@ -220,15 +222,16 @@ StatusModel statusModel(const StatusInput& in) {
                                      .arg(decimal(in.songsInNoPlaylist));
             }
             if (!in.libraryName.isEmpty()) {
-                summary += separator + QCoreApplication::translate("StatusModel", "from %1").arg(in.libraryName);
+                model.library.source = QCoreApplication::translate("StatusModel", "from %1").arg(in.libraryName);
+                summary += separator + *model.library.source;
             }
-            model.library.line = text(summary, 11.5);
+            model.library.line = text(keepCountsWhole(summary), 11.5);
         }
         if (in.conversion.problem) {
             model.library.conversionLine = text(*in.conversion.problem, 11, Tone::warning);
         } else if (in.conversion.running) {
             model.library.conversionLine =
-                text(conversionProgressText(in.conversion.done + in.conversion.failed, in.conversion.total), 11);
+                text(keepCountsWhole(conversionProgressText(in.conversion.done + in.conversion.failed, in.conversion.total)), 11);
             model.library.conversionProgress =
                 in.conversion.total > 0
                     ? static_cast<double>(in.conversion.done + in.conversion.failed) / static_cast<double>(in.conversion.total)
@@ -286,6 +289,14 @@ StatusModel statusModel(const StatusInput& in) {
 }
 
 QString groupedCount(int64_t count) { return Translations::locale().toString(static_cast<qlonglong>(count)); }
+
+QString keepCountsWhole(const QString& text) {
+    // A number, one word, a number ("2 of 9", "0 von 3", "1 sur 4"): no-break spaces between.
+    static const QRegularExpression phrase(QStringLiteral("(\\d) (\\p{L}{1,6}) (\\d)"));
+    QString held = text;
+    held.replace(phrase, QStringLiteral("\\1\u00A0\\2\u00A0\\3"));
+    return held;
+}
 
 QString conversionProgressText(int64_t settled, int64_t total) {
     return QCoreApplication::translate("StatusModel", "Converting songs for the watch: %1 of %2")

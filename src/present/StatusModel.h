@@ -52,6 +52,9 @@ struct StatusModel {
 
     struct Library {
         std::optional<StyledText> line;
+        // Where the library is read from ("from ~/Music"), when `line` ends with it after " · ": a
+        // popover shows it on a line of its own, elided in the middle, since a path wraps badly.
+        std::optional<QString> source;
         bool spinner = false;
         std::optional<StyledText> protectionNotice;
         QString whyLink; // the support page, with the notice
@@ -157,6 +160,10 @@ QString groupedCount(int64_t count);
 // Why a watch would find nothing to sync though the server runs ("Not ready: no playlists in
 // ~/Music"), or nothing when the library has playlists to serve.
 std::optional<QString> libraryNotReadyText(const StatusInput& in);
+
+// `text` with each count phrase ("2 of 9", "0 von 3") held together: a wrapped line never
+// splits one.
+QString keepCountsWhole(const QString& text);
 
 // "Reading your Music library: 42,000 songs".
 QString libraryProgressText(int64_t songs);

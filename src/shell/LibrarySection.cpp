@@ -1,5 +1,6 @@
 #include "shell/LibrarySection.h"
 
+#include "shell/ElidedLabel.h"
 #include "shell/Palette.h"
 #include "shell/PopoverParts.h"
 #include "shell/WhyLink.h"
@@ -28,6 +29,9 @@ LibrarySection::LibrarySection(QWidget* parent, QVBoxLayout* layout, std::functi
     libraryRow->addWidget(spinner_);
     libraryRow->addWidget(libraryLine_, 1);
     layout->addLayout(libraryRow);
+    source_ = new ElidedLabel(parent);
+    source_->setElideMode(Qt::ElideMiddle);
+    layout->addWidget(source_);
     conversionLine_ = label(parent);
     conversionProgress_ = new QProgressBar(parent);
     conversionProgress_->setRange(0, 1000);
@@ -67,8 +71,17 @@ LibrarySection::LibrarySection(QWidget* parent, QVBoxLayout* layout, std::functi
 void LibrarySection::draw(const StatusModel::Library& library) {
     libraryLine_->setVisible(library.line.has_value());
     spinner_->setVisible(library.spinner);
+    // Where it is read from goes on a line of its own, elided in the middle: a path wraps badly.
+    const QString tail = library.source ? QStringLiteral(" \u00B7 ") + *library.source : QString();
+    const bool ownLine = library.line && library.source && library.line->text.endsWith(tail);
+    source_->setVisible(ownLine);
     if (library.line) {
-        Palette::apply(libraryLine_, *library.line);
+        StyledText counts = *library.line;
+        if (ownLine) {
+            counts.text.chop(tail.size());
+            Palette::apply(source_, StyledText{*library.source, library.line->points, Tone::secondary});
+        }
+        Palette::apply(libraryLine_, counts);
     }
     conversionLine_->setVisible(library.conversionLine.has_value());
     if (library.conversionLine) {

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <functional>
 
+class ElidedLabel;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -25,6 +26,7 @@ public:
 private:
     QProgressBar* spinner_ = nullptr;
     QLabel* libraryLine_ = nullptr;
+    ElidedLabel* source_ = nullptr; // "from ~/Music", elided in the middle
     QLabel* conversionLine_ = nullptr;
     QProgressBar* conversionProgress_ = nullptr;
     QLabel* noticeText_ = nullptr;

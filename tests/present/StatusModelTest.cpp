@@ -253,7 +253,8 @@ TEST(StatusModel, ConversionProgressAndWhatHoldsItUp) {
     in.conversion = {118, 2, 3400, true, std::nullopt};
     StatusModel::Library library = statusModel(in).library;
     ASSERT_TRUE(library.conversionLine);
-    EXPECT_EQ(library.conversionLine->text, "Converting songs for the watch: 120 of 3,400");
+    EXPECT_EQ(library.conversionLine->text, QString::fromUtf8("Converting songs for the watch: 120\u00A0of\u00A03,400"))
+        << "the count phrase held together";
     ASSERT_TRUE(library.conversionProgress);
     EXPECT_NEAR(*library.conversionProgress, 120.0 / 3400, 1e-9);
     in.conversion = {0, 0, 5, false, QString("Songs in FLAC, Ogg and other formats need FFmpeg")};
@@ -359,7 +360,9 @@ TEST(StatusModel, CountsExplainThemselvesWhileSongsConvert) {
     StatusModel m = statusModel(in);
     ASSERT_TRUE(m.library.line);
     EXPECT_EQ(m.library.line->text,
-              QString::fromUtf8("3 albums as playlists \u00B7 18 songs \u00B7 1 still converting (2 of 9 songs) \u00B7 from ~/Music"));
+              QString::fromUtf8("3 albums as playlists \u00B7 18 songs \u00B7 1 still converting (2\u00A0of\u00A09 songs) \u00B7 from ~/Music"))
+        << "the count phrase held together";
+    EXPECT_EQ(m.library.source, QString("from ~/Music")) << "for a line of its own in the popover";
     SetupGuideInput guide;
     guide.playlistCount = 2;
     guide.playlists = in.playlists;

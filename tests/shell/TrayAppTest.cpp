@@ -281,6 +281,16 @@ TEST(TrayApp, ChoosingALibraryRemembersItReadsItAndThePopoverShowsIt) {
     // The line names the library it read.
     EXPECT_EQ(app.statusView()->model().library.line->text, QString::fromUtf8("1 playlist \u00B7 2 songs \u00B7 from ") + music);
     EXPECT_EQ(app.trayItem()->toolTip(), QString::fromUtf8("Orvella Vividu \u00B7 Ready \u00B7 1 playlist"));
+    // In the popover, where it is read from is a line of its own, elided in the middle, not a path
+    // wrapped inside the counts.
+    QStringList shown;
+    for (QLabel* label : app.statusView()->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(app.statusView())) {
+            shown << label->text();
+        }
+    }
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("1 playlist \u00B7 2 songs"))) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains("from " + music)) << shown.join(" | ").toStdString();
 }
 
 // Drawn over a dark panel and over a light one, at the sizes panels use, the watch stands out from
