@@ -71,6 +71,8 @@ std::optional<PasswordStoreError> FilePasswordStore::remove(const QString& servi
     return std::nullopt;
 }
 
+QString FilePasswordStore::logDescription() const { return QStringLiteral("private file store in %1").arg(folder_); }
+
 QString FilePasswordStore::description() const {
     return QCoreApplication::translate("FilePasswordStore", "private file store in %1").arg(folder_);
 }

@@ -16,6 +16,7 @@ public:
                                       const QString& account) override;
     std::optional<PasswordStoreError> remove(const QString& service, const QString& account) override;
     QString description() const override;
+    QString logDescription() const override;
 
     QString itemPath(const QString& service, const QString& account) const override;
 

@@ -21,6 +21,8 @@ public:
     virtual std::optional<PasswordStoreError> remove(const QString& service, const QString& account) = 0;
     // Where the items are kept, for the user and the log; never any secret.
     virtual QString description() const = 0;
+    // The same in English, for the log, whatever language the user interface speaks.
+    virtual QString logDescription() const { return description(); }
     // The file that holds the item, for a store of files; empty for any other store.
     virtual QString itemPath(const QString& service, const QString& account) const {
         (void)service;

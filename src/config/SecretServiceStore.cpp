@@ -96,6 +96,8 @@ std::optional<PasswordStoreError> SecretServiceStore::remove(const QString& serv
     return std::nullopt;
 }
 
+QString SecretServiceStore::logDescription() const { return QStringLiteral("Secret Service (desktop keyring)"); }
+
 QString SecretServiceStore::description() const {
     return QCoreApplication::translate("SecretServiceStore", "Secret Service (desktop keyring)");
 }

@@ -10,6 +10,7 @@ struct VividuConfig {
     QString password;                     // empty: no credential, nobody authenticates
     std::optional<QString> passwordError; // a sentence for the user interface
     QString passwordStoreName;            // where the password is kept, in words; never the password
+    QString passwordStoreLogName = {};    // the same in English, for the log (one language a line)
 };
 
 // The one user of the bridge.

@@ -74,7 +74,7 @@ Holding readHome(const PasswordHomes& homes, Home home) {
 
 VividuConfig found(const PasswordHomes& homes, Home home, const QString& password,
                    std::optional<QString> error = std::nullopt) {
-    return {password, std::move(error), homes.store(home)->description()};
+    return {password, std::move(error), homes.store(home)->description(), homes.store(home)->logDescription()};
 }
 
 // Saves a new password in `home`, and records the home.

@@ -11,6 +11,15 @@
 #include <QNetworkAccessManager>
 #include <QTimer>
 
+namespace {
+
+// The log is English: the store's English name where the loader gave one.
+QString storeLogName(const VividuConfig& config) {
+    return config.passwordStoreLogName.isEmpty() ? config.passwordStoreName : config.passwordStoreLogName;
+}
+
+} // namespace
+
 AppState::AppState(Environment environment, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), index_(std::make_shared<PublishedSnapshot>()),
       network_(new QNetworkAccessManager(this)) {
@@ -29,7 +38,7 @@ AppState::AppState(Environment environment, QObject* parent)
         config_ = environment_.loadConfig();
     }
     if (!config_.passwordStoreName.isEmpty()) {
-        environment_.log(QStringLiteral("OrvellaVividu: password kept in ") + config_.passwordStoreName);
+        environment_.log(QStringLiteral("OrvellaVividu: password kept in ") + storeLogName(config_));
     }
     if (config_.passwordError) {
         environment_.log(QStringLiteral("OrvellaVividu: ") + *config_.passwordError);
@@ -197,7 +206,7 @@ void AppState::useCredentials(const VividuConfig& fresh) {
     if (auto pairing = pairService_.lock()) {
         pairing->setConfig(config_);
     }
-    environment_.log(QStringLiteral("OrvellaVividu: the password can be read now (kept in ") + config_.passwordStoreName +
+    environment_.log(QStringLiteral("OrvellaVividu: the password can be read now (kept in ") + storeLogName(config_) +
                      QStringLiteral("); watches can connect"));
     emit configChanged();
 }

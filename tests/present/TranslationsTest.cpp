@@ -1,4 +1,5 @@
 #include "base/Translations.h"
+#include "config/FilePasswordStore.h"
 #include "present/ActivityTexts.h"
 #include "present/ByteCountText.h"
 #include "present/SetupGuideModel.h"
@@ -195,3 +196,12 @@ TEST_F(TranslationsTest, PluralsAndNumbersFollowTheLanguage) {
 }
 
 } // namespace
+
+// The log is English whatever the user interface speaks: where the password is kept is named in
+// the user's language on screen and in English in the log, never both in one line.
+TEST_F(TranslationsTest, TheStoresAreNamedInEnglishForTheLog) {
+    Translations::install(environment({{"LANG", "de_DE.UTF-8"}}));
+    const FilePasswordStore file(QStringLiteral("/x"));
+    EXPECT_EQ(file.logDescription(), "private file store in /x");
+    EXPECT_NE(file.description(), file.logDescription()) << "on screen, in German";
+}
