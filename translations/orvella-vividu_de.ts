@@ -95,7 +95,7 @@
         </message>
         <message>
             <source>Syncing to watch %1%</source>
-            <translation>Synchronisierung mit der Uhr %1 %</translation>
+            <translation>Sync mit der Uhr %1 %</translation>
         </message>
         <message>
             <source>Ready</source>

@@ -205,3 +205,13 @@ TEST_F(TranslationsTest, TheStoresAreNamedInEnglishForTheLog) {
     EXPECT_EQ(file.logDescription(), "private file store in /x");
     EXPECT_NE(file.description(), file.logDescription()) << "on screen, in German";
 }
+
+// The tooltip and the popover's transfer card use the same words in every language.
+TEST_F(TranslationsTest, TheTooltipAndThePopoverSayTheSameWords) {
+    for (const char* language : {"de", "fr", "es"}) {
+        Translations::install(environment({{"LANG", language}}));
+        const QString card = QCoreApplication::translate("StatusModel", "Syncing to watch");
+        const QString tooltip = QCoreApplication::translate("TrayIcon", "Syncing to watch %1%").arg(62);
+        EXPECT_TRUE(tooltip.startsWith(card)) << language << ": " << tooltip.toStdString() << " / " << card.toStdString();
+    }
+}
