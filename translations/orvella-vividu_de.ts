@@ -990,6 +990,10 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
     <context>
         <name>StatusView</name>
         <message>
+            <source>Read Again ✓</source>
+            <translation>Neu gelesen ✓</translation>
+        </message>
+        <message>
             <source>Start at login</source>
             <translation>Bei der Anmeldung starten</translation>
         </message>

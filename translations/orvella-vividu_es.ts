@@ -990,6 +990,10 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
     <context>
         <name>StatusView</name>
         <message>
+            <source>Read Again ✓</source>
+            <translation>Leída de nuevo ✓</translation>
+        </message>
+        <message>
             <source>Start at login</source>
             <translation>Abrir al iniciar sesión</translation>
         </message>

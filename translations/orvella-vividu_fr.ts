@@ -990,6 +990,10 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
     <context>
         <name>StatusView</name>
         <message>
+            <source>Read Again ✓</source>
+            <translation>Relue ✓</translation>
+        </message>
+        <message>
             <source>Start at login</source>
             <translation>Lancer à l’ouverture de session</translation>
         </message>

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -201,7 +202,20 @@ void StatusView::buildCommands(QVBoxLayout* layout) {
     auto* commands = new QHBoxLayout;
     auto* refreshButton = new QPushButton(model_.refreshTitle, this);
     refreshButton->setAccessibleDescription(StatusView::tr("Reads your music library again"));
-    connect(refreshButton, &QPushButton::clicked, this, [this] { front_->reloadLibrary(); });
+    connect(refreshButton, &QPushButton::clicked, this, [this] {
+        refreshing_ = true;
+        front_->reloadLibrary();
+    });
+    // A small library is read again in a moment: the button says it was, for a while, so that a
+    // click is never met with nothing.
+    connect(front_, &BridgeFront::libraryLoadingChanged, refreshButton, [this, refreshButton] {
+        if (!refreshing_ || front_->libraryLoading()) {
+            return;
+        }
+        refreshing_ = false;
+        refreshButton->setText(StatusView::tr("Read Again \u2713"));
+        QTimer::singleShot(2500, refreshButton, [this, refreshButton] { refreshButton->setText(model_.refreshTitle); });
+    });
     auto* more = new QToolButton(this);
     more->setText(model_.moreTitle);
     more->setAccessibleDescription(StatusView::tr("More commands"));

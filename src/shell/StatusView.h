@@ -107,4 +107,5 @@ private:
     std::unique_ptr<LibrarySection> library_;
     std::unique_ptr<ActivitySection> activity_;
     std::unique_ptr<LoginSection> login_;
+    bool refreshing_ = false; // Refresh Library was clicked and the library is being read again
 };

@@ -493,3 +493,22 @@ TEST(TrayApp, ThePopoversFormsAndWhatClosingThemDoes) {
     EXPECT_FALSE(popover.widget()->isVisible());
     EXPECT_FALSE(popover.widget()->findChild<QLabel*>("windowNote")->isVisibleTo(popover.widget()));
 }
+
+// Refresh Library on a small library is over in a moment: the button says it was read again.
+TEST(TrayApp, RefreshLibrarySaysItReadTheLibraryAgain) {
+    Launch launch;
+    AppDelegate app(launch.environment());
+    app.start();
+    ASSERT_TRUE(waitUntil([&] { return !app.state()->libraryLoading(); }));
+    QPushButton* refresh = nullptr;
+    for (QPushButton* button : app.statusView()->findChildren<QPushButton*>()) {
+        if (button->text() == "Refresh Library") {
+            refresh = button;
+        }
+    }
+    ASSERT_TRUE(refresh);
+    refresh->click();
+    EXPECT_TRUE(waitUntil([&] { return refresh->text() == QString::fromUtf8("Read Again \u2713"); }))
+        << refresh->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return refresh->text() == "Refresh Library"; }, 5000)) << "and back to itself";
+}
