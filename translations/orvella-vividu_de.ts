@@ -4,8 +4,8 @@
     <context>
         <name>AboutPanel</name>
         <message>
-            <source>&lt;p style="font-size: 11pt"&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Privacy&lt;/a&gt;&lt;br&gt;Made by Kestrand&lt;/p&gt;</source>
-            <translation>&lt;p style="font-size: 11pt"&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Datenschutz&lt;/a&gt;&lt;br&gt;Von Kestrand&lt;/p&gt;</translation>
+            <source>&lt;p&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Privacy&lt;/a&gt;&lt;br&gt;Made by Kestrand&lt;/p&gt;</source>
+            <translation>&lt;p&gt;&lt;a href="%1"&gt;%1&lt;/a&gt;&lt;br&gt;&lt;a href="%2"&gt;Datenschutz&lt;/a&gt;&lt;br&gt;Von Kestrand&lt;/p&gt;</translation>
         </message>
         <message>
             <source>About Orvella Vividu</source>

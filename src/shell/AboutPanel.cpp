@@ -10,7 +10,7 @@ namespace AboutPanel {
 QString credits(const QString& productSiteHost) {
     const QString site = QStringLiteral("https://") + productSiteHost + QStringLiteral("/orvella/");
     const QString privacy = QStringLiteral("https://") + productSiteHost + QStringLiteral("/orvella/privacy/");
-    return QCoreApplication::translate("AboutPanel", "<p style=\"font-size: 11pt\"><a href=\"%1\">%1</a><br><a href=\"%2\">Privacy</a><br>"
+    return QCoreApplication::translate("AboutPanel", "<p><a href=\"%1\">%1</a><br><a href=\"%2\">Privacy</a><br>"
                           "Made by Kestrand</p>")
         .arg(site.toHtmlEscaped(), privacy.toHtmlEscaped());
 }
