@@ -16,15 +16,17 @@
 namespace {
 
 // The keyboard, and with it a screen reader, lands on the window's first control, as in a popover
-// elsewhere: a popup takes no focus of its own.
+// elsewhere: a popup takes no focus of its own. The control shows its focus ring, as after a Tab:
+// the keyboard is where it works.
 void focusFirstControl(QWidget* window) {
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
     if (window->focusWidget() && window->focusWidget()->isVisibleTo(window)) {
-        window->focusWidget()->setFocus(Qt::PopupFocusReason);
+        window->focusWidget()->setFocus(Qt::TabFocusReason);
         return;
     }
     for (QWidget* next = window->nextInFocusChain(); next && next != window; next = next->nextInFocusChain()) {
         if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(window)) {
-            next->setFocus(Qt::PopupFocusReason);
+            next->setFocus(Qt::TabFocusReason);
             return;
         }
     }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QFile>
 #include <QMenu>
@@ -511,4 +512,24 @@ TEST(TrayApp, RefreshLibrarySaysItReadTheLibraryAgain) {
     EXPECT_TRUE(waitUntil([&] { return refresh->text() == QString::fromUtf8("Read Again \u2713"); }))
         << refresh->text().toStdString();
     EXPECT_TRUE(waitUntil([&] { return refresh->text() == "Refresh Library"; }, 5000)) << "and back to itself";
+}
+
+// The opened popover gives the keyboard to its first control, which shows its focus ring: drawn
+// focused, it looks other than drawn without focus.
+TEST(TrayApp, ThePopoversFirstControlHasTheKeyboardAndShowsItsFocusRing) {
+    PopoverWindow popover;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* first = new QPushButton("Show QR Code");
+    layout->addWidget(first);
+    layout->addWidget(new QPushButton("Quit"));
+    popover.setContent(content);
+    popover.toggle(QRect(), QPoint(100, 10), nullptr);
+    ASSERT_TRUE(popover.widget()->isVisible());
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(popover.widget()->focusWidget(), first);
+    const QImage focused = first->grab().toImage();
+    first->clearFocus();
+    const QImage unfocused = first->grab().toImage();
+    EXPECT_NE(focused, unfocused) << "no focus ring on the first control";
 }
