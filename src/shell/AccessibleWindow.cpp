@@ -1,5 +1,7 @@
 #include "shell/AccessibleWindow.h"
 
+#include "shell/AccessibleApplication.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -27,6 +29,7 @@ QString AccessibleWindow::text(QAccessible::Text t) const {
 }
 
 void AccessibleWindow::mark(QWidget* window) {
+    AccessibleApplication::install(); // the open popover among the application's windows
     static const bool installed = (QAccessible::installFactory(windowFactory), true);
     (void)installed;
     window->setProperty(marked, true);

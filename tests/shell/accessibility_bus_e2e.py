@@ -143,8 +143,8 @@ def main(binary):
             fail("the setup guide is not among the bridge's windows:\n" + describe(app))
         check_names("the setup guide", guide)
 
-        # The popover, opened by a click on the tray icon as the panel sends it. A popup is not
-        # among the application's windows: a screen reader meets it through the focus it takes.
+        # The popover, opened by a click on the tray icon as the panel sends it: a screen reader
+        # meets it through the focus it takes, and finds it among the application's windows.
         focus = FocusEvents()
         service = next(str(call[2][0]) for call in mock.GetCalls() if call[1] == "RegisterStatusNotifierItem")
         item = dbus.Interface(session.get_object(service, "/StatusNotifierItem"), "org.kde.StatusNotifierItem")
@@ -156,6 +156,8 @@ def main(binary):
         popover = top_of(first)
         if popover.getRoleName() != "frame" or popover.name != "Orvella Vividu":
             fail(f"the popover is told as {popover.getRoleName()} {popover.name!r}")
+        if not wait_until(lambda: window_titled(app, "Orvella Vividu") is not None, 5):
+            fail("the open popover is not among the application's windows:\n" + describe(app))
         check_names("the popover", popover)
 
         # Show QR Code from the keyboard alone: Tab to it, Space.
