@@ -866,13 +866,6 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
             <translation>Keine Wiedergabelisten bereit</translation>
         </message>
         <message numerus="yes">
-            <source>%1 playlist(s)</source>
-            <translation>
-                <numerusform>%1 Wiedergabeliste</numerusform>
-                <numerusform>%1 Wiedergabelisten</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
             <source>%1 song(s)</source>
             <translation>
                 <numerusform>%1 Titel</numerusform>

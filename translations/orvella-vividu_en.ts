@@ -123,13 +123,6 @@
     <context>
         <name>StatusModel</name>
         <message numerus="yes">
-            <source>%1 playlist(s)</source>
-            <translation>
-                <numerusform>%1 playlist</numerusform>
-                <numerusform>%1 playlists</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
             <source>%1 song(s)</source>
             <translation>
                 <numerusform>%1 song</numerusform>

@@ -866,13 +866,6 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
             <translation>No hay listas de reproducción listas</translation>
         </message>
         <message numerus="yes">
-            <source>%1 playlist(s)</source>
-            <translation>
-                <numerusform>%1 lista de reproducción</numerusform>
-                <numerusform>%1 listas de reproducción</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
             <source>%1 song(s)</source>
             <translation>
                 <numerusform>%1 canción</numerusform>

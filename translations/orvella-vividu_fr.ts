@@ -866,13 +866,6 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
             <translation>Aucune liste de lecture prête</translation>
         </message>
         <message numerus="yes">
-            <source>%1 playlist(s)</source>
-            <translation>
-                <numerusform>%1 liste de lecture</numerusform>
-                <numerusform>%1 listes de lecture</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
             <source>%1 song(s)</source>
             <translation>
                 <numerusform>%1 morceau</numerusform>

@@ -157,14 +157,6 @@ QString credentialProblemText(const std::optional<QString>& passwordError);
 QString supportLink(const QString& productSiteHost);
 // "3,400": a count with thousands grouped, as progress lines show it.
 QString groupedCount(int64_t count);
-// Why a watch would find nothing to sync though the server runs ("Not ready: no playlists in
-// ~/Music"), or nothing when the library has playlists to serve.
-std::optional<QString> libraryNotReadyText(const StatusInput& in);
-
-// `text` with each count phrase ("2 of 9", "0 von 3") held together: a wrapped line never
-// splits one.
-QString keepCountsWhole(const QString& text);
-
 // "Reading your Music library: 42,000 songs".
 QString libraryProgressText(int64_t songs);
 // "Converting songs for the watch: 120 of 3,400".
