@@ -46,6 +46,13 @@ void writeWav(const QString& path, int milliseconds, const char* title, const ch
     }
 }
 
+void tagGenreAndYear(const QString& path, const char* genre, int year) {
+    TagLib::RIFF::WAV::File tagged(QFile::encodeName(path).constData());
+    tagged.ID3v2Tag()->setGenre(TagLib::String(genre, TagLib::String::UTF8));
+    tagged.ID3v2Tag()->setYear(static_cast<unsigned>(year));
+    tagged.save();
+}
+
 void writeText(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);

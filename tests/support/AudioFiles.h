@@ -8,6 +8,9 @@
 void writeWav(const QString& path, int milliseconds, const char* title = nullptr, const char* artist = nullptr,
               const char* album = nullptr, const char* albumArtist = nullptr, int track = 0, int disc = 0);
 
+// Adds a genre and a year to the ID3 tag of a WAV file `writeWav` made.
+void tagGenreAndYear(const QString& path, const char* genre, int year);
+
 // A file with `content`, its folders made as needed.
 void writeText(const QString& path, const QByteArray& content);
 

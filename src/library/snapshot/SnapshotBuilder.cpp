@@ -171,6 +171,18 @@ const VividuTrack* makeTrack(const SourceSong& item, const FoundFile& file, bool
     if (item.albumTitle && !item.albumTitle->empty()) {
         track.album = item.albumTitle->c_str();
     }
+    if (item.albumArtistName && !item.albumArtistName->empty()) {
+        track.albumArtist = item.albumArtistName->c_str();
+    }
+    if (item.genre && !item.genre->empty()) {
+        track.genre = item.genre->c_str();
+    }
+    const auto small = [](int value) { return static_cast<int16_t>(std::clamp(value, 0, 32767)); };
+    track.trackNumber = small(item.trackNumber);
+    track.discNumber = small(item.discNumber);
+    track.year = small(item.year);
+    track.bitRate = std::max(0, item.bitRate);
+    track.addedAt = std::max<int64_t>(0, item.addedAt);
     track.durationSeconds = item.totalTimeMs / 1000;
     const bool respelled = file.state == FoundFile::State::respelled;
     if (converted) {

@@ -23,10 +23,15 @@ struct SourceSong {
     std::string title;
     std::optional<std::string> artistName; // absent: no artist, or an artist without a name
     std::optional<std::string> albumTitle;
-    // Of a music folder's files, for their albums as playlists: from the tags, 0 or empty when none.
+    // From the tags (or the player's record of them), 0 or empty when none: the albums of a music
+    // folder as playlists, and what other Subsonic clients browse by.
     std::optional<std::string> albumArtistName;
+    std::optional<std::string> genre;
     int discNumber = 0;
     int trackNumber = 0;
+    int year = 0;
+    int bitRate = 0;       // kbit/s
+    int64_t addedAt = 0;   // when the library first had the song, in seconds since 1970
     int64_t totalTimeMs = 0;
     uint64_t fileSize = 0;
     // The container is one the watch plays but its codec is not (an MP4 file holding FLAC or

@@ -54,6 +54,12 @@ TrackRef TrackStore::add(const VividuTrack& track) {
     if (track.album) {
         copied.album = shared(*track.album);
     }
+    if (track.albumArtist) {
+        copied.albumArtist = shared(*track.albumArtist);
+    }
+    if (track.genre) {
+        copied.genre = shared(*track.genre);
+    }
     copied.suffix = shared(track.suffix);
     copied.location = copy(track.location);
     auto* kept = new (allocate(sizeof(VividuTrack), alignof(VividuTrack))) VividuTrack(copied);

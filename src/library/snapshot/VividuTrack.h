@@ -16,5 +16,13 @@ struct VividuTrack {
     TrackText suffix;   // lowercase extension without the dot
     TrackText location; // absolute file-system path
     bool converted = false; // `location` is a converted copy in the conversion cache
+    // What other Subsonic clients browse by; 0 where the source had none.
+    OptionalTrackText albumArtist = std::nullopt;
+    OptionalTrackText genre = std::nullopt;
+    int16_t trackNumber = 0;
+    int16_t discNumber = 0;
+    int16_t year = 0;
+    int32_t bitRate = 0; // kbit/s
+    int64_t addedAt = 0; // seconds since 1970
 };
 static_assert(std::is_trivially_destructible_v<VividuTrack>, "kept in a TrackStore's blocks, never destroyed one by one");

@@ -91,6 +91,10 @@ void apply(const std::string& root, const std::vector<std::string>& sheets, std:
                 song.discNumber = sheet.disc > 0 ? sheet.disc : whole.discNumber;
                 song.trackNumber = track.number;
                 song.fileSize = whole.fileSize;
+                song.genre = whole.genre;
+                song.year = whole.year;
+                song.bitRate = whole.bitRate;
+                song.addedAt = whole.addedAt;
                 // The last track runs to the end of the file.
                 const int64_t lengthNs = next > track.startNs ? next - track.startNs
                                                               : std::max<int64_t>(0, fileNs - track.startNs);

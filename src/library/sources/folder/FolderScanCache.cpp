@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char magic[] = "OrvellaVividu folder scan 3\n";
+constexpr char magic[] = "OrvellaVividu folder scan 4\n";
 
 void putNumber(QByteArray& out, uint64_t value) { out.append(reinterpret_cast<const char*>(&value), sizeof(value)); }
 
@@ -58,7 +58,7 @@ private:
     size_t left_;
 };
 
-enum Flag : uint64_t { drm = 1, needsConversion = 2, hasArtist = 4, hasAlbum = 8, song = 16, hasAlbumArtist = 32 };
+enum Flag : uint64_t { drm = 1, needsConversion = 2, hasArtist = 4, hasAlbum = 8, song = 16, hasAlbumArtist = 32, hasGenre = 64 };
 
 } // namespace
 
@@ -82,7 +82,8 @@ QByteArray FolderScanCache::serialize(const QString& folder, const Map& facts) {
         putNumber(out, flag(item.drmProtected, drm) | flag(item.needsConversion, needsConversion) |
                            flag(item.artistName.has_value(), hasArtist) | flag(item.albumTitle.has_value(), hasAlbum) |
                            flag(item.mediaKind == SourceSong::kindSong, song) |
-                           flag(item.albumArtistName.has_value(), hasAlbumArtist));
+                           flag(item.albumArtistName.has_value(), hasAlbumArtist) |
+                           flag(item.genre.has_value(), hasGenre));
         putNumber(out, item.persistentID);
         putNumber(out, static_cast<uint64_t>(item.totalTimeMs));
         putNumber(out, item.fileSize);
@@ -92,6 +93,10 @@ QByteArray FolderScanCache::serialize(const QString& folder, const Map& facts) {
         putText(out, item.albumArtistName.value_or(std::string()));
         putNumber(out, static_cast<uint64_t>(static_cast<uint32_t>(item.discNumber)) << 32 |
                            static_cast<uint32_t>(item.trackNumber));
+        putText(out, item.genre.value_or(std::string()));
+        putNumber(out, static_cast<uint64_t>(static_cast<uint32_t>(item.year)) << 32 |
+                           static_cast<uint32_t>(item.bitRate));
+        putNumber(out, static_cast<uint64_t>(item.addedAt));
     }
     return out;
 }
@@ -105,13 +110,14 @@ std::shared_ptr<const FolderScanCache::Map> FolderScanCache::parse(const QByteAr
     }
     auto facts = std::make_shared<Map>();
     for (uint64_t i = 0; i < count; ++i) {
-        std::string path, artist, album, albumArtist;
-        uint64_t size = 0, modified = 0, flags = 0, duration = 0, fileSize = 0, numbers = 0;
+        std::string path, artist, album, albumArtist, genre;
+        uint64_t size = 0, modified = 0, flags = 0, duration = 0, fileSize = 0, numbers = 0, more = 0, added = 0;
         auto shared = std::make_shared<Facts>();
         Facts& fact = *shared;
         if (!in.text(&path) || !in.number(&size) || !in.number(&modified) || !in.number(&flags) ||
             !in.number(&fact.item.persistentID) || !in.number(&duration) || !in.number(&fileSize) || !in.text(&fact.item.title) || !in.text(&artist) ||
-            !in.text(&album) || !in.text(&albumArtist) || !in.number(&numbers)) {
+            !in.text(&album) || !in.text(&albumArtist) || !in.number(&numbers) || !in.text(&genre) ||
+            !in.number(&more) || !in.number(&added)) {
             return nullptr;
         }
         fact.size = static_cast<int64_t>(size);
@@ -132,6 +138,12 @@ std::shared_ptr<const FolderScanCache::Map> FolderScanCache::parse(const QByteAr
         }
         fact.item.discNumber = static_cast<int>(numbers >> 32);
         fact.item.trackNumber = static_cast<int>(numbers & 0xffffffffu);
+        if (flags & hasGenre) {
+            fact.item.genre = std::move(genre);
+        }
+        fact.item.year = static_cast<int>(more >> 32);
+        fact.item.bitRate = static_cast<int>(more & 0xffffffffu);
+        fact.item.addedAt = static_cast<int64_t>(added);
         if (!facts->empty() && !(facts->back().first < path)) {
             return nullptr; // out of order: not what serialize wrote
         }

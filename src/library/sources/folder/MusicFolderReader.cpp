@@ -140,6 +140,7 @@ SourceSong readTags(const std::string& path, const FoundFile& file) {
     item.fileSize = static_cast<uint64_t>(file.size);
     item.drmProtected = TrackRules::lowercaseExtension(file.relative) == "m4p";
     item.persistentID = TrackRules::persistentID(QFile::decodeName(QByteArray::fromStdString(file.relative)));
+    item.addedAt = std::max<int64_t>(0, file.modifiedNs / 1'000'000'000);
 
     // Read-only: a file opened for writing, even untouched, tells folder watchers it was written.
     TagLib::FileStream stream(path.c_str(), true);
@@ -155,7 +156,12 @@ SourceSong readTags(const std::string& path, const FoundFile& file) {
         if (!album.empty()) {
             item.albumTitle = album;
         }
-        item.trackNumber = static_cast<int>(tag->track());
+        item.trackNumber = static_cast<int>(std::min(tag->track(), 32767u));
+        item.year = static_cast<int>(std::min(tag->year(), 32767u));
+        const std::string genre = tag->genre().stripWhiteSpace().to8Bit(true);
+        if (!genre.empty()) {
+            item.genre = genre;
+        }
     }
     if (!ref.isNull() && ref.file()) {
         // The album artist and the disc live outside the basic tag ("1/2" for the disc).
@@ -172,6 +178,7 @@ SourceSong readTags(const std::string& path, const FoundFile& file) {
     }
     if (!ref.isNull() && ref.audioProperties()) {
         item.totalTimeMs = ref.audioProperties()->lengthInMilliseconds();
+        item.bitRate = std::max(0, ref.audioProperties()->bitrate());
         // An MP4 file whose audio is neither AAC nor ALAC plays only once converted.
         if (const auto* mp4 = dynamic_cast<const TagLib::MP4::Properties*>(ref.audioProperties())) {
             item.needsConversion = mp4->codec() != TagLib::MP4::Properties::AAC &&

@@ -248,7 +248,9 @@ std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, co
         ", " + item("album") + ", " + song("albumartist") + ", " + item("albumartist") + ", " + song("length") + ", " +
         item("length") + ", " + song("filesize") + ", " + item("filesize") + ", " + song("track") + ", " + item("track") +
         ", " + song("disc") + ", " + item("disc") + ", " + song("beginning") + ", " + item("beginning") + ", " +
-        song("cue_path") + ", " + item("cue_path") + " FROM playlist_items AS i LEFT JOIN songs AS s ON s.ROWID = i." +
+        song("cue_path") + ", " + item("cue_path") + ", " + song("genre") + ", " + item("genre") + ", " + song("year") +
+        ", " + item("year") + ", " + song("bitrate") + ", " + item("bitrate") + ", " + song("ctime") + ", " +
+        item("ctime") + " FROM playlist_items AS i LEFT JOIN songs AS s ON s.ROWID = i." +
         schema->reference + (items.count("type") ? std::string(" AND i.type = ") + schema->ownType : std::string());
     // (in the items' own order: each playlist's songs come in its order)
     const std::string order = playlists.count("ui_order") ? "ui_order, ROWID" : "ROWID";
@@ -342,6 +344,12 @@ std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, co
             media.fileSize = static_cast<uint64_t>(std::max<int64_t>(0, sqlite3_column_int64(row, pick(14))));
             media.trackNumber = std::max(0, sqlite3_column_int(row, pick(16)));
             media.discNumber = std::max(0, sqlite3_column_int(row, pick(18)));
+            if (const QString genre = text(row, pick(24)); !genre.isEmpty()) {
+                media.genre = genre.toStdString();
+            }
+            media.year = std::max(0, sqlite3_column_int(row, pick(26)));
+            media.bitRate = std::max(0, sqlite3_column_int(row, pick(28)));
+            media.addedAt = std::max<int64_t>(0, sqlite3_column_int64(row, pick(30)));
             library.songs.push_back(std::move(media));
         }
         if (collection) {

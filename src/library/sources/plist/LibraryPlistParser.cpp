@@ -285,6 +285,13 @@ void LibraryPlistParser::trackValue(std::string& text, bool yes) {
     case Key::Name: item_.title = std::move(text); break;
     case Key::Artist: item_.artistName = std::move(text); break;
     case Key::Album: item_.albumTitle = std::move(text); break;
+    case Key::AlbumArtist: item_.albumArtistName = std::move(text); break;
+    case Key::Genre: item_.genre = std::move(text); break;
+    case Key::Year: item_.year = static_cast<int>(std::clamp<int64_t>(parseNumber(text), 0, 32767)); break;
+    case Key::TrackNumber: item_.trackNumber = static_cast<int>(std::clamp<int64_t>(parseNumber(text), 0, 32767)); break;
+    case Key::DiscNumber: item_.discNumber = static_cast<int>(std::clamp<int64_t>(parseNumber(text), 0, 32767)); break;
+    case Key::BitRate: item_.bitRate = static_cast<int>(std::clamp<int64_t>(parseNumber(text), 0, 1 << 20)); break;
+    case Key::DateAdded: item_.addedAt = parseDate(text); break;
     case Key::TotalTime: item_.totalTimeMs = parseNumber(text); break;
     case Key::Size: item_.fileSize = static_cast<uint64_t>(std::max<int64_t>(0, parseNumber(text))); break;
     case Key::Location: item_.location = pathOfFileURL(text); break;

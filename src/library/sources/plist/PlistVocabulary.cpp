@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -13,23 +14,32 @@ Key keyOf(const std::string& text) {
     // Called for every key of every track: compare by length first, then the bytes.
     auto is = [&](std::string_view candidate) { return text == candidate; };
     switch (text.size()) {
-    case 4: return is("Name") ? Key::Name : is("Kind") ? Key::Kind : is("Size") ? Key::Size : Key::Other;
-    case 5: return is("Album") ? Key::Album : is("Movie") ? Key::NotASong : Key::Other;
+    case 4:
+        return is("Name") ? Key::Name : is("Kind") ? Key::Kind : is("Size") ? Key::Size : is("Year") ? Key::Year
+             : Key::Other;
+    case 5:
+        return is("Album") ? Key::Album : is("Genre") ? Key::Genre : is("Movie") ? Key::NotASong : Key::Other;
     case 6:
         return is("Artist") ? Key::Artist : is("Tracks") ? Key::Tracks : is("Master") ? Key::Master
              : is("Folder") ? Key::Folder : Key::Other;
     case 7:
         return is("Podcast") ? Key::NotASong : is("TV Show") ? Key::NotASong
              : is("Visible") ? Key::Visible : is("iTunesU") ? Key::NotASong : Key::Other;
-    case 8: return is("Track ID") ? Key::TrackID : is("Location") ? Key::Location : Key::Other;
+    case 8:
+        return is("Track ID") ? Key::TrackID : is("Location") ? Key::Location : is("Bit Rate") ? Key::BitRate
+             : Key::Other;
     case 9:
         return is("Protected") ? Key::Protected : is("Playlists") ? Key::Playlists
              : is("Has Video") ? Key::NotASong : is("Audiobook") ? Key::NotASong : Key::Other;
     case 10:
-        return is("Total Time") ? Key::TotalTime : is("Audio Book") ? Key::NotASong : Key::Other;
+        return is("Total Time") ? Key::TotalTime : is("Date Added") ? Key::DateAdded
+             : is("Audio Book") ? Key::NotASong : Key::Other;
     case 11:
-        return is("Music Video") ? Key::NotASong : is("Apple Music") ? Key::Protected : Key::Other;
-    case 12: return is("Music Folder") ? Key::MusicFolder : Key::Other;
+        return is("Music Video") ? Key::NotASong : is("Apple Music") ? Key::Protected
+             : is("Disc Number") ? Key::DiscNumber : Key::Other;
+    case 12:
+        return is("Music Folder") ? Key::MusicFolder : is("Album Artist") ? Key::AlbumArtist
+             : is("Track Number") ? Key::TrackNumber : Key::Other;
     case 13: return is("Persistent ID") ? Key::PersistentID : Key::Other;
     case 14: return is("Playlist Items") ? Key::PlaylistItems : Key::Other;
     case 18: return is("Distinguished Kind") ? Key::DistinguishedKind : Key::Other;
@@ -54,6 +64,23 @@ Element elementOf(const char* name) {
     case 'p': return std::strcmp(name, "plist") == 0 ? Element::Plist : Element::Other;
     default: return Element::Other;
     }
+}
+
+int64_t parseDate(const std::string& text) {
+    // Days from 1970-01-01 to year-month-day in the proleptic Gregorian calendar (Howard Hinnant's
+    // days_from_civil), so that no time zone or locale takes part.
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(text.c_str(), " %d-%d-%dT%d:%d:%d", &year, &month, &day, &hour, &minute, &second) < 3 ||
+        month < 1 || month > 12 || day < 1 || day > 31) {
+        return 0;
+    }
+    year -= month <= 2;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const int64_t days = static_cast<int64_t>(era) * 146097 + dayOfEra - 719468;
+    return std::max<int64_t>(0, days * 86400 + hour * 3600 + minute * 60 + second);
 }
 
 int64_t parseNumber(const std::string& text) {

@@ -11,7 +11,8 @@ namespace PlistVocabulary {
 // The keys the parser acts on; every other key's value is skipped without being copied.
 // `NotASong` stands for every key whose presence makes an entry a video, a podcast or a book.
 enum class Key {
-    Other, MusicFolder, Tracks, Playlists, TrackID, PersistentID, Name, Artist, Album, TotalTime,
+    Other, MusicFolder, Tracks, Playlists, TrackID, PersistentID, Name, Artist, Album, AlbumArtist, Genre,
+    Year, TrackNumber, DiscNumber, BitRate, DateAdded, TotalTime,
     Size, Location, Kind, Protected, NotASong, PlaylistPersistentID, Master, Visible, Folder,
     DistinguishedKind, PlaylistItems
 };
@@ -29,6 +30,8 @@ int64_t parseNumber(const std::string& text);
 uint64_t parseHex(const std::string& text);
 // The file-system path of a "file://" URL ("file://localhost/..." or "file:///..."), or nothing.
 std::optional<std::string> pathOfFileURL(const std::string& url);
+// A property list's <date> ("2019-04-01T10:20:30Z") in seconds since 1970; 0 when it is none.
+int64_t parseDate(const std::string& text);
 // Whether a song's kind says "book" in any letter case ("AAC audio book file", "Audiobook").
 bool kindNamesABook(const std::string& kind);
 

@@ -5,6 +5,7 @@
 #include "library/sources/files/MappedFile.h"
 #include "library/sources/playlists/PlaylistEntry.h"
 #include "library/sources/rhythmbox/RhythmboxQuery.h"
+#include "library/sources/rhythmbox/RhythmboxValues.h"
 #include "library/sources/rhythmbox/RhythmdbParser.h"
 #include "library/sources/rhythmbox/RhythmdbScanner.h"
 
@@ -118,8 +119,14 @@ SourceSong toItem(const Song& song) {
     if (!song.albumArtist.isEmpty()) {
         item.albumArtistName = song.albumArtist.toStdString();
     }
-    item.discNumber = static_cast<int>(song.discNumber);
-    item.trackNumber = static_cast<int>(song.trackNumber);
+    if (!song.genre.isEmpty() && song.genre != QLatin1String("Unknown")) {
+        item.genre = song.genre.toStdString();
+    }
+    item.discNumber = static_cast<int>(std::clamp<int64_t>(song.discNumber, 0, 32767));
+    item.trackNumber = static_cast<int>(std::clamp<int64_t>(song.trackNumber, 0, 32767));
+    item.year = RhythmboxValues::yearOf(song.julianDate);
+    item.bitRate = static_cast<int>(std::clamp<int64_t>(song.bitrate, 0, 1 << 20));
+    item.addedAt = std::max<int64_t>(0, song.firstSeen);
     item.totalTimeMs = song.durationSeconds * 1000;
     item.fileSize = static_cast<uint64_t>(std::max<int64_t>(0, song.fileSize));
     return item;

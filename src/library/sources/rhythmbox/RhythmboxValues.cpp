@@ -1,5 +1,7 @@
 #include "library/sources/rhythmbox/RhythmboxValues.h"
 
+#include <algorithm>
+
 #include <QList>
 #include <chrono>
 
@@ -46,6 +48,15 @@ std::pair<int64_t, int64_t> yearRange(int64_t julianDay) {
     const int64_t first = sys_days{y / January / 1}.time_since_epoch().count() + dayOf1970;
     const int64_t next = sys_days{(y + years{1}) / January / 1}.time_since_epoch().count() + dayOf1970;
     return {first, next - 1};
+}
+
+int yearOf(int64_t julianDay) {
+    if (julianDay <= 0) {
+        return 0;
+    }
+    using namespace std::chrono;
+    const int y = static_cast<int>(year_month_day{sys_days{days{julianDay - dayOf1970}}}.year());
+    return std::clamp(y, 0, 32767);
 }
 
 } // namespace RhythmboxValues

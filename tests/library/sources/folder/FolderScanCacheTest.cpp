@@ -35,7 +35,8 @@ std::map<std::string, std::string> titles(const SourceLibrary& library) {
 TEST(FolderScanCache, OnlyNewAndChangedFilesAreOpenedAgainInMemoryAndAfterARestart) {
     QTemporaryDir dir;
     const QString root = dir.filePath("Music");
-    writeWav(root + "/a.wav", 300, "Song A", "Artist");
+    writeWav(root + "/a.wav", 300, "Song A", "Artist", "Album", "Album Artist", 3, 2);
+    tagGenreAndYear(root + "/a.wav", "Jazz", 1959);
     writeWav(root + "/b.wav", 300, "Song B");
     const QString disk = dir.filePath("cache/music-folder.cache");
     FolderScanCache cache(disk);
@@ -56,6 +57,13 @@ TEST(FolderScanCache, OnlyNewAndChangedFilesAreOpenedAgainInMemoryAndAfterAResta
     FolderScanCache restarted(disk);
     auto third = MusicFolderReader::read(root, &restarted);
     EXPECT_EQ(titles(std::get<SourceLibrary>(third)), expected);
+    // Every fact of a song comes back from the disk as its tags gave it.
+    const SourceSong& a = std::get<SourceLibrary>(first).songs[0];
+    EXPECT_EQ(a.genre, std::optional<std::string>("Jazz"));
+    EXPECT_EQ(a.year, 1959);
+    EXPECT_EQ(a.discNumber, 2);
+    EXPECT_GT(a.addedAt, 0);
+    EXPECT_EQ(std::get<SourceLibrary>(third).songs[0], a);
 
     // Without the cache every file is opened: the swapped one has no tags left.
     auto fresh = MusicFolderReader::read(root);
@@ -73,7 +81,7 @@ TEST(FolderScanCache, CorruptOrForeignFilesAreIgnoredAndReplaced) {
     const QByteArray good = FolderScanCache::serialize(root, facts);
     ASSERT_TRUE(FolderScanCache::parse(good, root));
     // The first entry's path length: right after the header, the folder and the count.
-    const qsizetype lengthAt = QByteArray("OrvellaVividu folder scan 3\n").size() + 8 + root.toUtf8().size() + 8;
+    const qsizetype lengthAt = QByteArray("OrvellaVividu folder scan 4\n").size() + 8 + root.toUtf8().size() + 8;
     const std::pair<const char*, QByteArray> broken[] = {
         {"empty", QByteArray()},
         {"truncated", good.left(good.size() - 3)},

@@ -35,14 +35,16 @@ QString makeDatabase(const QTemporaryDir& dir, const QString& player, const QStr
     const QByteArray url = "file://" + QUrl::toPercentEncoding(music, "/") + "/B/collected.mp3";
     if (player == "strawberry") {
         connection.exec("INSERT INTO songs (title, artist, album, url, length, filesize, source, directory_id, filetype, "
-                        "mtime, ctime) VALUES ('Collected', 'Band', 'Best', '" + url + "', 61000000000, 5, 2, 1, 4, 0, 0)");
+                        "mtime, ctime, genre, year, bitrate, track, disc, albumartist) VALUES ('Collected', 'Band', "
+                        "'Best', '" + url + "', 61000000000, 5, 2, 1, 4, 0, 1600000000, 'Jazz', 1999, 192, 3, 1, 'Various')");
         connection.exec("INSERT INTO playlists (name) VALUES ('Mix')");
         connection.exec("INSERT INTO playlist_items (playlist, type, collection_id, url) VALUES (2, 2, 1, '')");
         connection.exec("INSERT INTO playlist_items (playlist, type, url, title) VALUES (2, 5, 'http://radio.example/s', 'R')");
         connection.exec("INSERT INTO playlist_items (playlist, type, collection_id, url) VALUES (2, 2, 1, '')");
     } else {
-        connection.exec("INSERT INTO songs (title, artist, album, filename, length, filesize, directory, mtime, ctime) "
-                        "VALUES ('Collected', 'Band', 'Best', '" + url + "', 61000000000, 5, 1, 0, 0)");
+        connection.exec("INSERT INTO songs (title, artist, album, filename, length, filesize, directory, mtime, ctime, "
+                        "genre, year, bitrate, track, disc, albumartist) VALUES ('Collected', 'Band', 'Best', '" + url +
+                        "', 61000000000, 5, 1, 0, 1600000000, 'Jazz', 1999, 192, 3, 1, 'Various')");
         connection.exec("INSERT INTO playlists (name) VALUES ('Mix')");
         connection.exec("INSERT INTO playlist_items (playlist, type, library_id) VALUES (2, 'Library', 1)");
         connection.exec("INSERT INTO playlist_items (playlist, type, filename, title) VALUES (2, 'Stream', "
@@ -91,6 +93,13 @@ TEST(PlayerDatabaseReader, PlaylistsOfStrawberryAndClementineInOrder) {
         EXPECT_EQ(collected->location, (music + "/B/collected.mp3").toStdString());
         EXPECT_EQ(collected->artist, std::optional<std::string>("Band"));
         EXPECT_EQ(collected->durationSeconds, 61);
+        EXPECT_EQ(collected->genre, std::optional<std::string>("Jazz"));
+        EXPECT_EQ(collected->albumArtist, std::optional<std::string>("Various"));
+        EXPECT_EQ(collected->year, 1999);
+        EXPECT_EQ(collected->bitRate, 192);
+        EXPECT_EQ(collected->trackNumber, 3);
+        EXPECT_EQ(collected->discNumber, 1);
+        EXPECT_EQ(collected->addedAt, 1600000000);
         const TrackRef song1 = snapshot->playlists[0].tracks[1];
         EXPECT_EQ(song1->artist, std::optional<std::string>("Artist 1"));
         EXPECT_EQ(song1->album, std::optional<std::string>("Album X"));

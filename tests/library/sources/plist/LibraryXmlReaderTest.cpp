@@ -71,6 +71,10 @@ TEST_F(XmlFixture, ReadsTracksAndPlaylistsIntoTheSnapshot) {
         track(101, "00000000000000AB",
               "<key>Name</key><string>Ünïcode &amp; &lt;Song&gt;</string><key>Artist</key><string>The Artist</string>"
               "<key>Album</key><string>LP</string><key>Kind</key><string>MPEG audio file</string>"
+              "<key>Album Artist</key><string>Various</string><key>Genre</key><string>Jazz</string>"
+              "<key>Year</key><integer>1959</integer><key>Track Number</key><integer>4</integer>"
+              "<key>Disc Number</key><integer>2</integer><key>Bit Rate</key><integer>320</integer>"
+              "<key>Date Added</key><date>2019-04-01T10:20:30Z</date>"
               "<key>Total Time</key><integer>215999</integer><key>Size</key><integer>5</integer>"
               "<key>Location</key><string>" + url("Artist/Ünïcode & <Song>.mp3").toHtmlEscaped() + "</string>") +
         track(102, "1122334455667788",
@@ -112,6 +116,15 @@ TEST_F(XmlFixture, ReadsTracksAndPlaylistsIntoTheSnapshot) {
     EXPECT_EQ(first->artist, std::optional<std::string>("The Artist"));
     EXPECT_EQ(first->album, std::optional<std::string>("LP"));
     EXPECT_EQ(first->durationSeconds, 215);
+    EXPECT_EQ(first->albumArtist, std::optional<std::string>("Various"));
+    EXPECT_EQ(first->genre, std::optional<std::string>("Jazz"));
+    EXPECT_EQ(first->year, 1959);
+    EXPECT_EQ(first->trackNumber, 4);
+    EXPECT_EQ(first->discNumber, 2);
+    EXPECT_EQ(first->bitRate, 320);
+    EXPECT_EQ(first->addedAt, 1554114030); // date -u -d 2019-04-01T10:20:30Z +%s
+    EXPECT_FALSE(snapshot->findTrack("1122334455667788")->genre);
+    EXPECT_EQ(snapshot->findTrack("1122334455667788")->year, 0);
     EXPECT_EQ(first->location, (media() + "/Artist/Ünïcode & <Song>.mp3").toStdString());
     EXPECT_EQ(snapshot->findTrack("1122334455667788")->title, "b");
     EXPECT_EQ(snapshot->findTrack("1122334455667788")->suffix, "m4a");

@@ -70,6 +70,11 @@ TEST(RhythmboxReader, StaticAndAutomaticPlaylistsOfRealFiles) {
     EXPECT_EQ(song2->artist, std::optional<std::string>("Artist 0"));
     EXPECT_EQ(song2->album, std::optional<std::string>("Album X"));
     EXPECT_EQ(song2->durationSeconds, 2);
+    EXPECT_EQ(song2->genre, std::optional<std::string>("Rock"));
+    EXPECT_EQ(song2->trackNumber, 2);
+    EXPECT_EQ(song2->year, 1992); // day 727198 of GLib's count
+    EXPECT_EQ(song2->addedAt, 1797488252);
+    EXPECT_FALSE(song2->albumArtist);
 }
 
 TEST(RhythmboxReader, AFileThatIsNotRhythmboxsSaysSo) {
