@@ -62,7 +62,8 @@ QString MediaStreamer::contentType(const std::string& suffix) {
     return found == types.end() ? QStringLiteral("application/octet-stream") : found->second;
 }
 
-void MediaStreamer::stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt) {
+void MediaStreamer::stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt,
+                           const Reply& unreadableReply) {
     auto transfer = std::make_shared<Transfer>();
     transfer->connection = connection;
     transfer->path = QString::fromUtf8(track->location.c_str());
@@ -87,10 +88,7 @@ void MediaStreamer::stream(Connection* connection, const TrackRef& track, const 
         opened->file->local = !FileSystems::networkKindOf(opened->file->fd);
         opened->readable = true;
     };
-    const auto unreadable = [](Connection* to) {
-        to->respond(Replies::message(
-            Replies::subsonicError(Replies::SubsonicCode::notFound, QStringLiteral("File unreadable"))));
-    };
+    const auto unreadable = [message = Replies::message(unreadableReply)](Connection* to) { to->respond(message); };
     auto answered = std::make_shared<bool>(false); // server thread only: opened, or given up
     auto done = [this, self = QPointer<Connection>(connection), transfer, opened, track, bt, answered, unreadable] {
         if (*answered || !self) {

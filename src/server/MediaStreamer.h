@@ -31,7 +31,8 @@ public:
     // Starts the transfer and returns at once; the rest runs in completions on the server thread.
     // When the file cannot be opened nothing of it is sent: the connection is answered with the
     // Subsonic error "File unreadable".
-    void stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt);
+    void stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt,
+                const Reply& unreadable);
 
     static QString contentType(const std::string& suffix);
 

@@ -18,6 +18,7 @@ struct Reply {
 struct StreamTrack {
     TrackRef track;
     std::optional<QString> bt; // the watch's Bluetooth state, as sent
+    Reply unreadable;          // the answer when the file cannot be opened, in the client's format
 };
 
 // What a route returns.

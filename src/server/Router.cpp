@@ -2,17 +2,19 @@
 
 #include "server/Replies.h"
 #include "server/SubsonicAuth.h"
+#include "server/SubsonicCalls.h"
 #include "server/SubsonicJson.h"
+#include "server/SubsonicWriter.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
 using Replies::json;
 using Replies::jsonError;
 using Replies::notFound;
-using Replies::subsonicError;
 using Code = Replies::SubsonicCode;
 
 // "/rest/ping.view" and "/rest/ping" name the same Subsonic endpoint.
@@ -23,24 +25,23 @@ QString withoutViewSuffix(const QString& path) {
     return path;
 }
 
-bool matches(const char* pattern, const QString& path) {
-    const QLatin1String text(pattern);
-    return text.endsWith(u'*') ? path.startsWith(text.chopped(1)) : path == text;
+// What an answer kept for a snapshot is kept under: the call, the format and every parameter but
+// those of the login and the client's name.
+std::string cacheKey(const QString& endpoint, const ClientDialect& dialect, const QHash<QString, QString>& params) {
+    QStringList parts;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        static const QStringList ignored = {"u", "t", "s", "p", "c", "v", "f", "callback", "_"};
+        if (!ignored.contains(it.key())) {
+            parts.append(it.key() + u'=' + it.value());
+        }
+    }
+    parts.sort();
+    return (endpoint + u'|' + QString::number(static_cast<int>(dialect.format)) + u'|' + dialect.jsonpCallback +
+            u'|' + parts.join(u'&'))
+        .toStdString();
 }
 
 } // namespace
-
-// The first matching row wins; the last Subsonic row answers every other name under "/rest/".
-const Router::Route Router::routes[] = {
-    {"POST", "/pair/request", false, &Router::pairRequest},
-    {"GET", "/pair/status", false, &Router::pairStatus},
-    {"GET", "/rest/ping", true, &Router::ping},
-    {"GET", "/rest/getPlaylists", true, &Router::getPlaylists},
-    {"GET", "/rest/getPlaylist", true, &Router::getPlaylist},
-    {"GET", "/rest/stream", true, &Router::streamTrack},
-    {"GET", "/rest/download", true, &Router::streamTrack},
-    {"GET", "/rest/*", true, &Router::notImplemented},
-};
 
 Router::Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
                std::shared_ptr<PairingEndpoint> pairService,
@@ -50,19 +51,14 @@ Router::Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
 
 RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body) {
     const QString path = withoutViewSuffix(request.path);
-    for (const Route& route : routes) {
-        if (request.method != QLatin1String(route.method) || !matches(route.path, path)) {
-            continue;
-        }
-        if (route.checksToken) {
-            if (!SubsonicAuth::isAuthorized(request.params, config_.password)) {
-                return subsonicError(Code::wrongCredentials, QStringLiteral("Wrong username or password"));
-            }
-            if (activity_) {
-                activity_->noteWatchRequest();
-            }
-        }
-        return (this->*route.handler)(request, body);
+    if (request.method == u"POST" && path == u"/pair/request") {
+        return pairRequest(request, body);
+    }
+    if (request.method == u"GET" && path == u"/pair/status") {
+        return pairStatus(request);
+    }
+    if (request.method == u"GET" && path.startsWith(QLatin1String("/rest/"))) {
+        return subsonic(request, path.mid(6));
     }
     return notFound();
 }
@@ -84,7 +80,7 @@ RouteResult Router::pairRequest(const ParsedRequest& request, const QByteArray& 
     return json(reply.status, QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
 }
 
-RouteResult Router::pairStatus(const ParsedRequest& request, const QByteArray&) {
+RouteResult Router::pairStatus(const ParsedRequest& request) {
     if (!pairService_) {
         return notFound();
     }
@@ -118,12 +114,61 @@ const QByteArray& Router::cached(const SnapshotRef& snapshot, const std::string&
     return found->second;
 }
 
-RouteResult Router::ping(const ParsedRequest&, const QByteArray&) {
+Reply Router::failure(const ClientDialect& dialect, int code, const QString& message) {
+    if (dialect.watchShape) {
+        return Replies::subsonicError(static_cast<Code>(code), message);
+    }
+    return written(dialect, SubsonicAnswer::failure(code, message));
+}
+
+Reply Router::written(const ClientDialect& dialect, const SubsonicAnswer& answer) {
+    return Reply{200, SubsonicWriter::contentType(dialect), SubsonicWriter::write(answer, dialect)};
+}
+
+RouteResult Router::subsonic(const ParsedRequest& request, const QString& endpoint) {
+    const ClientDialect dialect = ClientDialect::of(request.params, endpoint);
+    const SubsonicCalls::Call* call = SubsonicCalls::find(endpoint);
+    if (!call || call->checksToken) {
+        if (!SubsonicAuth::isAuthorized(request.params, config_.password)) {
+            return failure(dialect, static_cast<int>(Code::wrongCredentials), QStringLiteral("Wrong username or password"));
+        }
+        if (activity_) {
+            activity_->noteWatchRequest();
+        }
+    }
+    if (endpoint == u"stream" || endpoint == u"download") {
+        return streamTrack(request, dialect);
+    }
+    if (dialect.watchShape) {
+        if (endpoint == u"ping") {
+            return watchPing();
+        }
+        if (endpoint == u"getPlaylists") {
+            return watchPlaylists();
+        }
+        if (endpoint == u"getPlaylist") {
+            return watchPlaylist(request);
+        }
+    }
+    if (!call || dialect.watchShape) {
+        return failure(dialect, static_cast<int>(Code::generic), QStringLiteral("Endpoint not implemented: ") + endpoint);
+    }
+    const SnapshotRef snapshot = index_->read();
+    if (!call->sameForSnapshot) {
+        return written(dialect, call->answer(*snapshot, request.params));
+    }
+    const QByteArray& body = cached(snapshot, cacheKey(endpoint, dialect, request.params), [&] {
+        return SubsonicWriter::write(call->answer(*snapshot, request.params), dialect);
+    });
+    return Reply{200, SubsonicWriter::contentType(dialect), body};
+}
+
+RouteResult Router::watchPing() {
     static const QByteArray pong = SubsonicJson::envelope({}, 0, std::nullopt);
     return Replies::subsonic(pong);
 }
 
-RouteResult Router::getPlaylists(const ParsedRequest&, const QByteArray&) {
+RouteResult Router::watchPlaylists() {
     const SnapshotRef snapshot = index_->read();
     return Replies::subsonic(cached(snapshot, std::string(), [&] {
                     return SubsonicJson::envelope(
@@ -132,13 +177,13 @@ RouteResult Router::getPlaylists(const ParsedRequest&, const QByteArray&) {
                 }));
 }
 
-RouteResult Router::getPlaylist(const ParsedRequest& request, const QByteArray&) {
+RouteResult Router::watchPlaylist(const ParsedRequest& request) {
     const SnapshotRef snapshot = index_->read();
     const auto id = request.params.constFind(QStringLiteral("id"));
     const VividuPlaylist* playlist =
         id != request.params.constEnd() ? snapshot->findPlaylist(id->toStdString()) : nullptr;
     if (!playlist) {
-        return subsonicError(Code::notFound, QStringLiteral("Playlist not found"));
+        return Replies::subsonicError(Code::notFound, QStringLiteral("Playlist not found"));
     }
     return Replies::subsonic(cached(snapshot, "playlist:" + playlist->id, [&] {
                     return SubsonicJson::envelope(
@@ -147,17 +192,14 @@ RouteResult Router::getPlaylist(const ParsedRequest& request, const QByteArray&)
                 }));
 }
 
-RouteResult Router::streamTrack(const ParsedRequest& request, const QByteArray&) {
+RouteResult Router::streamTrack(const ParsedRequest& request, const ClientDialect& dialect) {
     const SnapshotRef snapshot = index_->read();
     const auto id = request.params.constFind(QStringLiteral("id"));
     const TrackRef track = id != request.params.constEnd() ? snapshot->findTrack(id->toStdString()) : nullptr;
     if (!track) {
-        return subsonicError(Code::notFound, QStringLiteral("The requested data was not found"));
+        return failure(dialect, static_cast<int>(Code::notFound), QStringLiteral("The requested data was not found"));
     }
     const auto bt = request.params.constFind(QStringLiteral("bt"));
-    return StreamTrack{track, bt == request.params.constEnd() ? std::nullopt : std::optional(*bt)};
-}
-
-RouteResult Router::notImplemented(const ParsedRequest& request, const QByteArray&) {
-    return subsonicError(Code::generic, QStringLiteral("Endpoint not implemented: ") + withoutViewSuffix(request.path).mid(6));
+    return StreamTrack{track, bt == request.params.constEnd() ? std::nullopt : std::optional(*bt),
+                       failure(dialect, static_cast<int>(Code::notFound), QStringLiteral("File unreadable"))};
 }

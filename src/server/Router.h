@@ -4,7 +4,9 @@
 #include "config/VividuConfig.h"
 #include "library/snapshot/PublishedSnapshot.h"
 #include "pairing/PairingEndpoint.h"
+#include "server/ClientDialect.h"
 #include "server/Reply.h"
+#include "server/SubsonicNode.h"
 #include "server/RequestParser.h"
 
 #include <QByteArray>
@@ -14,7 +16,9 @@
 
 // Decides what each parsed request means, from a table of routes: the two pairing paths, the
 // Subsonic calls under "/rest/" (each behind the token check), and a plain-text 404 for
-// everything else. Handlers return values; the server writes them to the connection.
+// everything else. The watch's calls are answered as they always were; every other client gets
+// the format and the fuller objects its dialect names (ClientDialect), from the calls of
+// SubsonicCalls. Handlers return values; the server writes them to the connection.
 class Router {
 public:
     Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
@@ -26,22 +30,18 @@ public:
     void setPassword(const QString& password) { config_.password = password; }
 
 private:
-    using Handler = RouteResult (Router::*)(const ParsedRequest& request, const QByteArray& body);
-    struct Route {
-        const char* method;
-        const char* path;  // a Subsonic route names its endpoint: "/rest/NAME" or "/rest/NAME.view"
-        bool checksToken;  // the Subsonic token must match before the handler runs
-        Handler handler;
-    };
-    static const Route routes[];
-
     RouteResult pairRequest(const ParsedRequest& request, const QByteArray& body);
-    RouteResult pairStatus(const ParsedRequest& request, const QByteArray& body);
-    RouteResult ping(const ParsedRequest& request, const QByteArray& body);
-    RouteResult getPlaylists(const ParsedRequest& request, const QByteArray& body);
-    RouteResult getPlaylist(const ParsedRequest& request, const QByteArray& body);
-    RouteResult streamTrack(const ParsedRequest& request, const QByteArray& body);
-    RouteResult notImplemented(const ParsedRequest& request, const QByteArray& body);
+    RouteResult pairStatus(const ParsedRequest& request);
+    RouteResult subsonic(const ParsedRequest& request, const QString& endpoint);
+    // The watch's own answers, as they have always been.
+    RouteResult watchPing();
+    RouteResult watchPlaylists();
+    RouteResult watchPlaylist(const ParsedRequest& request);
+    RouteResult streamTrack(const ParsedRequest& request, const ClientDialect& dialect);
+
+    // An error in the watch's JSON or in the client's dialect.
+    static Reply failure(const ClientDialect& dialect, int code, const QString& message);
+    static Reply written(const ClientDialect& dialect, const SubsonicAnswer& answer);
 
     // The body for `key` built from `snapshot`, made once per snapshot and kept.
     const QByteArray& cached(const SnapshotRef& snapshot, const std::string& key,

@@ -2,6 +2,7 @@
 
 #include "config/VividuConfig.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace SubsonicAuth {
@@ -18,6 +19,18 @@ QByteArray md5Hex(const QByteArray& bytes) {
     return QByteArray(reinterpret_cast<const char*>(digest), length).toHex();
 }
 
+bool passwordMatches(const QString& sent, const QString& password) {
+    // "enc:" and the password's UTF-8 bytes in hexadecimal. The password as it is stays refused,
+    // as it always was: no client we know sends it without offering the token instead.
+    if (!sent.startsWith(QLatin1String("enc:"))) {
+        return false;
+    }
+    const QByteArray given = QByteArray::fromHex(sent.mid(4).toLatin1());
+    const QByteArray expected = password.toUtf8();
+    return given.size() == expected.size() &&
+           CRYPTO_memcmp(given.constData(), expected.constData(), static_cast<size_t>(expected.size())) == 0;
+}
+
 bool isAuthorized(const QHash<QString, QString>& params, const QString& password) {
     if (password.isEmpty()) {
         return false; // no credential: nobody can authenticate
@@ -29,7 +42,8 @@ bool isAuthorized(const QHash<QString, QString>& params, const QString& password
     const auto token = params.constFind(QStringLiteral("t"));
     const auto salt = params.constFind(QStringLiteral("s"));
     if (token == params.constEnd() || salt == params.constEnd()) {
-        return false;
+        const auto sent = params.constFind(QStringLiteral("p"));
+        return sent != params.constEnd() && passwordMatches(*sent, password);
     }
     const QByteArray expected = md5Hex((password + *salt).toUtf8());
     return !expected.isEmpty() && token->toLower().toUtf8() == expected;

@@ -35,7 +35,7 @@ TEST(SubsonicApi, RoutingAndTokenCheck) {
         {"ping.view", "/rest/ping.view?u=quillmore&t=TOKEN&s=s1", std::nullopt, ""},
         {"upper-case token", "/rest/ping.view?u=quillmore&t=TOKEN_UPPER&s=s1", std::nullopt, ""},
         {"empty salt", "/rest/ping.view?u=quillmore&t=TOKEN_EMPTY&s=", std::nullopt, ""},
-        {"ignored extras", "/rest/ping.view?u=quillmore&t=TOKEN&s=s1&v=1.16.1&c=x&f=xml",
+        {"ignored extras", "/rest/ping.view?u=quillmore&t=TOKEN&s=s1&v=1.16.1&c=x&f=json",
          std::nullopt, ""},
         {"twice .view", "/rest/ping.view.view?u=quillmore&t=TOKEN&s=s1", 0,
          "Endpoint not implemented: ping.view"},

@@ -1,0 +1,227 @@
+#include "server/BrowseCalls.h"
+
+#include "config/VividuConfig.h"
+#include "server/SubsonicObjects.h"
+
+namespace BrowseCalls {
+
+namespace {
+
+using SubsonicCalls::Code;
+
+const std::string userName = vividuUserName.toStdString();
+const std::string folderId = std::to_string(SubsonicObjects::musicFolderId);
+
+std::string_view folderName(const LibrarySnapshot& snapshot) {
+    return snapshot.sourceName.empty() ? std::string_view("Music") : std::string_view(snapshot.sourceName);
+}
+
+std::string idParam(const Params& params) { return params.value(QStringLiteral("id")).toStdString(); }
+
+// The artists under their letters, as getIndexes and getArtists list them.
+template <typename Fill>
+void artistIndex(SubsonicNode& parent, const LibraryCatalog& catalog, Fill fill) {
+    parent.list("index");
+    SubsonicNode* index = nullptr;
+    const std::string* letter = nullptr;
+    for (const CatalogArtist& artist : catalog.artists()) {
+        if (!letter || *letter != artist.indexName) {
+            letter = &artist.indexName;
+            index = &parent.item("index");
+            index->text("name", artist.indexName);
+        }
+        fill(index->item("artist"), artist);
+    }
+}
+
+} // namespace
+
+SubsonicAnswer ping(const LibrarySnapshot&, const Params&) { return {}; }
+
+SubsonicAnswer getLicense(const LibrarySnapshot&, const Params&) {
+    SubsonicAnswer answer;
+    answer.payload.child("license").flag("valid", true);
+    return answer;
+}
+
+SubsonicAnswer getMusicFolders(const LibrarySnapshot& snapshot, const Params&) {
+    SubsonicAnswer answer;
+    answer.payload.child("musicFolders")
+        .item("musicFolder")
+        .number("id", SubsonicObjects::musicFolderId)
+        .text("name", folderName(snapshot));
+    return answer;
+}
+
+SubsonicAnswer getIndexes(const LibrarySnapshot& snapshot, const Params&) {
+    SubsonicAnswer answer;
+    SubsonicNode& indexes = answer.payload.child("indexes");
+    indexes.number("lastModified", snapshot.builtAt * 1000);
+    indexes.text("ignoredArticles", LibraryCatalog::ignoredArticles);
+    artistIndex(indexes, snapshot.catalog(), [](SubsonicNode& node, const CatalogArtist& artist) {
+        node.text("id", artist.id).text("name", artist.name);
+    });
+    return answer;
+}
+
+SubsonicAnswer getMusicDirectory(const LibrarySnapshot& snapshot, const Params& params) {
+    const LibraryCatalog& catalog = snapshot.catalog();
+    const std::string id = idParam(params);
+    SubsonicAnswer answer;
+    SubsonicNode& directory = answer.payload.child("directory");
+    if (id == folderId) {
+        directory.text("id", folderId).text("name", folderName(snapshot));
+        directory.list("child");
+        for (const CatalogArtist& artist : catalog.artists()) {
+            directory.item("child")
+                .text("id", artist.id)
+                .text("parent", folderId)
+                .flag("isDir", true)
+                .text("title", artist.name)
+                .text("name", artist.name)
+                .text("artist", artist.name)
+                .number("albumCount", static_cast<int64_t>(artist.albums.size()));
+        }
+    } else if (const CatalogArtist* artist = catalog.findArtist(id)) {
+        directory.text("id", artist->id).text("parent", folderId).text("name", artist->name);
+        directory.list("child");
+        for (const uint32_t album : artist->albums) {
+            SubsonicObjects::albumEntry(directory.item("child"), catalog.albums()[album], catalog);
+        }
+    } else if (const CatalogAlbum* album = catalog.findAlbum(id)) {
+        directory.text("id", album->id)
+            .text("parent", catalog.artists()[album->artistIndex].id)
+            .text("name", album->name);
+        directory.list("child");
+        for (const VividuTrack* song : album->songs) {
+            SubsonicObjects::song(directory.item("child"), *song, catalog);
+        }
+    } else {
+        return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Directory not found"));
+    }
+    return answer;
+}
+
+SubsonicAnswer getArtists(const LibrarySnapshot& snapshot, const Params&) {
+    SubsonicAnswer answer;
+    SubsonicNode& artists = answer.payload.child("artists");
+    artists.text("ignoredArticles", LibraryCatalog::ignoredArticles);
+    artistIndex(artists, snapshot.catalog(), [](SubsonicNode& node, const CatalogArtist& artist) {
+        SubsonicObjects::artist(node, artist);
+    });
+    return answer;
+}
+
+SubsonicAnswer getArtist(const LibrarySnapshot& snapshot, const Params& params) {
+    const LibraryCatalog& catalog = snapshot.catalog();
+    const CatalogArtist* artist = catalog.findArtist(idParam(params));
+    if (!artist) {
+        return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Artist not found"));
+    }
+    SubsonicAnswer answer;
+    SubsonicNode& node = answer.payload.child("artist");
+    SubsonicObjects::artist(node, *artist);
+    node.list("album");
+    for (const uint32_t album : artist->albums) {
+        SubsonicObjects::album(node.item("album"), catalog.albums()[album], catalog);
+    }
+    return answer;
+}
+
+SubsonicAnswer getAlbum(const LibrarySnapshot& snapshot, const Params& params) {
+    const LibraryCatalog& catalog = snapshot.catalog();
+    const CatalogAlbum* album = catalog.findAlbum(idParam(params));
+    if (!album) {
+        return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Album not found"));
+    }
+    SubsonicAnswer answer;
+    SubsonicNode& node = answer.payload.child("album");
+    SubsonicObjects::album(node, *album, catalog);
+    node.list("song");
+    for (const VividuTrack* song : album->songs) {
+        SubsonicObjects::song(node.item("song"), *song, catalog);
+    }
+    return answer;
+}
+
+SubsonicAnswer getSong(const LibrarySnapshot& snapshot, const Params& params) {
+    const TrackRef track = snapshot.findTrack(idParam(params));
+    if (!track) {
+        return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Song not found"));
+    }
+    SubsonicAnswer answer;
+    SubsonicObjects::song(answer.payload.child("song"), *track, snapshot.catalog());
+    return answer;
+}
+
+SubsonicAnswer getGenres(const LibrarySnapshot& snapshot, const Params&) {
+    SubsonicAnswer answer;
+    SubsonicNode& genres = answer.payload.child("genres");
+    genres.list("genre");
+    for (const CatalogGenre& genre : snapshot.catalog().genres()) {
+        genres.item("genre").number("songCount", genre.songCount).number("albumCount", genre.albumCount).content(genre.name);
+    }
+    return answer;
+}
+
+SubsonicAnswer getPlaylists(const LibrarySnapshot& snapshot, const Params&) {
+    SubsonicAnswer answer;
+    SubsonicNode& playlists = answer.payload.child("playlists");
+    playlists.list("playlist");
+    for (const VividuPlaylist& playlist : snapshot.playlists) {
+        SubsonicObjects::playlist(playlists.item("playlist"), playlist, snapshot.builtAt);
+    }
+    return answer;
+}
+
+SubsonicAnswer getPlaylist(const LibrarySnapshot& snapshot, const Params& params) {
+    const VividuPlaylist* playlist = snapshot.findPlaylist(idParam(params));
+    if (!playlist) {
+        return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Playlist not found"));
+    }
+    SubsonicAnswer answer;
+    SubsonicObjects::playlistWithEntries(answer.payload.child("playlist"), *playlist, snapshot.builtAt,
+                                         snapshot.catalog());
+    return answer;
+}
+
+SubsonicAnswer getUser(const LibrarySnapshot&, const Params& params) {
+    const QString asked = params.value(QStringLiteral("username"), vividuUserName);
+    if (asked != vividuUserName) {
+        return SubsonicAnswer::failure(Code::notFound, QStringLiteral("User not found"));
+    }
+    SubsonicAnswer answer;
+    SubsonicNode& user = answer.payload.child("user");
+    user.text("username", userName).flag("scrobblingEnabled", true);
+    for (const char* role : {"adminRole", "settingsRole", "uploadRole", "playlistRole", "coverArtRole",
+                             "commentRole", "podcastRole", "jukeboxRole", "shareRole", "videoConversionRole"}) {
+        user.flag(role, false);
+    }
+    user.flag("downloadRole", true).flag("streamRole", true);
+    user.numbers("folder", {SubsonicObjects::musicFolderId});
+    return answer;
+}
+
+SubsonicAnswer getScanStatus(const LibrarySnapshot& snapshot, const Params&) {
+    SubsonicAnswer answer;
+    answer.payload.child("scanStatus").flag("scanning", false).number("count", snapshot.servableTrackCount);
+    return answer;
+}
+
+SubsonicAnswer getOpenSubsonicExtensions(const LibrarySnapshot&, const Params&) {
+    SubsonicAnswer answer;
+    answer.payload.list("openSubsonicExtensions");
+    return answer;
+}
+
+SubsonicAnswer getPlayQueue(const LibrarySnapshot&, const Params&) {
+    SubsonicAnswer answer;
+    answer.payload.child("playQueue")
+        .text("username", userName)
+        .textCopy("changed", SubsonicObjects::isoTime(0))
+        .text("changedBy", "")
+        .number("position", 0);
+    return answer;
+}
+
+} // namespace BrowseCalls

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "server/SubsonicCalls.h"
+
+// Lists and search: albums by kind (getAlbumList, getAlbumList2), random songs, songs of a genre,
+// and search2/search3, where an empty query (or `""`) is every artist, album and song, paged.
+namespace ListCalls {
+
+using SubsonicCalls::Params;
+
+SubsonicAnswer getAlbumList(const LibrarySnapshot& snapshot, const Params& params);
+SubsonicAnswer getAlbumList2(const LibrarySnapshot& snapshot, const Params& params);
+SubsonicAnswer getRandomSongs(const LibrarySnapshot& snapshot, const Params& params);
+SubsonicAnswer getSongsByGenre(const LibrarySnapshot& snapshot, const Params& params);
+SubsonicAnswer search2(const LibrarySnapshot& snapshot, const Params& params);
+SubsonicAnswer search3(const LibrarySnapshot& snapshot, const Params& params);
+
+} // namespace ListCalls

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "library/snapshot/LibrarySnapshot.h"
+#include "server/SubsonicNode.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+// The Subsonic calls other clients make beyond the watch's own, answered from the snapshot in a
+// form either format writes (SubsonicWriter): browsing by folder and by tags, the album and song
+// lists, search, and the calls a client asks for at start-up, with an empty but valid answer where
+// the bridge keeps nothing (stars, bookmarks, podcasts, ...).
+namespace SubsonicCalls {
+
+using Params = QHash<QString, QString>;
+using Answer = SubsonicAnswer (*)(const LibrarySnapshot& snapshot, const Params& params);
+
+struct Call {
+    const char* endpoint;
+    Answer answer;
+    bool checksToken; // false for the call a client may make before it logs in
+    bool sameForSnapshot; // the answer depends on the snapshot and the parameters alone: it may be kept
+};
+
+// The call of that endpoint name, or null.
+const Call* find(QStringView endpoint);
+
+// A whole-number parameter, `otherwise` when it is absent or not a number, kept within [low, high].
+int64_t number(const Params& params, const char* name, int64_t otherwise, int64_t low, int64_t high);
+
+// The Subsonic error codes these calls answer with.
+enum Code { generic = 0, missingParameter = 10, notFound = 70 };
+
+} // namespace SubsonicCalls

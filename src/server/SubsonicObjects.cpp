@@ -1,0 +1,184 @@
+#include "server/SubsonicObjects.h"
+
+#include "config/VividuConfig.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace SubsonicObjects {
+
+namespace {
+
+const std::string userName = vividuUserName.toStdString();
+
+// A name as one part of a path: no slash in it, never empty.
+std::string pathPart(std::string_view name, std::string_view otherwise) {
+    std::string part(name.empty() ? otherwise : name);
+    for (char& c : part) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    return part;
+}
+
+} // namespace
+
+std::string isoTime(int64_t secondsSince1970) {
+    const std::time_t time = static_cast<std::time_t>(std::max<int64_t>(0, secondsSince1970));
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+const char* contentTypeOf(std::string_view suffix) {
+    static const std::pair<const char*, const char*> types[] = {
+        {"mp3", "audio/mpeg"}, {"m4a", "audio/mp4"},  {"m4b", "audio/mp4"},   {"mp4", "audio/mp4"},
+        {"aac", "audio/aac"},  {"wav", "audio/wav"},  {"aif", "audio/aiff"},  {"aiff", "audio/aiff"},
+        {"aifc", "audio/aiff"}, {"flac", "audio/flac"}, {"ogg", "audio/ogg"}, {"oga", "audio/ogg"},
+        {"opus", "audio/ogg"}, {"wma", "audio/x-ms-wma"}, {"ape", "audio/x-ape"}, {"wv", "audio/x-wavpack"},
+        {"mka", "audio/x-matroska"},
+    };
+    for (const auto& [known, type] : types) {
+        if (suffix == known) {
+            return type;
+        }
+    }
+    return "application/octet-stream";
+}
+
+void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& catalog) {
+    const CatalogAlbum* album = catalog.albumOf(track);
+    node.text("id", track.id.view());
+    if (album) {
+        node.text("parent", album->id);
+    }
+    node.flag("isDir", false);
+    node.text("title", track.title.view());
+    if (track.album) {
+        node.text("album", (*track.album).view());
+    }
+    if (track.artist) {
+        node.text("artist", (*track.artist).view());
+    }
+    if (track.trackNumber > 0) {
+        node.number("track", track.trackNumber);
+    }
+    if (track.year > 0) {
+        node.number("year", track.year);
+    }
+    if (track.genre) {
+        node.text("genre", (*track.genre).view());
+    }
+    node.number("size", track.sizeBytes);
+    node.text("contentType", contentTypeOf(track.suffix.view()));
+    node.text("suffix", track.suffix.view());
+    node.number("duration", track.durationSeconds);
+    if (track.bitRate > 0 && !track.converted) {
+        node.number("bitRate", track.bitRate);
+    }
+    // Where the client keeps its copy: a path of names, never where the file lies on this computer.
+    std::string path = pathPart(album ? std::string_view(album->artist) : std::string_view(), "Unknown Artist");
+    path += '/';
+    path += pathPart(album ? std::string_view(album->name) : std::string_view(), "Unknown Album");
+    path += '/';
+    if (track.trackNumber > 0) {
+        char number[8];
+        std::snprintf(number, sizeof(number), "%02d ", static_cast<int>(track.trackNumber));
+        path += number;
+    }
+    path += pathPart(track.title.view(), track.id.view());
+    path += '.';
+    path += track.suffix.view();
+    node.textCopy("path", std::move(path));
+    node.flag("isVideo", false);
+    if (track.discNumber > 0) {
+        node.number("discNumber", track.discNumber);
+    }
+    if (track.addedAt > 0) {
+        node.textCopy("created", isoTime(track.addedAt));
+    }
+    if (album) {
+        node.text("albumId", album->id);
+        const CatalogArtist* artist = track.artist ? catalog.artistNamed((*track.artist).view()) : nullptr;
+        if (!artist && (!track.artist || album->artist == (*track.artist).view())) {
+            artist = &catalog.artists()[album->artistIndex];
+        }
+        if (artist) {
+            node.text("artistId", artist->id);
+        }
+    }
+    node.text("type", "music");
+    node.text("mediaType", "song");
+}
+
+void album(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& catalog) {
+    node.text("id", album.id);
+    node.text("name", album.name);
+    node.text("artist", album.artist);
+    node.text("artistId", catalog.artists()[album.artistIndex].id);
+    node.number("songCount", static_cast<int64_t>(album.songs.size()));
+    node.number("duration", album.durationSeconds);
+    node.textCopy("created", isoTime(album.addedAt));
+    if (album.year > 0) {
+        node.number("year", album.year);
+    }
+    if (album.genre) {
+        node.text("genre", (*album.genre).view());
+    }
+}
+
+void albumEntry(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& catalog) {
+    node.text("id", album.id);
+    node.text("parent", catalog.artists()[album.artistIndex].id);
+    node.flag("isDir", true);
+    node.text("title", album.name);
+    node.text("name", album.name);
+    node.text("album", album.name);
+    node.text("artist", album.artist);
+    if (album.year > 0) {
+        node.number("year", album.year);
+    }
+    if (album.genre) {
+        node.text("genre", (*album.genre).view());
+    }
+    node.number("songCount", static_cast<int64_t>(album.songs.size()));
+    node.number("duration", album.durationSeconds);
+    node.textCopy("created", isoTime(album.addedAt));
+}
+
+void artist(SubsonicNode& node, const CatalogArtist& artist) {
+    node.text("id", artist.id);
+    node.text("name", artist.name);
+    node.number("albumCount", static_cast<int64_t>(artist.albums.size()));
+}
+
+void playlist(SubsonicNode& node, const VividuPlaylist& playlist, int64_t changedAt) {
+    int64_t duration = 0;
+    for (const TrackRef& track : playlist.tracks) {
+        duration += track->durationSeconds;
+    }
+    node.text("id", playlist.id);
+    node.text("name", playlist.name);
+    node.number("songCount", static_cast<int64_t>(playlist.tracks.size()));
+    node.number("duration", duration);
+    node.text("owner", userName);
+    node.flag("public", false);
+    const std::string when = isoTime(changedAt);
+    node.textCopy("created", when);
+    node.textCopy("changed", when);
+}
+
+void playlistWithEntries(SubsonicNode& node, const VividuPlaylist& list, int64_t changedAt,
+                         const LibraryCatalog& catalog) {
+    playlist(node, list, changedAt);
+    node.list("entry");
+    for (const TrackRef& track : list.tracks) {
+        song(node.item("entry"), *track, catalog);
+    }
+}
+
+} // namespace SubsonicObjects
