@@ -63,7 +63,7 @@ std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const L
             return from <= to ? a->year < b->year : a->year > b->year;
         });
     } else if (type == u"byGenre") {
-        const std::string genre = params.value(QStringLiteral("genre")).toStdString();
+        const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
         std::erase_if(albums, [&](const CatalogAlbum* album) { return !album->genre || *album->genre != genre; });
     } else if (type == u"frequent" || type == u"recent" || type == u"highest" || type == u"starred") {
         albums.clear(); // nothing played, rated or starred is kept
@@ -165,7 +165,7 @@ SubsonicAnswer getAlbumList2(const LibrarySnapshot& snapshot, const Params& para
 SubsonicAnswer getRandomSongs(const LibrarySnapshot& snapshot, const Params& params) {
     const LibraryCatalog& catalog = snapshot.catalog();
     const int64_t size = number(params, "size", 10, 0, 500);
-    const std::string genre = params.value(QStringLiteral("genre")).toStdString();
+    const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
     const int64_t from = number(params, "fromYear", 0, 0, 32767);
     const int64_t to = number(params, "toYear", 32767, 0, 32767);
     std::vector<const VividuTrack*> candidates;
@@ -191,7 +191,7 @@ SubsonicAnswer getRandomSongs(const LibrarySnapshot& snapshot, const Params& par
 
 SubsonicAnswer getSongsByGenre(const LibrarySnapshot& snapshot, const Params& params) {
     const LibraryCatalog& catalog = snapshot.catalog();
-    const std::string genre = params.value(QStringLiteral("genre")).toStdString();
+    const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
     const auto songs = songPage(catalog, number(params, "offset", 0, 0, INT64_MAX), number(params, "count", 10, 0, 500),
                                 [&](size_t, const VividuTrack& song) { return song.genre && *song.genre == genre; });
     SubsonicAnswer answer;

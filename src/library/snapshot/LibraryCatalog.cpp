@@ -289,6 +289,15 @@ const CatalogArtist* LibraryCatalog::artistNamed(std::string_view name) const {
     return found == artistByKey_.end() ? nullptr : &artists_[found->second];
 }
 
+std::string LibraryCatalog::genreNamed(std::string_view asked) const {
+    const auto named = [&](std::string_view name) {
+        return std::any_of(genres_.begin(), genres_.end(), [&](const CatalogGenre& genre) { return genre.name == name; });
+    };
+    std::string blanks(asked);
+    std::replace(blanks.begin(), blanks.end(), '+', ' ');
+    return named(asked) || !named(blanks) ? std::string(asked) : blanks;
+}
+
 std::vector<std::string> LibraryCatalog::searchWords(std::string_view query) {
     std::vector<std::string> words;
     std::string word;
@@ -299,8 +308,9 @@ std::vector<std::string> LibraryCatalog::searchWords(std::string_view query) {
         }
     };
     for (const char c : query) {
-        // Quotes, a wildcard and blanks only separate words: `""` is the empty search.
-        if (c == '"' || c == '*' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        // Quotes, a wildcard and blanks only separate words: `""` is the empty search. A plus is
+        // a blank too: clients that write their query as a form write the blanks so.
+        if (c == '"' || c == '*' || c == '+' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             flush();
         } else {
             word += c;

@@ -54,6 +54,8 @@ public:
     const std::vector<CatalogAlbum>& albums() const { return albums_; }   // by name
     const std::vector<CatalogArtist>& artists() const { return artists_; } // by name, articles aside
     const std::vector<CatalogGenre>& genres() const { return genres_; }    // by name
+    // The genre a client names: as written, else with its pluses read as blanks (a form's way).
+    std::string genreNamed(std::string_view asked) const;
     // Every song once, album by album in the order of `albums()`.
     const std::vector<const VividuTrack*>& songs() const { return songs_; }
 
@@ -64,8 +66,8 @@ public:
     // The artist of that name, when it has albums of its own.
     const CatalogArtist* artistNamed(std::string_view name) const;
 
-    // A search text as words, each folded: quotes and a trailing "*" are not part of it, and an
-    // empty text or `""` has no words, which every song, album and artist matches.
+    // A search text as words, each folded: quotes, "*" and "+" separate words as blanks do, and
+    // an empty text or `""` has no words, which every song, album and artist matches.
     static std::vector<std::string> searchWords(std::string_view query);
     // Whether every word appears in the song's title, artist or album (folded), and so on.
     bool songMatches(size_t songIndex, const std::vector<std::string>& words) const;

@@ -1,0 +1,233 @@
+"""End-to-end check of the Subsonic apps a user has beside the watch: the real headless bridge
+serving a music folder of tagged songs, and the call sequences the apps make (read from their
+sources), replayed from outside as each app sends them: DSub and Amperfy in XML without `f`,
+Ultrasonic, Symfonium and Tempo in JSON; then the npm subsonic-api client browses everything.
+Every answer is HTTP 200 with a valid document in the format asked for, and the watch's own calls
+answer as they always did.
+  subsonic_clients_e2e.py BINARY BROWSE_SCRIPT SUBSONIC_MODULE"""
+import hashlib, json, os, signal, subprocess, sys, tempfile, urllib.parse, urllib.request
+import xml.etree.ElementTree as ElementTree
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
+from headless_e2e import connection, environment, fail, free_port, start  # noqa: E402
+
+binary, browse, module = sys.argv[1:4]
+NS = "{http://subsonic.org/restapi}"
+
+# (file, title, artist, album, album artist, track, year, genre); the expected browse order.
+SONGS = [
+    ("Beatles/01.mp3", "Come Together", "The Beatles", "Abbey Road", "", 1, 1969, "Rock"),
+    ("Beatles/02.mp3", "Something", "The Beatles", "Abbey Road", "", 2, 1969, "Rock"),
+    ("Davis/01.mp3", "So What", "Miles Davis", "Kind of Blue", "", 1, 1959, "Jazz"),
+    ("Hits/01.mp3", "Summertime", "Ella Fitzgerald", "Jazz Hits", "Various Artists", 1, 1990, "Jazz"),
+    ("Hits/02.mp3", "Take Five", "Dave Brubeck", "Jazz Hits", "Various Artists", 2, 1990, "Jazz"),
+    ("Élodie/01.mp3", "Crème & <brûlée>", "Élodie", "Chansons", "", 1, 2001, "Chanson"),
+]
+EXPECTED = {  # artists by name without "The", albums by year, songs by track
+    "The Beatles": {"Abbey Road": ["Come Together", "Something"]},
+    "Élodie": {"Chansons": ["Crème & <brûlée>"]},
+    "Miles Davis": {"Kind of Blue": ["So What"]},
+    "Various Artists": {"Jazz Hits": ["Summertime", "Take Five"]},
+}
+
+
+def encode(path, title, artist, album, album_artist, track, year, genre):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tags = {"title": title, "artist": artist, "album": album, "track": str(track), "date": str(year), "genre": genre}
+    if album_artist:
+        tags["album_artist"] = album_artist
+    args = ["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1"]
+    for key, value in tags.items():
+        args += ["-metadata", f"{key}={value}"]
+    subprocess.run(args + ["-id3v2_version", "3", "-y", path], check=True)
+
+
+class Client:
+    """One app: its name, its format and how it logs in."""
+
+    def __init__(self, port, password, name, json_format, version="1.16.1"):
+        self.port, self.password, self.name, self.json, self.version = port, password, name, json_format, version
+
+    def raw(self, endpoint, login=True, **params):
+        query = {"c": self.name, "v": self.version}
+        if self.json:
+            query["f"] = "json"
+        if login:
+            salt = os.urandom(6).hex()
+            query.update(u="quillmore", s=salt, t=hashlib.md5((self.password + salt).encode()).hexdigest())
+        query.update(params)
+        url = f"http://127.0.0.1:{self.port}/rest/{endpoint}.view?" + urllib.parse.urlencode(query)
+        with urllib.request.urlopen(url, timeout=30) as response:
+            if response.status != 200:
+                fail(f"{self.name} {endpoint}: HTTP {response.status}")
+            return response.headers.get("Content-Type"), response.read()
+
+    def call(self, endpoint, login=True, **params):
+        """The answer's response element: a dict for JSON, an element for XML; a failure fails."""
+        content_type, body = self.raw(endpoint, login, **params)
+        if self.json:
+            if content_type != "application/json":
+                fail(f"{self.name} {endpoint}: {content_type}")
+            response = json.loads(body)["subsonic-response"]
+            status = response["status"]
+        else:
+            if not content_type.startswith("text/xml"):
+                fail(f"{self.name} {endpoint}: {content_type}: {body[:200]!r}")
+            response = ElementTree.fromstring(body)
+            if response.tag != NS + "subsonic-response":
+                fail(f"{self.name} {endpoint}: root {response.tag}")
+            status = response.get("status")
+        if status != "ok":
+            fail(f"{self.name} {endpoint} {params}: {body[:300]!r}")
+        return response
+
+
+def titles_xml(element, tag):
+    return [e.get("title") for e in element.iter(NS + tag)]
+
+
+def dsub(client):
+    # XML without f, the licence before every view, folders first.
+    client.call("ping")
+    client.call("getLicense")
+    folders = client.call("getMusicFolders").find(f"{NS}musicFolders")
+    folder = folders.find(f"{NS}musicFolder").get("id")
+    artists = [a for i in client.call("getIndexes", musicFolderId=folder).iter(NS + "index") for a in i]
+    got = {}
+    for artist in artists:
+        client.call("getLicense")
+        albums = client.call("getMusicDirectory", id=artist.get("id")).find(f"{NS}directory")
+        got[artist.get("name")] = {}
+        for album in albums:
+            songs = client.call("getMusicDirectory", id=album.get("id")).find(f"{NS}directory")
+            got[artist.get("name")][album.get("title")] = titles_xml(songs, "child")
+    if got != EXPECTED:
+        fail(f"DSub's folders: {got!r}")
+    # By tags, when the user chooses it.
+    for artist in client.call("getArtists").iter(NS + "artist"):
+        for album in client.call("getArtist", id=artist.get("id")).iter(NS + "album"):
+            if titles_xml(client.call("getAlbum", id=album.get("id")), "song") != EXPECTED[artist.get("name")][album.get("name")]:
+                fail(f"DSub's albums: {album.get('name')}")
+    client.call("getAlbumList", type="newest", size=20, offset=0)
+    playlists = client.call("getPlaylists").find(f"{NS}playlists")
+    entries = titles_xml(client.call("getPlaylist", id=playlists[0].get("id")), "entry")
+    if entries != ["So What", "Come Together"]:
+        fail(f"DSub's playlist: {entries!r}")
+    song = next(client.call("getPlaylist", id=playlists[0].get("id")).iter(NS + "entry"))
+    _, audio = client.raw("stream", id=song.get("id"), maxBitRate=0)
+    if len(audio) != int(song.get("size")):
+        fail(f"DSub's stream: {len(audio)} bytes of {song.get('size')}")
+    client.call("scrobble", id=song.get("id"), submission="true")
+
+
+def ultrasonic(client):
+    # "Test connection": ping twice, then the licence; then what it probes and turns off on failure.
+    client.call("ping")
+    client.call("ping")
+    if client.call("getLicense")["license"]["valid"] is not True:
+        fail("Ultrasonic: licence")
+    for probe in ("getChatMessages", "getBookmarks", "getShares", "getPodcasts"):
+        client.call(probe)
+    artists = client.call("getIndexes")["indexes"]["index"]
+    first = artists[0]["artist"][0]
+    if not client.call("getMusicDirectory", id=first["id"])["directory"]["child"]:
+        fail("Ultrasonic: an artist without albums")
+
+
+def symfonium(client):
+    # The full sync: search3 with query "" in pages of 500 for each kind, genres, bookmarks.
+    seen = {"artist": set(), "album": set(), "song": set()}
+    for kind in seen:
+        offset = 0
+        while True:
+            params = {"query": '""', "artistCount": 0, "albumCount": 0, "songCount": 0}
+            params[f"{kind}Count"], params[f"{kind}Offset"] = 500, offset
+            page = client.call("search3", **params)["searchResult3"].get(kind, [])
+            seen[kind].update(item["id"] for item in page)
+            if len(page) < 500:
+                break
+            offset += 500
+    if (len(seen["artist"]), len(seen["album"]), len(seen["song"])) != (4, 4, len(SONGS)):
+        fail(f"Symfonium's sync: {[len(v) for v in seen.values()]}")
+    if {g["value"] for g in client.call("getGenres")["genres"]["genre"]} != {"Rock", "Jazz", "Chanson"}:
+        fail("Symfonium's genres")
+    client.call("getBookmarks")
+
+
+def tempo(client):
+    # OpenSubsonic first, asked without a login, then the home screen's lists.
+    client.call("ping")
+    if client.call("getOpenSubsonicExtensions", login=False).get("openSubsonicExtensions") != []:
+        fail("Tempo: extensions")
+    for kind in ("newest", "recent", "frequent", "random", "alphabeticalByName", "alphabeticalByArtist"):
+        client.call("getAlbumList2", type=kind, size=20, offset=0)
+    years = client.call("getAlbumList2", type="byYear", fromYear=1950, toYear=1970, size=20)["albumList2"]["album"]
+    if [a["name"] for a in years] != ["Kind of Blue", "Abbey Road"]:
+        fail(f"Tempo: by year {years!r}")
+    artist = client.call("getArtists")["artists"]["index"][0]["artist"][0]
+    album = client.call("getArtist", id=artist["id"])["artist"]["album"][0]
+    songs = client.call("getAlbum", id=album["id"])["album"]["song"]
+    if not all(isinstance(s["id"], str) for s in songs):
+        fail("Tempo: ids are not texts")
+    client.call("getRandomSongs", size=10)
+    client.call("getStarred2")
+    client.call("getPlayQueue")
+    client.call("scrobble", id=songs[0]["id"], submission="false")
+
+
+def amperfy(client):
+    # XML without f; any HTTP error stops its sync.
+    client.call("getGenres")
+    client.call("getArtists")
+    albums, offset = [], 0
+    while True:
+        page = list(client.call("getAlbumList2", type="alphabeticalByName", size=2, offset=offset).iter(NS + "album"))
+        albums += [a.get("name") for a in page]
+        if len(page) < 2:
+            break
+        offset += 2
+    if albums != ["Abbey Road", "Chansons", "Jazz Hits", "Kind of Blue"]:
+        fail(f"Amperfy's albums: {albums!r}")
+    client.call("getPlaylists")
+    client.call("getPodcasts")
+
+
+def watch(port, password):
+    # The watch's ping, as it always was: JSON, whatever else is asked of the bridge.
+    salt = "c0ffee"
+    token = hashlib.md5((password + salt).encode()).hexdigest()
+    url = f"http://127.0.0.1:{port}/rest/ping.view?u=quillmore&t={token}&s={salt}"
+    with urllib.request.urlopen(url, timeout=30) as response:
+        body = response.read()
+    if body != b'{"subsonic-response":{"status":"ok","type":"orvella-bridge","version":"1.16.1"}}':
+        fail(f"the watch's ping changed: {body!r}")
+
+
+home = tempfile.mkdtemp()
+env = environment(home)
+music = os.path.join(home, "Music")
+for song in SONGS:
+    encode(os.path.join(music, song[0]), *song[1:])
+with open(os.path.join(music, "Mix.m3u8"), "w", encoding="utf-8") as f:
+    f.write("Davis/01.mp3\nBeatles/01.mp3\n")
+port = free_port()
+process, _, output = start(binary, env, port, music)
+try:
+    output.wait_for("Library: 1 playlist", 60)
+    _, _, password = connection(binary, env, port)
+    dsub(Client(port, password, "DSub", False, "1.2.0"))
+    ultrasonic(Client(port, password, "Ultrasonic", True))
+    symfonium(Client(port, password, "Symfonium", True))
+    tempo(Client(port, password, "Tempo", True))
+    amperfy(Client(port, password, "Amperfy", False))
+    watch(port, password)
+    node_env = dict(env, SUBSONIC_API_MODULE=module, BRIDGE_URL=f"http://127.0.0.1:{port}", BRIDGE_PASSWORD=password,
+                    EXPECT=json.dumps(EXPECTED))
+    result = subprocess.run(["node", browse], env=node_env, capture_output=True, text=True, timeout=120)
+    if result.returncode != 0 or result.stdout.strip() != "ok":
+        fail("subsonic-api: " + result.stdout + result.stderr)
+finally:
+    process.send_signal(signal.SIGTERM)
+    if process.wait(timeout=15) != 0:
+        fail("the bridge did not end cleanly")
+print("passed")
