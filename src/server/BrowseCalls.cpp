@@ -23,10 +23,10 @@ template <typename Fill>
 void artistIndex(SubsonicNode& parent, const LibraryCatalog& catalog, Fill fill) {
     parent.list("index");
     SubsonicNode* index = nullptr;
-    const std::string* letter = nullptr;
+    char letter = 0;
     for (const CatalogArtist& artist : catalog.artists()) {
-        if (!letter || *letter != artist.indexName) {
-            letter = &artist.indexName;
+        if (!index || letter != artist.indexName[0]) {
+            letter = artist.indexName[0];
             index = &parent.item("index");
             index->text("name", artist.indexName);
         }
@@ -59,7 +59,7 @@ SubsonicAnswer getIndexes(const LibrarySnapshot& snapshot, const Params&) {
     indexes.number("lastModified", snapshot.builtAt * 1000);
     indexes.text("ignoredArticles", LibraryCatalog::ignoredArticles);
     artistIndex(indexes, snapshot.catalog(), [](SubsonicNode& node, const CatalogArtist& artist) {
-        node.text("id", artist.id).text("name", artist.name);
+        node.text("id", artist.id).text("name", artist.name.view());
     });
     return answer;
 }
@@ -77,13 +77,13 @@ SubsonicAnswer getMusicDirectory(const LibrarySnapshot& snapshot, const Params& 
                 .text("id", artist.id)
                 .text("parent", folderId)
                 .flag("isDir", true)
-                .text("title", artist.name)
-                .text("name", artist.name)
-                .text("artist", artist.name)
+                .text("title", artist.name.view())
+                .text("name", artist.name.view())
+                .text("artist", artist.name.view())
                 .number("albumCount", static_cast<int64_t>(artist.albums.size()));
         }
     } else if (const CatalogArtist* artist = catalog.findArtist(id)) {
-        directory.text("id", artist->id).text("parent", folderId).text("name", artist->name);
+        directory.text("id", artist->id).text("parent", folderId).text("name", artist->name.view());
         directory.list("child");
         for (const uint32_t album : artist->albums) {
             SubsonicObjects::albumEntry(directory.item("child"), catalog.albums()[album], catalog);
@@ -91,9 +91,9 @@ SubsonicAnswer getMusicDirectory(const LibrarySnapshot& snapshot, const Params& 
     } else if (const CatalogAlbum* album = catalog.findAlbum(id)) {
         directory.text("id", album->id)
             .text("parent", catalog.artists()[album->artistIndex].id)
-            .text("name", album->name);
+            .text("name", album->name.view());
         directory.list("child");
-        for (const VividuTrack* song : album->songs) {
+        for (const VividuTrack* song : catalog.songsOf(*album)) {
             SubsonicObjects::song(directory.item("child"), *song, catalog);
         }
     } else {
@@ -138,7 +138,7 @@ SubsonicAnswer getAlbum(const LibrarySnapshot& snapshot, const Params& params) {
     SubsonicNode& node = answer.payload.child("album");
     SubsonicObjects::album(node, *album, catalog);
     node.list("song");
-    for (const VividuTrack* song : album->songs) {
+    for (const VividuTrack* song : catalog.songsOf(*album)) {
         SubsonicObjects::song(node.item("song"), *song, catalog);
     }
     return answer;
@@ -159,7 +159,7 @@ SubsonicAnswer getGenres(const LibrarySnapshot& snapshot, const Params&) {
     SubsonicNode& genres = answer.payload.child("genres");
     genres.list("genre");
     for (const CatalogGenre& genre : snapshot.catalog().genres()) {
-        genres.item("genre").number("songCount", genre.songCount).number("albumCount", genre.albumCount).content(genre.name);
+        genres.item("genre").number("songCount", genre.songCount).number("albumCount", genre.albumCount).content(genre.name.view());
     }
     return answer;
 }

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <random>
 #include <tuple>
+#include <unordered_set>
 #include <variant>
 #include <cstdint>
 
@@ -24,56 +25,90 @@ std::mt19937_64& randomness() {
     return engine;
 }
 
+// `count` distinct indexes below `size`, in a random order.
+std::vector<size_t> randomIndexes(size_t size, size_t count) {
+    count = std::min(count, size);
+    std::vector<size_t> picked;
+    picked.reserve(count);
+    if (count * 2 > size) {
+        picked.resize(size);
+        std::iota(picked.begin(), picked.end(), size_t{0});
+        std::shuffle(picked.begin(), picked.end(), randomness());
+        picked.resize(count);
+        return picked;
+    }
+    std::unordered_set<size_t> seen;
+    std::uniform_int_distribution<size_t> any(0, size - 1);
+    while (picked.size() < count) {
+        const size_t index = any(randomness());
+        if (seen.insert(index).second) {
+            picked.push_back(index);
+        }
+    }
+    return picked;
+}
+
 // The albums a getAlbumList call asks for, in its order, or an error.
 std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const LibrarySnapshot& snapshot,
                                                                          const Params& params) {
+    using Order = LibraryCatalog::Order;
     const LibraryCatalog& catalog = snapshot.catalog();
+    const std::vector<CatalogAlbum>& all = catalog.albums();
     const QString type = params.value(QStringLiteral("type"));
-    const int64_t size = number(params, "size", 10, 0, 500);
-    const int64_t offset = number(params, "offset", 0, 0, INT64_MAX);
-    std::vector<const CatalogAlbum*> albums;
-    albums.reserve(catalog.albums().size());
-    for (const CatalogAlbum& album : catalog.albums()) {
-        albums.push_back(&album);
-    }
+    const auto size = static_cast<size_t>(number(params, "size", 10, 0, 500));
+    const auto offset = static_cast<size_t>(number(params, "offset", 0, 0, INT64_MAX));
+    std::vector<const CatalogAlbum*> page;
+    // A page of the albums `keep` lets through, in the order `at` gives them.
+    const auto take = [&](size_t count, auto at, auto keep) {
+        size_t skipped = 0;
+        for (size_t i = 0; i < count && page.size() < size; ++i) {
+            const CatalogAlbum& album = all[at(i)];
+            if (keep(album) && skipped++ >= offset) {
+                page.push_back(&album);
+            }
+        }
+    };
+    const auto everyAlbum = [](const CatalogAlbum&) { return true; };
+    const auto inOrder = [&](Order order) {
+        const std::vector<uint32_t>& indexes = catalog.albumsBy(order);
+        return [&indexes](size_t i) { return indexes[i]; };
+    };
     if (type.isEmpty()) {
         return SubsonicAnswer::failure(Code::missingParameter, QStringLiteral("Required parameter is missing: type"));
     }
     if (type == u"random") {
-        std::shuffle(albums.begin(), albums.end(), randomness());
+        for (const size_t index : randomIndexes(all.size(), size)) {
+            page.push_back(&all[index]);
+        }
     } else if (type == u"newest") {
-        std::stable_sort(albums.begin(), albums.end(),
-                         [](const CatalogAlbum* a, const CatalogAlbum* b) { return a->addedAt > b->addedAt; });
+        take(all.size(), inOrder(Order::newest), everyAlbum);
     } else if (type == u"alphabeticalByName") {
-        // the catalog's own order
+        take(all.size(), [](size_t i) { return i; }, everyAlbum);
     } else if (type == u"alphabeticalByArtist") {
-        std::stable_sort(albums.begin(), albums.end(), [&](const CatalogAlbum* a, const CatalogAlbum* b) {
-            const CatalogArtist& x = catalog.artists()[a->artistIndex];
-            const CatalogArtist& y = catalog.artists()[b->artistIndex];
-            return std::tie(x.sortName, a->year, a->sortName) < std::tie(y.sortName, b->year, b->sortName);
-        });
+        take(all.size(), inOrder(Order::byArtist), everyAlbum);
     } else if (type == u"byYear") {
         const int64_t from = number(params, "fromYear", 0, 0, 32767);
         const int64_t to = number(params, "toYear", 32767, 0, 32767);
-        std::erase_if(albums, [&](const CatalogAlbum* album) {
-            return album->year < std::min(from, to) || album->year > std::max(from, to);
-        });
+        const auto inRange = [&](const CatalogAlbum& album) {
+            return album.year >= std::min(from, to) && album.year <= std::max(from, to);
+        };
+        const std::vector<uint32_t>& byYear = catalog.albumsBy(Order::byYear);
         // From a later year to an earlier one: the newest first.
-        std::stable_sort(albums.begin(), albums.end(), [&](const CatalogAlbum* a, const CatalogAlbum* b) {
-            return from <= to ? a->year < b->year : a->year > b->year;
-        });
+        if (from <= to) {
+            take(all.size(), [&](size_t i) { return byYear[i]; }, inRange);
+        } else {
+            take(all.size(), [&](size_t i) { return byYear[byYear.size() - 1 - i]; }, inRange);
+        }
     } else if (type == u"byGenre") {
         const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
-        std::erase_if(albums, [&](const CatalogAlbum* album) { return !album->genre || *album->genre != genre; });
+        take(all.size(), [](size_t i) { return i; },
+             [&](const CatalogAlbum& album) { return album.genre && *album.genre == genre; });
     } else if (type == u"frequent" || type == u"recent" || type == u"highest" || type == u"starred") {
-        albums.clear(); // nothing played, rated or starred is kept
+        // nothing played, rated or starred is kept
     } else {
         return SubsonicAnswer::failure(Code::generic, QStringLiteral("Unknown list type: ") + type);
     }
-    const auto begin = std::min<size_t>(static_cast<size_t>(offset), albums.size());
-    const auto end = std::min<size_t>(begin + static_cast<size_t>(size), albums.size());
-    return std::vector<const CatalogAlbum*>(albums.begin() + static_cast<std::ptrdiff_t>(begin),
-                                            albums.begin() + static_cast<std::ptrdiff_t>(end));
+    return page;
 }
 
 // Songs that pass `keep`, at most `count` after skipping `offset` of them.
@@ -81,8 +116,9 @@ template <typename Keep>
 std::vector<const VividuTrack*> songPage(const LibraryCatalog& catalog, int64_t offset, int64_t count, Keep keep) {
     std::vector<const VividuTrack*> page;
     const std::vector<const VividuTrack*>& songs = catalog.songs();
+    size_t cursor = 0;
     for (size_t i = 0; i < songs.size() && static_cast<int64_t>(page.size()) < count; ++i) {
-        if (keep(i, *songs[i]) && offset-- <= 0) {
+        if (keep(i, *songs[i], cursor) && offset-- <= 0) {
             page.push_back(songs[i]);
         }
     }
@@ -106,7 +142,7 @@ SubsonicAnswer search(const LibrarySnapshot& snapshot, const Params& params, boo
             if (tags) {
                 SubsonicObjects::artist(result.item("artist"), artist);
             } else {
-                result.item("artist").text("id", artist.id).text("name", artist.name);
+                result.item("artist").text("id", artist.id).text("name", artist.name.view());
             }
             --left;
         }
@@ -125,7 +161,9 @@ SubsonicAnswer search(const LibrarySnapshot& snapshot, const Params& params, boo
     }
     const auto songs = songPage(catalog, number(params, "songOffset", 0, 0, INT64_MAX),
                                 number(params, "songCount", 20, 0, pageLimit),
-                                [&](size_t i, const VividuTrack&) { return catalog.songMatches(i, words); });
+                                [&](size_t i, const VividuTrack&, size_t& cursor) {
+                                    return catalog.songMatches(i, words, cursor);
+                                });
     for (const VividuTrack* song : songs) {
         SubsonicObjects::song(result.item("song"), *song, catalog);
     }
@@ -168,18 +206,26 @@ SubsonicAnswer getRandomSongs(const LibrarySnapshot& snapshot, const Params& par
     const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
     const int64_t from = number(params, "fromYear", 0, 0, 32767);
     const int64_t to = number(params, "toYear", 32767, 0, 32767);
-    std::vector<const VividuTrack*> candidates;
-    for (const VividuTrack* song : catalog.songs()) {
-        if ((genre.empty() || (song->genre && *song->genre == genre)) &&
-            (!params.contains(QStringLiteral("fromYear")) || song->year >= from) &&
-            (!params.contains(QStringLiteral("toYear")) || song->year <= to)) {
-            candidates.push_back(song);
+    const bool anySong = genre.empty() && !params.contains(QStringLiteral("fromYear")) &&
+                         !params.contains(QStringLiteral("toYear"));
+    std::vector<const VividuTrack*> picked;
+    if (anySong) {
+        for (const size_t index : randomIndexes(catalog.songs().size(), static_cast<size_t>(size))) {
+            picked.push_back(catalog.songs()[index]);
+        }
+    } else {
+        std::vector<const VividuTrack*> candidates;
+        for (const VividuTrack* song : catalog.songs()) {
+            if ((genre.empty() || (song->genre && *song->genre == genre)) &&
+                (!params.contains(QStringLiteral("fromYear")) || song->year >= from) &&
+                (!params.contains(QStringLiteral("toYear")) || song->year <= to)) {
+                candidates.push_back(song);
+            }
+        }
+        for (const size_t index : randomIndexes(candidates.size(), static_cast<size_t>(size))) {
+            picked.push_back(candidates[index]);
         }
     }
-    std::vector<const VividuTrack*> picked;
-    std::sample(candidates.begin(), candidates.end(), std::back_inserter(picked), static_cast<size_t>(size),
-                randomness());
-    std::shuffle(picked.begin(), picked.end(), randomness());
     SubsonicAnswer answer;
     SubsonicNode& list = answer.payload.child("randomSongs");
     list.list("song");
@@ -193,7 +239,7 @@ SubsonicAnswer getSongsByGenre(const LibrarySnapshot& snapshot, const Params& pa
     const LibraryCatalog& catalog = snapshot.catalog();
     const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
     const auto songs = songPage(catalog, number(params, "offset", 0, 0, INT64_MAX), number(params, "count", 10, 0, 500),
-                                [&](size_t, const VividuTrack& song) { return song.genre && *song.genre == genre; });
+                                [&](size_t, const VividuTrack& song, size_t&) { return song.genre && *song.genre == genre; });
     SubsonicAnswer answer;
     SubsonicNode& list = answer.payload.child("songsByGenre");
     list.list("song");

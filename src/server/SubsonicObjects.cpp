@@ -81,9 +81,9 @@ void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& ca
         node.number("bitRate", track.bitRate);
     }
     // Where the client keeps its copy: a path of names, never where the file lies on this computer.
-    std::string path = pathPart(album ? std::string_view(album->artist) : std::string_view(), "Unknown Artist");
+    std::string path = pathPart(album ? album->artist.view() : std::string_view(), "Unknown Artist");
     path += '/';
-    path += pathPart(album ? std::string_view(album->name) : std::string_view(), "Unknown Album");
+    path += pathPart(album ? album->name.view() : std::string_view(), "Unknown Album");
     path += '/';
     if (track.trackNumber > 0) {
         char number[8];
@@ -104,7 +104,7 @@ void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& ca
     if (album) {
         node.text("albumId", album->id);
         const CatalogArtist* artist = track.artist ? catalog.artistNamed((*track.artist).view()) : nullptr;
-        if (!artist && (!track.artist || album->artist == (*track.artist).view())) {
+        if (!artist && (!track.artist || album->artist == *track.artist)) {
             artist = &catalog.artists()[album->artistIndex];
         }
         if (artist) {
@@ -117,10 +117,10 @@ void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& ca
 
 void album(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& catalog) {
     node.text("id", album.id);
-    node.text("name", album.name);
-    node.text("artist", album.artist);
+    node.text("name", album.name.view());
+    node.text("artist", album.artist.view());
     node.text("artistId", catalog.artists()[album.artistIndex].id);
-    node.number("songCount", static_cast<int64_t>(album.songs.size()));
+    node.number("songCount", album.songCount);
     node.number("duration", album.durationSeconds);
     node.textCopy("created", isoTime(album.addedAt));
     if (album.year > 0) {
@@ -135,24 +135,24 @@ void albumEntry(SubsonicNode& node, const CatalogAlbum& album, const LibraryCata
     node.text("id", album.id);
     node.text("parent", catalog.artists()[album.artistIndex].id);
     node.flag("isDir", true);
-    node.text("title", album.name);
-    node.text("name", album.name);
-    node.text("album", album.name);
-    node.text("artist", album.artist);
+    node.text("title", album.name.view());
+    node.text("name", album.name.view());
+    node.text("album", album.name.view());
+    node.text("artist", album.artist.view());
     if (album.year > 0) {
         node.number("year", album.year);
     }
     if (album.genre) {
         node.text("genre", (*album.genre).view());
     }
-    node.number("songCount", static_cast<int64_t>(album.songs.size()));
+    node.number("songCount", album.songCount);
     node.number("duration", album.durationSeconds);
     node.textCopy("created", isoTime(album.addedAt));
 }
 
 void artist(SubsonicNode& node, const CatalogArtist& artist) {
     node.text("id", artist.id);
-    node.text("name", artist.name);
+    node.text("name", artist.name.view());
     node.number("albumCount", static_cast<int64_t>(artist.albums.size()));
 }
 

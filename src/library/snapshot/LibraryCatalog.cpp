@@ -1,14 +1,14 @@
 #include "library/snapshot/LibraryCatalog.h"
 
-#include "base/ParallelFor.h"
-
 #include <QString>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <optional>
 #include <cstring>
+#include <numeric>
+#include <optional>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -30,10 +30,10 @@ uint64_t keyOf(std::string_view kind, std::string_view first, std::string_view s
     return hash;
 }
 
-std::string idOf(const char* prefix, uint64_t key) {
-    char digits[17];
-    std::snprintf(digits, sizeof(digits), "%016llx", static_cast<unsigned long long>(key));
-    return std::string(prefix) + digits;
+CatalogId idOf(const char* prefix, uint64_t key) {
+    CatalogId id;
+    std::snprintf(id.text, sizeof(id.text), "%s%016llx", prefix, static_cast<unsigned long long>(key));
+    return id;
 }
 
 // The key of an id written by `idOf` with this prefix, or nothing.
@@ -50,47 +50,54 @@ std::optional<uint64_t> keyOfId(std::string_view id, std::string_view prefix) {
     return key;
 }
 
-std::string_view albumArtistOf(const VividuTrack& track) {
-    if (track.albumArtist) {
-        return (*track.albumArtist).view();
+std::optional<uint32_t> indexOfKey(const std::vector<std::pair<uint64_t, uint32_t>>& byKey, uint64_t key) {
+    const auto found = std::lower_bound(byKey.begin(), byKey.end(), std::pair<uint64_t, uint32_t>(key, 0));
+    if (found == byKey.end() || found->first != key) {
+        return std::nullopt;
     }
-    return track.artist ? (*track.artist).view() : std::string_view();
+    return found->second;
+}
+
+TrackText albumArtistOf(const VividuTrack& track) {
+    if (track.albumArtist) {
+        return *track.albumArtist;
+    }
+    return track.artist ? *track.artist : TrackText();
 }
 
 uint64_t albumKeyOf(const VividuTrack& track) {
-    return keyOf("album", albumArtistOf(track), track.album ? (*track.album).view() : std::string_view());
+    return keyOf("album", albumArtistOf(track).view(), track.album ? (*track.album).view() : std::string_view());
 }
 
-// A folded name without the article it starts with, as artist lists sort.
-std::string withoutArticle(const std::string& folded) {
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// How long the article a folded (or ASCII) name starts with is, with its blank; 0 for none.
+size_t articleLength(std::string_view name) {
     for (const char* article : {"the ", "el ", "la ", "los ", "las ", "le ", "les "}) {
         const size_t length = std::strlen(article);
-        if (folded.size() > length && folded.compare(0, length, article) == 0) {
-            return folded.substr(length);
+        if (name.size() > length && std::equal(article, article + length, name.begin(),
+                                                [](char a, char b) { return a == lower(b); })) {
+            return length;
         }
     }
-    return folded;
+    return 0;
 }
 
 bool containsAll(std::string_view text, const std::vector<std::string>& words) {
-    for (const std::string& word : words) {
-        if (text.find(word) == std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return LibraryCatalog::containsFolded(text, word); });
 }
 
 } // namespace
 
 std::string LibraryCatalog::fold(std::string_view utf8) {
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (isAscii(utf8)) {
         std::string folded(utf8);
-        for (char& c : folded) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
+        std::transform(folded.begin(), folded.end(), folded.begin(), lower);
         return folded;
     }
     const QString decomposed =
@@ -106,6 +113,48 @@ std::string LibraryCatalog::fold(std::string_view utf8) {
     return bare.toCaseFolded().toStdString();
 }
 
+bool LibraryCatalog::containsFolded(std::string_view text, std::string_view folded) {
+    if (folded.empty()) {
+        return true;
+    }
+    if (text.size() < folded.size()) {
+        return false;
+    }
+    const char first = folded.front();
+    for (size_t at = 0; at + folded.size() <= text.size(); ++at) {
+        if (lower(text[at]) != first) {
+            continue;
+        }
+        size_t i = 1;
+        while (i < folded.size() && lower(text[at + i]) == folded[i]) {
+            ++i;
+        }
+        if (i == folded.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int LibraryCatalog::compareFolded(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(lower(a[i]));
+        const auto y = static_cast<unsigned char>(lower(b[i]));
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+const char* LibraryCatalog::keptFolded(std::string_view text) {
+    if (isAscii(text)) {
+        return text.data(); // a kept text: the snapshot's, or a literal
+    }
+    return folded_.emplace_back(fold(text)).c_str();
+}
+
 const LibraryCatalog& LibraryCatalog::empty() {
     static const LibraryCatalog none;
     return none;
@@ -113,180 +162,202 @@ const LibraryCatalog& LibraryCatalog::empty() {
 
 std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tracks) {
     auto catalog = std::make_shared<LibraryCatalog>();
-    std::vector<CatalogAlbum>& albums = catalog->albums_;
-    std::vector<uint64_t> albumKeys;
-    std::unordered_map<uint64_t, uint32_t> albumAt;
-    for (const TrackRef& track : tracks) {
-        const uint64_t key = albumKeyOf(*track);
-        auto [at, added] = albumAt.emplace(key, static_cast<uint32_t>(albums.size()));
-        if (added) {
-            CatalogAlbum album;
-            album.id = idOf("al-", key);
-            album.name = track->album ? (*track->album).str() : unknownAlbum;
-            const std::string_view artist = albumArtistOf(*track);
-            album.artist = artist.empty() ? unknownArtist : std::string(artist);
-            albums.push_back(std::move(album));
-            albumKeys.push_back(key);
-        }
-        CatalogAlbum& album = albums[at->second];
-        album.songs.push_back(track.get());
-        album.durationSeconds += track->durationSeconds;
-        if (album.year == 0) {
-            album.year = track->year;
-        }
-        if (!album.genre) {
-            album.genre = track->genre;
-        }
-        if (track->addedAt > 0 && (album.addedAt == 0 || track->addedAt < album.addedAt)) {
-            album.addedAt = track->addedAt;
-        }
-    }
-    parallelFor(albums.size(), [&](size_t i) {
-        CatalogAlbum& album = albums[i];
-        album.sortName = fold(album.name);
-        std::sort(album.songs.begin(), album.songs.end(), [](const VividuTrack* a, const VividuTrack* b) {
-            return std::tuple(a->discNumber, a->trackNumber, a->title.view(), a->id.view()) <
-                   std::tuple(b->discNumber, b->trackNumber, b->title.view(), b->id.view());
-        });
-    });
-    // Albums by name, then artist; their keys move with them.
-    std::vector<uint32_t> order(albums.size());
-    for (uint32_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return std::tie(albums[a].sortName, albums[a].artist, albums[a].id) <
-               std::tie(albums[b].sortName, albums[b].artist, albums[b].id);
-    });
-    std::vector<CatalogAlbum> sorted;
-    sorted.reserve(albums.size());
-    for (uint32_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(std::move(albums[order[i]]));
-        catalog->albumByKey_.emplace(albumKeys[order[i]], i);
-    }
-    albums = std::move(sorted);
+    LibraryCatalog& c = *catalog;
 
-    // Artists, each of its albums.
-    std::vector<CatalogArtist>& artists = catalog->artists_;
+    // The songs grouped by album: by the album's key, then each album's songs in their order.
+    std::vector<std::pair<uint64_t, const VividuTrack*>> keyed;
+    keyed.reserve(tracks.size());
+    for (const TrackRef& track : tracks) {
+        keyed.emplace_back(albumKeyOf(*track), track.get());
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const VividuTrack* x = a.second;
+        const VividuTrack* y = b.second;
+        return std::tuple(a.first, x->discNumber, x->trackNumber, x->title.view(), x->id.view()) <
+               std::tuple(b.first, y->discNumber, y->trackNumber, y->title.view(), y->id.view());
+    });
+    std::vector<CatalogAlbum> albums;
+    std::vector<uint64_t> keys;
+    for (size_t i = 0; i < keyed.size();) {
+        const VividuTrack& first = *keyed[i].second;
+        CatalogAlbum album;
+        album.id = idOf("al-", keyed[i].first);
+        album.name = first.album ? *first.album : TrackText(unknownAlbum);
+        const TrackText artist = albumArtistOf(first);
+        album.artist = artist.empty() ? TrackText(unknownArtist) : artist;
+        album.sortText = c.keptFolded(album.name.view());
+        album.firstSong = static_cast<uint32_t>(i); // where its songs are in `keyed`, for now
+        size_t end = i;
+        for (; end < keyed.size() && keyed[end].first == keyed[i].first; ++end) {
+            const VividuTrack& track = *keyed[end].second;
+            album.durationSeconds += track.durationSeconds;
+            album.year = album.year != 0 ? album.year : track.year;
+            album.genre = album.genre ? album.genre : track.genre;
+            if (track.addedAt > 0 && (album.addedAt == 0 || track.addedAt < album.addedAt)) {
+                album.addedAt = track.addedAt;
+            }
+        }
+        album.songCount = static_cast<uint32_t>(end - i);
+        albums.push_back(album);
+        keys.push_back(keyed[i].first);
+        i = end;
+    }
+
+    // Albums by name, then artist; the songs follow them.
+    std::vector<uint32_t> order(albums.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (const int byName = compareFolded(albums[a].sortText, albums[b].sortText)) {
+            return byName < 0;
+        }
+        if (const int byArtist = compareFolded(albums[a].artist.view(), albums[b].artist.view())) {
+            return byArtist < 0;
+        }
+        return albums[a].id.view() < albums[b].id.view();
+    });
+    c.albums_.reserve(albums.size());
+    c.songs_.reserve(keyed.size());
+    c.albumByKey_.reserve(albums.size());
+    for (uint32_t at = 0; at < order.size(); ++at) {
+        CatalogAlbum album = albums[order[at]];
+        const uint32_t from = album.firstSong;
+        album.firstSong = static_cast<uint32_t>(c.songs_.size());
+        for (uint32_t s = 0; s < album.songCount; ++s) {
+            c.songs_.push_back(keyed[from + s].second);
+        }
+        c.albums_.push_back(album);
+        c.albumByKey_.emplace_back(keys[order[at]], at);
+    }
+    std::sort(c.albumByKey_.begin(), c.albumByKey_.end());
+    std::vector<std::pair<uint64_t, const VividuTrack*>>().swap(keyed);
+
+    // Artists, each with its albums.
     std::unordered_map<uint64_t, uint32_t> artistAt;
+    std::vector<CatalogArtist> artists;
     std::vector<uint64_t> artistKeys;
-    for (uint32_t i = 0; i < albums.size(); ++i) {
-        const uint64_t key = keyOf("artist", albums[i].artist);
+    for (uint32_t i = 0; i < c.albums_.size(); ++i) {
+        const uint64_t key = keyOf("artist", c.albums_[i].artist.view());
         auto [at, added] = artistAt.emplace(key, static_cast<uint32_t>(artists.size()));
         if (added) {
             CatalogArtist artist;
             artist.id = idOf("ar-", key);
-            artist.name = albums[i].artist;
-            artist.folded = fold(artist.name);
-            artist.sortName = withoutArticle(artist.folded);
-            const char first = artist.sortName.empty() ? '#' : artist.sortName.front();
-            artist.indexName = first >= 'a' && first <= 'z' ? std::string(1, static_cast<char>(first - 'a' + 'A')) : "#";
+            artist.name = c.albums_[i].artist;
+            artist.searchText = c.keptFolded(artist.name.view());
+            artist.sortText = artist.searchText + articleLength(artist.searchText);
+            const char first = lower(*artist.sortText);
+            artist.indexName[0] = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : '#';
             artists.push_back(std::move(artist));
             artistKeys.push_back(key);
         }
         artists[at->second].albums.push_back(i);
     }
     std::vector<uint32_t> artistOrder(artists.size());
-    for (uint32_t i = 0; i < artistOrder.size(); ++i) {
-        artistOrder[i] = i;
-    }
+    std::iota(artistOrder.begin(), artistOrder.end(), 0u);
     std::sort(artistOrder.begin(), artistOrder.end(), [&](uint32_t a, uint32_t b) {
-        return std::tie(artists[a].indexName, artists[a].sortName, artists[a].id) <
-               std::tie(artists[b].indexName, artists[b].sortName, artists[b].id);
+        if (artists[a].indexName[0] != artists[b].indexName[0]) {
+            return artists[a].indexName[0] < artists[b].indexName[0];
+        }
+        if (const int byName = compareFolded(artists[a].sortText, artists[b].sortText)) {
+            return byName < 0;
+        }
+        return artists[a].id.view() < artists[b].id.view();
     });
-    std::vector<CatalogArtist> sortedArtists;
-    sortedArtists.reserve(artists.size());
+    c.artists_.reserve(artists.size());
     for (uint32_t i = 0; i < artistOrder.size(); ++i) {
         CatalogArtist artist = std::move(artists[artistOrder[i]]);
-        std::sort(artist.albums.begin(), artist.albums.end(), [&](uint32_t a, uint32_t b) {
-            return std::tie(albums[a].year, albums[a].sortName) < std::tie(albums[b].year, albums[b].sortName);
-        });
+        std::stable_sort(artist.albums.begin(), artist.albums.end(),
+                         [&](uint32_t a, uint32_t b) { return c.albums_[a].year < c.albums_[b].year; });
         for (const uint32_t album : artist.albums) {
-            albums[album].artistIndex = i;
+            c.albums_[album].artistIndex = i;
         }
-        catalog->artistByKey_.emplace(artistKeys[artistOrder[i]], i);
-        sortedArtists.push_back(std::move(artist));
+        c.artistByKey_.emplace_back(artistKeys[artistOrder[i]], i);
+        c.artists_.push_back(std::move(artist));
     }
-    artists = std::move(sortedArtists);
+    std::sort(c.artistByKey_.begin(), c.artistByKey_.end());
 
-    // Genres, and every song once in album order with its folded text.
-    std::unordered_map<std::string_view, size_t> genreAt;
-    std::vector<std::pair<std::string_view, const CatalogAlbum*>> lastAlbumOfGenre;
-    for (const CatalogAlbum& album : albums) {
-        for (const VividuTrack* song : album.songs) {
-            catalog->songs_.push_back(song);
+    // The album lists' orders, each after the name for albums alike.
+    std::vector<uint32_t> byName(c.albums_.size());
+    std::iota(byName.begin(), byName.end(), 0u);
+    c.newest_ = c.byArtist_ = c.byYear_ = byName;
+    std::stable_sort(c.newest_.begin(), c.newest_.end(),
+                     [&](uint32_t a, uint32_t b) { return c.albums_[a].addedAt > c.albums_[b].addedAt; });
+    std::stable_sort(c.byArtist_.begin(), c.byArtist_.end(), [&](uint32_t a, uint32_t b) {
+        return std::tie(c.albums_[a].artistIndex, c.albums_[a].year) < std::tie(c.albums_[b].artistIndex, c.albums_[b].year);
+    });
+    std::stable_sort(c.byYear_.begin(), c.byYear_.end(),
+                     [&](uint32_t a, uint32_t b) { return c.albums_[a].year < c.albums_[b].year; });
+
+    // Genres, by the songs and albums that name them.
+    std::unordered_map<std::string_view, std::pair<size_t, const CatalogAlbum*>> genreAt;
+    for (const CatalogAlbum& album : c.albums_) {
+        for (const VividuTrack* song : c.songsOf(album)) {
             if (!song->genre) {
                 continue;
             }
-            const std::string_view name = (*song->genre).view();
-            auto [at, added] = genreAt.emplace(name, catalog->genres_.size());
+            auto [at, added] = genreAt.emplace((*song->genre).view(), std::pair<size_t, const CatalogAlbum*>(c.genres_.size(), nullptr));
             if (added) {
-                catalog->genres_.push_back(CatalogGenre{std::string(name), 0, 0});
-                lastAlbumOfGenre.emplace_back(name, nullptr);
+                c.genres_.push_back(CatalogGenre{*song->genre, 0, 0});
             }
-            CatalogGenre& genre = catalog->genres_[at->second];
+            CatalogGenre& genre = c.genres_[at->second.first];
             ++genre.songCount;
-            if (lastAlbumOfGenre[at->second].second != &album) {
-                lastAlbumOfGenre[at->second].second = &album;
+            if (at->second.second != &album) {
+                at->second.second = &album;
                 ++genre.albumCount;
             }
         }
     }
-    std::sort(catalog->genres_.begin(), catalog->genres_.end(),
-              [](const CatalogGenre& a, const CatalogGenre& b) { return a.name < b.name; });
+    std::sort(c.genres_.begin(), c.genres_.end(),
+              [](const CatalogGenre& a, const CatalogGenre& b) { return a.name.view() < b.name.view(); });
 
-    const std::vector<const VividuTrack*>& songs = catalog->songs_;
-    std::vector<std::string> texts(songs.size());
-    parallelFor(songs.size(), [&](size_t i) {
-        const VividuTrack& song = *songs[i];
+    // The songs whose texts are more than ASCII, folded for searches.
+    for (uint32_t i = 0; i < c.songs_.size(); ++i) {
+        const VividuTrack& song = *c.songs_[i];
+        const std::string_view artist = song.artist ? (*song.artist).view() : std::string_view();
+        const std::string_view album = song.album ? (*song.album).view() : std::string_view();
+        if (isAscii(song.title.view()) && isAscii(artist) && isAscii(album)) {
+            continue;
+        }
         std::string text(song.title.view());
         text += '\x1f';
-        text += song.artist ? (*song.artist).view() : std::string_view();
+        text += artist;
         text += '\x1f';
-        text += song.album ? (*song.album).view() : std::string_view();
-        texts[i] = fold(text);
-    });
-    size_t total = 0;
-    for (const std::string& text : texts) {
-        total += text.size();
+        text += album;
+        c.foldedSongs_.emplace_back(i, c.folded_.emplace_back(fold(text)).c_str());
     }
-    catalog->songText_.reserve(total);
-    catalog->songTextAt_.reserve(songs.size() + 1);
-    for (std::string& text : texts) {
-        catalog->songTextAt_.push_back(static_cast<uint32_t>(catalog->songText_.size()));
-        catalog->songText_ += text;
-        std::string().swap(text);
-    }
-    catalog->songTextAt_.push_back(static_cast<uint32_t>(catalog->songText_.size()));
     return catalog;
+}
+
+const std::vector<uint32_t>& LibraryCatalog::albumsBy(Order order) const {
+    static const std::vector<uint32_t> none;
+    switch (order) {
+    case Order::newest: return newest_;
+    case Order::byArtist: return byArtist_;
+    case Order::byYear: return byYear_;
+    case Order::byName: break;
+    }
+    return none;
 }
 
 const CatalogAlbum* LibraryCatalog::findAlbum(std::string_view id) const {
     const std::optional<uint64_t> key = keyOfId(id, "al-");
-    if (!key) {
-        return nullptr;
-    }
-    const auto found = albumByKey_.find(*key);
-    return found == albumByKey_.end() ? nullptr : &albums_[found->second];
+    const std::optional<uint32_t> at = key ? indexOfKey(albumByKey_, *key) : std::nullopt;
+    return at ? &albums_[*at] : nullptr;
 }
 
 const CatalogArtist* LibraryCatalog::findArtist(std::string_view id) const {
     const std::optional<uint64_t> key = keyOfId(id, "ar-");
-    if (!key) {
-        return nullptr;
-    }
-    const auto found = artistByKey_.find(*key);
-    return found == artistByKey_.end() ? nullptr : &artists_[found->second];
+    const std::optional<uint32_t> at = key ? indexOfKey(artistByKey_, *key) : std::nullopt;
+    return at ? &artists_[*at] : nullptr;
 }
 
 const CatalogAlbum* LibraryCatalog::albumOf(const VividuTrack& track) const {
-    const auto found = albumByKey_.find(albumKeyOf(track));
-    return found == albumByKey_.end() ? nullptr : &albums_[found->second];
+    const std::optional<uint32_t> at = indexOfKey(albumByKey_, albumKeyOf(track));
+    return at ? &albums_[*at] : nullptr;
 }
 
 const CatalogArtist* LibraryCatalog::artistNamed(std::string_view name) const {
-    const auto found = artistByKey_.find(keyOf("artist", name));
-    return found == artistByKey_.end() ? nullptr : &artists_[found->second];
+    const std::optional<uint32_t> at = indexOfKey(artistByKey_, keyOf("artist", name));
+    return at ? &artists_[*at] : nullptr;
 }
 
 std::string LibraryCatalog::genreNamed(std::string_view asked) const {
@@ -320,23 +391,32 @@ std::vector<std::string> LibraryCatalog::searchWords(std::string_view query) {
     return words;
 }
 
-bool LibraryCatalog::songMatches(size_t songIndex, const std::vector<std::string>& words) const {
+bool LibraryCatalog::songMatches(size_t songIndex, const std::vector<std::string>& words, size_t& cursor) const {
     if (words.empty()) {
         return true;
     }
-    const std::string_view text(songText_.data() + songTextAt_[songIndex],
-                                songTextAt_[songIndex + 1] - songTextAt_[songIndex]);
-    return containsAll(text, words);
+    while (cursor < foldedSongs_.size() && foldedSongs_[cursor].first < songIndex) {
+        ++cursor;
+    }
+    if (cursor < foldedSongs_.size() && foldedSongs_[cursor].first == songIndex) {
+        return containsAll(foldedSongs_[cursor].second, words);
+    }
+    const VividuTrack& song = *songs_[songIndex];
+    const std::string_view artist = song.artist ? (*song.artist).view() : std::string_view();
+    const std::string_view album = song.album ? (*song.album).view() : std::string_view();
+    return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+        return containsFolded(song.title.view(), word) || containsFolded(artist, word) || containsFolded(album, word);
+    });
 }
 
 bool LibraryCatalog::albumMatches(size_t albumIndex, const std::vector<std::string>& words) const {
-    if (words.empty()) {
-        return true;
-    }
     const CatalogAlbum& album = albums_[albumIndex];
-    return containsAll(album.sortName + '\x1f' + artists_[album.artistIndex].folded, words);
+    const char* artist = artists_[album.artistIndex].searchText;
+    return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+        return containsFolded(album.sortText, word) || containsFolded(artist, word);
+    });
 }
 
 bool LibraryCatalog::artistMatches(size_t artistIndex, const std::vector<std::string>& words) const {
-    return words.empty() || containsAll(artists_[artistIndex].folded, words);
+    return containsAll(artists_[artistIndex].searchText, words);
 }

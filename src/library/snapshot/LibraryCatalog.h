@@ -5,59 +5,84 @@
 #include "library/snapshot/VividuTrack.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+// An album's or artist's id: a prefix ("al-", "ar-") and sixteen hexadecimal digits, from the
+// names alone, so the same after every reload and restart. Kept in place: a library of a hundred
+// thousand albums keeps no string of its own for each.
+struct CatalogId {
+    char text[20] = {};
+
+    std::string_view view() const { return std::string_view(text); }
+    operator std::string_view() const { return view(); } // NOLINT: written wherever a text is
+    friend bool operator==(const CatalogId& a, const CatalogId& b) { return a.view() == b.view(); }
+    friend bool operator==(const CatalogId& a, std::string_view b) { return a.view() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const CatalogId& id) { return out << id.view(); }
+};
+
 // An album: the songs that share an album artist (or, without one, an artist) and an album title.
+// Its texts are the snapshot's, kept by its tracks.
 struct CatalogAlbum {
-    std::string id;        // "al-" and sixteen hexadecimal digits: the same for the same names, always
-    std::string name;      // the album title, or "[Unknown Album]"
-    std::string artist;    // the album artist, else the artist, or "[Unknown Artist]"
+    CatalogId id;
+    TrackText name;      // the album title, or "[Unknown Album]"
+    TrackText artist;    // the album artist, else the artist, or "[Unknown Artist]"
+    const char* sortText = ""; // the name folded where it is more than ASCII, else the name itself
     uint32_t artistIndex = 0;
-    std::vector<const VividuTrack*> songs; // by disc, track number, title
-    int64_t durationSeconds = 0;
+    uint32_t firstSong = 0; // its songs are songs()[firstSong, firstSong + songCount), by disc, track, title
+    uint32_t songCount = 0;
     int year = 0;
     OptionalTrackText genre; // the first song's that has one
+    int64_t durationSeconds = 0;
     int64_t addedAt = 0;     // the earliest of its songs'
-    std::string sortName;    // folded, for the alphabetical lists
 };
 
 // An artist of albums, as the album lists name them.
 struct CatalogArtist {
-    std::string id;         // "ar-" and sixteen hexadecimal digits
-    std::string name;
-    std::string folded;     // the name folded, for searches
-    std::string sortName;   // folded, without a leading article ("The", "Les", ...)
-    std::string indexName;  // the letter it is listed under: "A" to "Z", or "#"
+    CatalogId id;
+    TrackText name;
+    const char* searchText = ""; // folded (as `sortText`), for searches
+    const char* sortText = "";   // the same without a leading article ("The", "Les", ...)
+    char indexName[2] = {};      // the letter it is listed under: "A" to "Z", or "#"
     std::vector<uint32_t> albums; // by year, then name
 };
 
 struct CatalogGenre {
-    std::string name;
+    TrackText name;
     int64_t songCount = 0;
     int64_t albumCount = 0;
 };
 
-// What a Subsonic client browses: the snapshot's songs as albums, artists and genres, and the
-// folded text that searches look through. Built once with the snapshot, from all its servable
-// songs, then only read; it points into the snapshot's tracks, which it never outlives.
+// What a Subsonic client browses: the snapshot's songs as albums, artists and genres, and what
+// searches and album lists look through. Built once with the snapshot, from all its servable
+// songs, then only read; it points into the snapshot's tracks, which it never outlives. Names are
+// compared and searched folded (lower case, no accents); a name of ASCII alone is its own folded
+// form read without letter case, so only the others keep a folded copy.
 class LibraryCatalog {
 public:
     static constexpr const char* ignoredArticles = "The El La Los Las Le Les";
+    enum class Order { byName, newest, byArtist, byYear };
 
     static std::shared_ptr<const LibraryCatalog> build(const TrackTable& tracks);
     static const LibraryCatalog& empty();
 
     const std::vector<CatalogAlbum>& albums() const { return albums_; }   // by name
-    const std::vector<CatalogArtist>& artists() const { return artists_; } // by name, articles aside
+    const std::vector<CatalogArtist>& artists() const { return artists_; } // under their letters, articles aside
     const std::vector<CatalogGenre>& genres() const { return genres_; }    // by name
-    // The genre a client names: as written, else with its pluses read as blanks (a form's way).
-    std::string genreNamed(std::string_view asked) const;
     // Every song once, album by album in the order of `albums()`.
     const std::vector<const VividuTrack*>& songs() const { return songs_; }
+    std::span<const VividuTrack* const> songsOf(const CatalogAlbum& album) const {
+        return std::span<const VividuTrack* const>(songs_).subspan(album.firstSong, album.songCount);
+    }
+    // The albums' indexes in an order of the album lists: newest first, by artist (then year and
+    // name), by year (then name); by name is `albums()` itself.
+    const std::vector<uint32_t>& albumsBy(Order order) const;
 
     const CatalogAlbum* findAlbum(std::string_view id) const;
     const CatalogArtist* findArtist(std::string_view id) const;
@@ -65,26 +90,38 @@ public:
     const CatalogAlbum* albumOf(const VividuTrack& track) const;
     // The artist of that name, when it has albums of its own.
     const CatalogArtist* artistNamed(std::string_view name) const;
+    // The genre a client names: as written, else with its pluses read as blanks (a form's way).
+    std::string genreNamed(std::string_view asked) const;
 
     // A search text as words, each folded: quotes, "*" and "+" separate words as blanks do, and
     // an empty text or `""` has no words, which every song, album and artist matches.
     static std::vector<std::string> searchWords(std::string_view query);
-    // Whether every word appears in the song's title, artist or album (folded), and so on.
-    bool songMatches(size_t songIndex, const std::vector<std::string>& words) const;
+    // Whether every word appears in the song's title, artist or album, and so on. `cursor` walks
+    // the songs kept folded: start it at 0 and pass the songs in order.
+    bool songMatches(size_t songIndex, const std::vector<std::string>& words, size_t& cursor) const;
     bool albumMatches(size_t albumIndex, const std::vector<std::string>& words) const;
     bool artistMatches(size_t artistIndex, const std::vector<std::string>& words) const;
 
     // Lower case, without accents: how names compare and are searched.
     static std::string fold(std::string_view utf8);
+    // Whether `folded` (a word of `searchWords`) appears in `text`, ASCII letters of any case.
+    static bool containsFolded(std::string_view text, std::string_view folded);
+    // `a` against `b` as `fold` would order them, where both are folded or ASCII.
+    static int compareFolded(std::string_view a, std::string_view b);
 
 private:
+    const char* keptFolded(std::string_view text);
+
     std::vector<CatalogAlbum> albums_;
     std::vector<CatalogArtist> artists_;
     std::vector<CatalogGenre> genres_;
     std::vector<const VividuTrack*> songs_;
-    std::unordered_map<uint64_t, uint32_t> albumByKey_;
-    std::unordered_map<uint64_t, uint32_t> artistByKey_;
-    // The folded "title artist album" of each song of `songs_`, one after another, and where each starts.
-    std::string songText_;
-    std::vector<uint32_t> songTextAt_;
+    std::vector<uint32_t> newest_, byArtist_, byYear_;
+    // (key, index), sorted by key: the albums and the artists found by their ids.
+    std::vector<std::pair<uint64_t, uint32_t>> albumByKey_;
+    std::vector<std::pair<uint64_t, uint32_t>> artistByKey_;
+    // The folded copies of names that are more than ASCII, and of the songs whose "title artist
+    // album" is, by song index in order.
+    std::deque<std::string> folded_;
+    std::vector<std::pair<uint32_t, const char*>> foldedSongs_;
 };

@@ -30,9 +30,9 @@ SnapshotRef build(std::vector<SourceSong> songs) {
     return SnapshotBuilder::build(library, [](const std::string&) { return true; });
 }
 
-std::vector<std::string> titles(const CatalogAlbum& album) {
+std::vector<std::string> titles(const LibraryCatalog& catalog, const CatalogAlbum& album) {
     std::vector<std::string> result;
-    for (const VividuTrack* track : album.songs) {
+    for (const VividuTrack* track : catalog.songsOf(album)) {
         result.push_back(track->title.str());
     }
     return result;
@@ -56,7 +56,7 @@ TEST(LibraryCatalog, AlbumsArtistsAndGenresFromTheSongsTags) {
     ASSERT_EQ(catalog.albums().size(), 6u);
     std::vector<std::pair<std::string, std::string>> albums;
     for (const CatalogAlbum& album : catalog.albums()) {
-        albums.emplace_back(album.name, album.artist);
+        albums.emplace_back(album.name.str(), album.artist.str());
     }
     // The names in brackets sort before letters, as on other Subsonic servers.
     EXPECT_EQ(albums, (std::vector<std::pair<std::string, std::string>>{
@@ -68,15 +68,15 @@ TEST(LibraryCatalog, AlbumsArtistsAndGenresFromTheSongsTags) {
                           {"Kind of Blue", "Miles Davis"},
                       }));
     const CatalogAlbum& abbey = catalog.albums()[2];
-    EXPECT_EQ(titles(abbey), (std::vector<std::string>{"Come Together", "Something", "Here Comes the Sun"}));
+    EXPECT_EQ(titles(catalog, abbey), (std::vector<std::string>{"Come Together", "Something", "Here Comes the Sun"}));
     EXPECT_EQ(abbey.year, 1969);
     EXPECT_EQ(abbey.durationSeconds, 180);
     EXPECT_EQ(abbey.genre, std::optional<std::string>("Rock"));
-    EXPECT_EQ(titles(catalog.albums()[4]), (std::vector<std::string>{"Summertime", "So What"})); // disc 1, then 2
+    EXPECT_EQ(titles(catalog, catalog.albums()[4]), (std::vector<std::string>{"Summertime", "So What"})); // disc 1, then 2
 
     std::vector<std::pair<std::string, std::string>> artists;
     for (const CatalogArtist& artist : catalog.artists()) {
-        artists.emplace_back(artist.indexName, artist.name);
+        artists.emplace_back(artist.indexName, artist.name.str());
     }
     EXPECT_EQ(artists, (std::vector<std::pair<std::string, std::string>>{
                            {"#", "[Unknown Artist]"},
@@ -98,7 +98,7 @@ TEST(LibraryCatalog, AlbumsArtistsAndGenresFromTheSongsTags) {
 
     std::vector<std::tuple<std::string, int64_t, int64_t>> genres;
     for (const CatalogGenre& genre : catalog.genres()) {
-        genres.emplace_back(genre.name, genre.songCount, genre.albumCount);
+        genres.emplace_back(genre.name.str(), genre.songCount, genre.albumCount);
     }
     EXPECT_EQ(genres, (std::vector<std::tuple<std::string, int64_t, int64_t>>{{"Jazz", 3, 2}, {"Rock", 3, 1}}));
 
@@ -138,8 +138,9 @@ TEST(LibraryCatalog, SearchFoldsCaseAndAccentsAndAnEmptyQueryIsEverything) {
     const auto matching = [&](std::string_view query) {
         std::set<std::string> found;
         const auto words = LibraryCatalog::searchWords(query);
+        size_t cursor = 0;
         for (size_t i = 0; i < catalog.songs().size(); ++i) {
-            if (catalog.songMatches(i, words)) {
+            if (catalog.songMatches(i, words, cursor)) {
                 found.insert(catalog.songs()[i]->title.str());
             }
         }
@@ -157,6 +158,9 @@ TEST(LibraryCatalog, SearchFoldsCaseAndAccentsAndAnEmptyQueryIsEverything) {
     EXPECT_EQ(matching("desserts brulee"), (std::set<std::string>{"Crème brûlée"})); // album and title
     EXPECT_TRUE(matching("plane nobody").empty()); // every word, in the same song
     EXPECT_EQ(LibraryCatalog::fold("ÉLODIE Ångström"), "elodie angstrom");
+    EXPECT_TRUE(LibraryCatalog::containsFolded("Abbey ROAD", "ey ro"));
+    EXPECT_FALSE(LibraryCatalog::containsFolded("Abbey", "abbeys"));
+    EXPECT_LT(LibraryCatalog::compareFolded("abba", "ABBEY"), 0);
 }
 
 } // namespace
