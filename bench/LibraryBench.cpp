@@ -7,6 +7,7 @@
 //                                                     CACHE, touches one file, loads again
 //   library-bench compare PATH                        reads a library file with the scanner and with
 //                                                     libxml2; says whether every song and playlist agrees
+//   library-bench browse PATH                         loads it, then times the browsing clients' calls
 #include "base/SettingsStore.h"
 #include "library/load/LibraryLoad.h"
 #include "library/watch/WatchSession.h"
@@ -14,6 +15,8 @@
 #include "library/snapshot/SnapshotBuilder.h"
 #include "library/sources/folder/FolderScanCache.h"
 #include "library/sources/plist/LibraryXmlReader.h"
+#include "server/Router.h"
+#include "server/SubsonicAuth.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +27,9 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <taglib/fileref.h>
@@ -199,6 +204,83 @@ int generateFolder(const QString& dir, int files, const QString& templatePath) {
     return 0;
 }
 
+// The library as other Subsonic clients browse it: the catalog's memory (the heap in use before
+// and after a second one is built), then each call's time in the router, from a router of its own
+// (nothing kept from an earlier answer), median of nine, beside the watch's getPlaylists.
+int browse(const QString& path) {
+    QTemporaryDir settingsDir;
+    SettingsStore settings(settingsDir.filePath("settings.ini"));
+    settings.writeText(SettingsKeys::libraryPath, path);
+    LibraryLoadResult result = LibraryLoad::run(LibrarySource(settings));
+    if (auto* failure = std::get_if<LibraryLoadError>(&result)) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure->description));
+        return 1;
+    }
+    const SnapshotRef snapshot = std::get<SnapshotRef>(result);
+    const size_t before = mallinfo2().uordblks;
+    QElapsedTimer timer;
+    timer.start();
+    auto catalog = LibraryCatalog::build(snapshot->trackByID);
+    const double buildSeconds = timer.nsecsElapsed() / 1e9;
+    const size_t after = mallinfo2().uordblks;
+    std::printf("catalog_mib=%.2f catalog_build_s=%.4f albums=%zu artists=%zu songs=%zu\n",
+                (after - before) / 1048576.0, buildSeconds, catalog->albums().size(), catalog->artists().size(),
+                catalog->songs().size());
+    catalog.reset();
+
+    auto index = std::make_shared<PublishedSnapshot>();
+    index->replace(snapshot);
+    index->catalogue();
+    VividuConfig config;
+    config.password = QStringLiteral("bench");
+    const QString auth = "u=quillmore&s=s&t=" + SubsonicAuth::md5Hex("benchs") + "&c=Symfonium&f=json&";
+    const LibraryCatalog& kept = *index->readCatalogued().catalog;
+    const QString artist = QString::fromUtf8(kept.artists()[kept.artists().size() / 2].id().text);
+    const QString album = QString::fromUtf8(kept.albums()[kept.albums().size() / 2].id().text);
+    const QString song = QString::fromUtf8(kept.songs()[kept.songs().size() / 2]->id.c_str());
+    const std::pair<const char*, QString> calls[] = {
+        {"getPlaylists", "c=&f="}, // the watch's, as it sends it: the baseline
+        {"getArtists", ""},
+        {"getArtists", "f=xml"},
+        {"getIndexes", ""},
+        {"getMusicDirectory", "id=" + artist},
+        {"getArtist", "id=" + artist},
+        {"getAlbum", "id=" + album},
+        {"getSong", "id=" + song},
+        {"getGenres", ""},
+        {"getAlbumList2", "type=newest&size=500"},
+        {"getAlbumList2", "type=alphabeticalByArtist&size=500&offset=50000"},
+        {"getAlbumList2", "type=random&size=500"},
+        {"getRandomSongs", "size=500"},
+        {"search3", "query=%22%22&songCount=500&artistCount=0&albumCount=0"},
+        {"search3", "query=%22%22&songCount=500&songOffset=99500&artistCount=0&albumCount=0"},
+        {"search3", "query=%22%22&songCount=500&songOffset=99500&artistCount=0&albumCount=0&f=xml"},
+        {"search3", "query=number+4242&songCount=500&artistCount=500&albumCount=500"},
+    };
+    for (const auto& [endpoint, query] : calls) {
+        ParsedRequest request;
+        request.method = QStringLiteral("GET");
+        request.path = QStringLiteral("/rest/") + endpoint;
+        for (const QString& item : (auth + query).split(u'&', Qt::SkipEmptyParts)) {
+            const qsizetype equals = item.indexOf(u'=');
+            request.params.insert(item.left(equals), QUrl::fromPercentEncoding(item.mid(equals + 1).toUtf8()));
+        }
+        std::vector<double> times;
+        qsizetype bytes = 0;
+        for (int round = 0; round < 9; ++round) {
+            Router router(config, index, nullptr, nullptr);
+            timer.restart();
+            const RouteResult answer = router.answer(request, {});
+            times.push_back(timer.nsecsElapsed() / 1e6);
+            bytes = std::get<Reply>(answer).body.size();
+        }
+        std::nth_element(times.begin(), times.begin() + 4, times.end());
+        std::printf("call=%s?%s ms=%.3f bytes=%lld\n", endpoint, qPrintable(query), times[4],
+                    static_cast<long long>(bytes));
+    }
+    return 0;
+}
+
 // The first file generateFolder writes.
 QString firstGeneratedFile(const QString& folder) {
     QDir album(folder + "/Artist 0/Album 0");
@@ -330,10 +412,13 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[1] == "load") {
         return load(args[2]);
     }
+    if (args.size() >= 3 && args[1] == "browse") {
+        return browse(args[2]);
+    }
     if (args.size() >= 3 && args[1] == "poll") {
         return poll(args[2]);
     }
     std::fprintf(stderr, "usage: library-bench generate-xml DIR TRACKS PLAYLISTS | generate-folder DIR FILES [TEMPLATE] | load PATH | read PATH | "
-                         "scan FOLDER CACHE | compare PATH | poll FOLDER\n");
+                         "scan FOLDER CACHE | compare PATH | poll FOLDER | browse PATH\n");
     return 2;
 }

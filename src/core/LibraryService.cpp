@@ -130,6 +130,8 @@ void LibraryService::applyLoadResult(int64_t generation, const LibraryLoadResult
     } else {
         const SnapshotRef& snapshot = std::get<SnapshotRef>(result);
         index_->replace(snapshot);
+        // What the browsing clients need is made after the watch's snapshot is out.
+        loads_.run([index = index_] { index->catalogue(); });
         setSnapshot(snapshot);
         // Reading a large library leaves much freed memory in the allocator; give it back.
         malloc_trim(0);

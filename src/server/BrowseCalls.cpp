@@ -36,45 +36,45 @@ void artistIndex(SubsonicNode& parent, const LibraryCatalog& catalog, Fill fill)
 
 } // namespace
 
-SubsonicAnswer ping(const LibrarySnapshot&, const Params&) { return {}; }
+SubsonicAnswer ping(const Library&, const Params&) { return {}; }
 
-SubsonicAnswer getLicense(const LibrarySnapshot&, const Params&) {
+SubsonicAnswer getLicense(const Library&, const Params&) {
     SubsonicAnswer answer;
     answer.payload.child("license").flag("valid", true);
     return answer;
 }
 
-SubsonicAnswer getMusicFolders(const LibrarySnapshot& snapshot, const Params&) {
+SubsonicAnswer getMusicFolders(const Library& library, const Params&) {
     SubsonicAnswer answer;
     answer.payload.child("musicFolders")
         .item("musicFolder")
         .number("id", SubsonicObjects::musicFolderId)
-        .text("name", folderName(snapshot));
+        .text("name", folderName(*library.snapshot));
     return answer;
 }
 
-SubsonicAnswer getIndexes(const LibrarySnapshot& snapshot, const Params&) {
+SubsonicAnswer getIndexes(const Library& library, const Params&) {
     SubsonicAnswer answer;
     SubsonicNode& indexes = answer.payload.child("indexes");
-    indexes.number("lastModified", snapshot.builtAt * 1000);
+    indexes.number("lastModified", library.snapshot->builtAt * 1000);
     indexes.text("ignoredArticles", LibraryCatalog::ignoredArticles);
-    artistIndex(indexes, snapshot.catalog(), [](SubsonicNode& node, const CatalogArtist& artist) {
-        node.text("id", artist.id).text("name", artist.name.view());
+    artistIndex(indexes, library.catalog(), [](SubsonicNode& node, const CatalogArtist& artist) {
+        node.id("id", artist.id()).text("name", artist.name.view());
     });
     return answer;
 }
 
-SubsonicAnswer getMusicDirectory(const LibrarySnapshot& snapshot, const Params& params) {
-    const LibraryCatalog& catalog = snapshot.catalog();
+SubsonicAnswer getMusicDirectory(const Library& library, const Params& params) {
+    const LibraryCatalog& catalog = library.catalog();
     const std::string id = idParam(params);
     SubsonicAnswer answer;
     SubsonicNode& directory = answer.payload.child("directory");
     if (id == folderId) {
-        directory.text("id", folderId).text("name", folderName(snapshot));
+        directory.text("id", folderId).text("name", folderName(*library.snapshot));
         directory.list("child");
         for (const CatalogArtist& artist : catalog.artists()) {
             directory.item("child")
-                .text("id", artist.id)
+                .id("id", artist.id())
                 .text("parent", folderId)
                 .flag("isDir", true)
                 .text("title", artist.name.view())
@@ -83,14 +83,14 @@ SubsonicAnswer getMusicDirectory(const LibrarySnapshot& snapshot, const Params& 
                 .number("albumCount", static_cast<int64_t>(artist.albums.size()));
         }
     } else if (const CatalogArtist* artist = catalog.findArtist(id)) {
-        directory.text("id", artist->id).text("parent", folderId).text("name", artist->name.view());
+        directory.id("id", artist->id()).text("parent", folderId).text("name", artist->name.view());
         directory.list("child");
         for (const uint32_t album : artist->albums) {
             SubsonicObjects::albumEntry(directory.item("child"), catalog.albums()[album], catalog);
         }
     } else if (const CatalogAlbum* album = catalog.findAlbum(id)) {
-        directory.text("id", album->id)
-            .text("parent", catalog.artists()[album->artistIndex].id)
+        directory.id("id", album->id())
+            .id("parent", catalog.artists()[album->artistIndex].id())
             .text("name", album->name.view());
         directory.list("child");
         for (const VividuTrack* song : catalog.songsOf(*album)) {
@@ -102,18 +102,18 @@ SubsonicAnswer getMusicDirectory(const LibrarySnapshot& snapshot, const Params& 
     return answer;
 }
 
-SubsonicAnswer getArtists(const LibrarySnapshot& snapshot, const Params&) {
+SubsonicAnswer getArtists(const Library& library, const Params&) {
     SubsonicAnswer answer;
     SubsonicNode& artists = answer.payload.child("artists");
     artists.text("ignoredArticles", LibraryCatalog::ignoredArticles);
-    artistIndex(artists, snapshot.catalog(), [](SubsonicNode& node, const CatalogArtist& artist) {
+    artistIndex(artists, library.catalog(), [](SubsonicNode& node, const CatalogArtist& artist) {
         SubsonicObjects::artist(node, artist);
     });
     return answer;
 }
 
-SubsonicAnswer getArtist(const LibrarySnapshot& snapshot, const Params& params) {
-    const LibraryCatalog& catalog = snapshot.catalog();
+SubsonicAnswer getArtist(const Library& library, const Params& params) {
+    const LibraryCatalog& catalog = library.catalog();
     const CatalogArtist* artist = catalog.findArtist(idParam(params));
     if (!artist) {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Artist not found"));
@@ -128,8 +128,8 @@ SubsonicAnswer getArtist(const LibrarySnapshot& snapshot, const Params& params) 
     return answer;
 }
 
-SubsonicAnswer getAlbum(const LibrarySnapshot& snapshot, const Params& params) {
-    const LibraryCatalog& catalog = snapshot.catalog();
+SubsonicAnswer getAlbum(const Library& library, const Params& params) {
+    const LibraryCatalog& catalog = library.catalog();
     const CatalogAlbum* album = catalog.findAlbum(idParam(params));
     if (!album) {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Album not found"));
@@ -144,48 +144,48 @@ SubsonicAnswer getAlbum(const LibrarySnapshot& snapshot, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getSong(const LibrarySnapshot& snapshot, const Params& params) {
-    const TrackRef track = snapshot.findTrack(idParam(params));
+SubsonicAnswer getSong(const Library& library, const Params& params) {
+    const TrackRef track = library.snapshot->findTrack(idParam(params));
     if (!track) {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Song not found"));
     }
     SubsonicAnswer answer;
-    SubsonicObjects::song(answer.payload.child("song"), *track, snapshot.catalog());
+    SubsonicObjects::song(answer.payload.child("song"), *track, library.catalog());
     return answer;
 }
 
-SubsonicAnswer getGenres(const LibrarySnapshot& snapshot, const Params&) {
+SubsonicAnswer getGenres(const Library& library, const Params&) {
     SubsonicAnswer answer;
     SubsonicNode& genres = answer.payload.child("genres");
     genres.list("genre");
-    for (const CatalogGenre& genre : snapshot.catalog().genres()) {
+    for (const CatalogGenre& genre : library.catalog().genres()) {
         genres.item("genre").number("songCount", genre.songCount).number("albumCount", genre.albumCount).content(genre.name.view());
     }
     return answer;
 }
 
-SubsonicAnswer getPlaylists(const LibrarySnapshot& snapshot, const Params&) {
+SubsonicAnswer getPlaylists(const Library& library, const Params&) {
     SubsonicAnswer answer;
     SubsonicNode& playlists = answer.payload.child("playlists");
     playlists.list("playlist");
-    for (const VividuPlaylist& playlist : snapshot.playlists) {
-        SubsonicObjects::playlist(playlists.item("playlist"), playlist, snapshot.builtAt);
+    for (const VividuPlaylist& playlist : library.snapshot->playlists) {
+        SubsonicObjects::playlist(playlists.item("playlist"), playlist, library.snapshot->builtAt);
     }
     return answer;
 }
 
-SubsonicAnswer getPlaylist(const LibrarySnapshot& snapshot, const Params& params) {
-    const VividuPlaylist* playlist = snapshot.findPlaylist(idParam(params));
+SubsonicAnswer getPlaylist(const Library& library, const Params& params) {
+    const VividuPlaylist* playlist = library.snapshot->findPlaylist(idParam(params));
     if (!playlist) {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Playlist not found"));
     }
     SubsonicAnswer answer;
-    SubsonicObjects::playlistWithEntries(answer.payload.child("playlist"), *playlist, snapshot.builtAt,
-                                         snapshot.catalog());
+    SubsonicObjects::playlistWithEntries(answer.payload.child("playlist"), *playlist, library.snapshot->builtAt,
+                                         library.catalog());
     return answer;
 }
 
-SubsonicAnswer getUser(const LibrarySnapshot&, const Params& params) {
+SubsonicAnswer getUser(const Library&, const Params& params) {
     const QString asked = params.value(QStringLiteral("username"), vividuUserName);
     if (asked != vividuUserName) {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("User not found"));
@@ -202,19 +202,19 @@ SubsonicAnswer getUser(const LibrarySnapshot&, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getScanStatus(const LibrarySnapshot& snapshot, const Params&) {
+SubsonicAnswer getScanStatus(const Library& library, const Params&) {
     SubsonicAnswer answer;
-    answer.payload.child("scanStatus").flag("scanning", false).number("count", snapshot.servableTrackCount);
+    answer.payload.child("scanStatus").flag("scanning", false).number("count", library.snapshot->servableTrackCount);
     return answer;
 }
 
-SubsonicAnswer getOpenSubsonicExtensions(const LibrarySnapshot&, const Params&) {
+SubsonicAnswer getOpenSubsonicExtensions(const Library&, const Params&) {
     SubsonicAnswer answer;
     answer.payload.list("openSubsonicExtensions");
     return answer;
 }
 
-SubsonicAnswer getPlayQueue(const LibrarySnapshot&, const Params&) {
+SubsonicAnswer getPlayQueue(const Library&, const Params&) {
     SubsonicAnswer answer;
     answer.payload.child("playQueue")
         .text("username", userName)

@@ -7,23 +7,24 @@
 // the licence, the user and what a client asks at start-up.
 namespace BrowseCalls {
 
+using SubsonicCalls::Library;
 using SubsonicCalls::Params;
 
-SubsonicAnswer getMusicFolders(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getIndexes(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getMusicDirectory(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getArtists(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getArtist(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getAlbum(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getSong(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getGenres(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getPlaylists(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getPlaylist(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer ping(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getLicense(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getUser(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getScanStatus(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getOpenSubsonicExtensions(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getPlayQueue(const LibrarySnapshot& snapshot, const Params& params);
+SubsonicAnswer getMusicFolders(const Library& library, const Params& params);
+SubsonicAnswer getIndexes(const Library& library, const Params& params);
+SubsonicAnswer getMusicDirectory(const Library& library, const Params& params);
+SubsonicAnswer getArtists(const Library& library, const Params& params);
+SubsonicAnswer getArtist(const Library& library, const Params& params);
+SubsonicAnswer getAlbum(const Library& library, const Params& params);
+SubsonicAnswer getSong(const Library& library, const Params& params);
+SubsonicAnswer getGenres(const Library& library, const Params& params);
+SubsonicAnswer getPlaylists(const Library& library, const Params& params);
+SubsonicAnswer getPlaylist(const Library& library, const Params& params);
+SubsonicAnswer ping(const Library& library, const Params& params);
+SubsonicAnswer getLicense(const Library& library, const Params& params);
+SubsonicAnswer getUser(const Library& library, const Params& params);
+SubsonicAnswer getScanStatus(const Library& library, const Params& params);
+SubsonicAnswer getOpenSubsonicExtensions(const Library& library, const Params& params);
+SubsonicAnswer getPlayQueue(const Library& library, const Params& params);
 
 } // namespace BrowseCalls

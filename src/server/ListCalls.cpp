@@ -49,10 +49,10 @@ std::vector<size_t> randomIndexes(size_t size, size_t count) {
 }
 
 // The albums a getAlbumList call asks for, in its order, or an error.
-std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const LibrarySnapshot& snapshot,
+std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const Library& library,
                                                                          const Params& params) {
     using Order = LibraryCatalog::Order;
-    const LibraryCatalog& catalog = snapshot.catalog();
+    const LibraryCatalog& catalog = library.catalog();
     const std::vector<CatalogAlbum>& all = catalog.albums();
     const QString type = params.value(QStringLiteral("type"));
     const auto size = static_cast<size_t>(number(params, "size", 10, 0, 500));
@@ -69,8 +69,9 @@ std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const L
         }
     };
     const auto everyAlbum = [](const CatalogAlbum&) { return true; };
+    std::vector<uint32_t> indexes;
     const auto inOrder = [&](Order order) {
-        const std::vector<uint32_t>& indexes = catalog.albumsBy(order);
+        indexes = catalog.albumsBy(order);
         return [&indexes](size_t i) { return indexes[i]; };
     };
     if (type.isEmpty()) {
@@ -92,7 +93,7 @@ std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const L
         const auto inRange = [&](const CatalogAlbum& album) {
             return album.year >= std::min(from, to) && album.year <= std::max(from, to);
         };
-        const std::vector<uint32_t>& byYear = catalog.albumsBy(Order::byYear);
+        const std::vector<uint32_t> byYear = catalog.albumsBy(Order::byYear);
         // From a later year to an earlier one: the newest first.
         if (from <= to) {
             take(all.size(), [&](size_t i) { return byYear[i]; }, inRange);
@@ -102,7 +103,10 @@ std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const L
     } else if (type == u"byGenre") {
         const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
         take(all.size(), [](size_t i) { return i; },
-             [&](const CatalogAlbum& album) { return album.genre && *album.genre == genre; });
+             [&](const CatalogAlbum& album) {
+                 const OptionalTrackText named = catalog.genreOf(album);
+                 return named && *named == genre;
+             });
     } else if (type == u"frequent" || type == u"recent" || type == u"highest" || type == u"starred") {
         // nothing played, rated or starred is kept
     } else {
@@ -125,8 +129,8 @@ std::vector<const VividuTrack*> songPage(const LibraryCatalog& catalog, int64_t 
     return page;
 }
 
-SubsonicAnswer search(const LibrarySnapshot& snapshot, const Params& params, bool tags) {
-    const LibraryCatalog& catalog = snapshot.catalog();
+SubsonicAnswer search(const Library& library, const Params& params, bool tags) {
+    const LibraryCatalog& catalog = library.catalog();
     const std::vector<std::string> words = LibraryCatalog::searchWords(params.value(QStringLiteral("query")).toStdString());
     SubsonicAnswer answer;
     SubsonicNode& result = answer.payload.child(tags ? "searchResult3" : "searchResult2");
@@ -142,7 +146,7 @@ SubsonicAnswer search(const LibrarySnapshot& snapshot, const Params& params, boo
             if (tags) {
                 SubsonicObjects::artist(result.item("artist"), artist);
             } else {
-                result.item("artist").text("id", artist.id).text("name", artist.name.view());
+                result.item("artist").id("id", artist.id()).text("name", artist.name.view());
             }
             --left;
         }
@@ -172,8 +176,8 @@ SubsonicAnswer search(const LibrarySnapshot& snapshot, const Params& params, boo
 
 } // namespace
 
-SubsonicAnswer getAlbumList(const LibrarySnapshot& snapshot, const Params& params) {
-    auto albums = albumList(snapshot, params);
+SubsonicAnswer getAlbumList(const Library& library, const Params& params) {
+    auto albums = albumList(library, params);
     if (auto* failed = std::get_if<SubsonicAnswer>(&albums)) {
         return std::move(*failed);
     }
@@ -181,13 +185,13 @@ SubsonicAnswer getAlbumList(const LibrarySnapshot& snapshot, const Params& param
     SubsonicNode& list = answer.payload.child("albumList");
     list.list("album");
     for (const CatalogAlbum* album : std::get<std::vector<const CatalogAlbum*>>(albums)) {
-        SubsonicObjects::albumEntry(list.item("album"), *album, snapshot.catalog());
+        SubsonicObjects::albumEntry(list.item("album"), *album, library.catalog());
     }
     return answer;
 }
 
-SubsonicAnswer getAlbumList2(const LibrarySnapshot& snapshot, const Params& params) {
-    auto albums = albumList(snapshot, params);
+SubsonicAnswer getAlbumList2(const Library& library, const Params& params) {
+    auto albums = albumList(library, params);
     if (auto* failed = std::get_if<SubsonicAnswer>(&albums)) {
         return std::move(*failed);
     }
@@ -195,13 +199,13 @@ SubsonicAnswer getAlbumList2(const LibrarySnapshot& snapshot, const Params& para
     SubsonicNode& list = answer.payload.child("albumList2");
     list.list("album");
     for (const CatalogAlbum* album : std::get<std::vector<const CatalogAlbum*>>(albums)) {
-        SubsonicObjects::album(list.item("album"), *album, snapshot.catalog());
+        SubsonicObjects::album(list.item("album"), *album, library.catalog());
     }
     return answer;
 }
 
-SubsonicAnswer getRandomSongs(const LibrarySnapshot& snapshot, const Params& params) {
-    const LibraryCatalog& catalog = snapshot.catalog();
+SubsonicAnswer getRandomSongs(const Library& library, const Params& params) {
+    const LibraryCatalog& catalog = library.catalog();
     const int64_t size = number(params, "size", 10, 0, 500);
     const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
     const int64_t from = number(params, "fromYear", 0, 0, 32767);
@@ -235,8 +239,8 @@ SubsonicAnswer getRandomSongs(const LibrarySnapshot& snapshot, const Params& par
     return answer;
 }
 
-SubsonicAnswer getSongsByGenre(const LibrarySnapshot& snapshot, const Params& params) {
-    const LibraryCatalog& catalog = snapshot.catalog();
+SubsonicAnswer getSongsByGenre(const Library& library, const Params& params) {
+    const LibraryCatalog& catalog = library.catalog();
     const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
     const auto songs = songPage(catalog, number(params, "offset", 0, 0, INT64_MAX), number(params, "count", 10, 0, 500),
                                 [&](size_t, const VividuTrack& song, size_t&) { return song.genre && *song.genre == genre; });
@@ -249,8 +253,8 @@ SubsonicAnswer getSongsByGenre(const LibrarySnapshot& snapshot, const Params& pa
     return answer;
 }
 
-SubsonicAnswer search2(const LibrarySnapshot& snapshot, const Params& params) { return search(snapshot, params, false); }
+SubsonicAnswer search2(const Library& library, const Params& params) { return search(library, params, false); }
 
-SubsonicAnswer search3(const LibrarySnapshot& snapshot, const Params& params) { return search(snapshot, params, true); }
+SubsonicAnswer search3(const Library& library, const Params& params) { return search(library, params, true); }
 
 } // namespace ListCalls

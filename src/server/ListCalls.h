@@ -6,13 +6,14 @@
 // and search2/search3, where an empty query (or `""`) is every artist, album and song, paged.
 namespace ListCalls {
 
+using SubsonicCalls::Library;
 using SubsonicCalls::Params;
 
-SubsonicAnswer getAlbumList(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getAlbumList2(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getRandomSongs(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer getSongsByGenre(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer search2(const LibrarySnapshot& snapshot, const Params& params);
-SubsonicAnswer search3(const LibrarySnapshot& snapshot, const Params& params);
+SubsonicAnswer getAlbumList(const Library& library, const Params& params);
+SubsonicAnswer getAlbumList2(const Library& library, const Params& params);
+SubsonicAnswer getRandomSongs(const Library& library, const Params& params);
+SubsonicAnswer getSongsByGenre(const Library& library, const Params& params);
+SubsonicAnswer search2(const Library& library, const Params& params);
+SubsonicAnswer search3(const Library& library, const Params& params);
 
 } // namespace ListCalls

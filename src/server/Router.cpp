@@ -153,12 +153,13 @@ RouteResult Router::subsonic(const ParsedRequest& request, const QString& endpoi
     if (!call || dialect.watchShape) {
         return failure(dialect, static_cast<int>(Code::generic), QStringLiteral("Endpoint not implemented: ") + endpoint);
     }
-    const SnapshotRef snapshot = index_->read();
-    if (!call->sameForSnapshot) {
-        return written(dialect, call->answer(*snapshot, request.params));
+    const SubsonicCalls::Library library{index_->read(), index_->readCatalogued()};
+    // Kept only once the catalog is the snapshot's own: until then the answer changes with it.
+    if (!call->sameForSnapshot || library.catalogued.snapshot != library.snapshot) {
+        return written(dialect, call->answer(library, request.params));
     }
-    const QByteArray& body = cached(snapshot, cacheKey(endpoint, dialect, request.params), [&] {
-        return SubsonicWriter::write(call->answer(*snapshot, request.params), dialect);
+    const QByteArray& body = cached(library.snapshot, cacheKey(endpoint, dialect, request.params), [&] {
+        return SubsonicWriter::write(call->answer(library, request.params), dialect);
     });
     return Reply{200, SubsonicWriter::contentType(dialect), body};
 }

@@ -11,13 +11,13 @@ namespace {
 
 // An answer of one empty element: what a client gets where the bridge keeps nothing of the kind.
 template <const char* name>
-SubsonicAnswer emptyElement(const LibrarySnapshot&, const Params&) {
+SubsonicAnswer emptyElement(const Library&, const Params&) {
     SubsonicAnswer answer;
     answer.payload.child(name);
     return answer;
 }
 
-SubsonicAnswer accepted(const LibrarySnapshot&, const Params&) { return {}; }
+SubsonicAnswer accepted(const Library&, const Params&) { return {}; }
 
 constexpr char starred[] = "starred";
 constexpr char starred2[] = "starred2";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/snapshot/LibrarySnapshot.h"
+#include "library/snapshot/PublishedSnapshot.h"
 #include "server/SubsonicNode.h"
 
 #include <QHash>
@@ -14,7 +14,16 @@
 namespace SubsonicCalls {
 
 using Params = QHash<QString, QString>;
-using Answer = SubsonicAnswer (*)(const LibrarySnapshot& snapshot, const Params& params);
+// What a call answers from: the snapshot published now (playlists, songs by id) and the catalog
+// last made, with the snapshot it was made of, which keeps its songs (the same one, but for the
+// moment after a load while the new catalog is made).
+struct Library {
+    SnapshotRef snapshot;
+    PublishedSnapshot::Catalogued catalogued;
+
+    const LibraryCatalog& catalog() const { return *catalogued.catalog; }
+};
+using Answer = SubsonicAnswer (*)(const Library& library, const Params& params);
 
 struct Call {
     const char* endpoint;

@@ -12,6 +12,11 @@ SubsonicNode& SubsonicNode::textCopy(const char* name, std::string text) {
     return *this;
 }
 
+SubsonicNode& SubsonicNode::id(const char* name, const CatalogId& id) {
+    attributes_.emplace_back(name, id);
+    return *this;
+}
+
 SubsonicNode& SubsonicNode::number(const char* name, int64_t value) {
     attributes_.emplace_back(name, value);
     return *this;

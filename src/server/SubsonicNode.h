@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/snapshot/LibraryCatalog.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -15,7 +17,7 @@
 // given by view must outlive the writing (the snapshot's, or the node's own copies).
 class SubsonicNode {
 public:
-    using Value = std::variant<std::string_view, std::string, int64_t, bool>;
+    using Value = std::variant<std::string_view, std::string, int64_t, bool, CatalogId>;
     struct Child {
         const char* name;
         bool list;
@@ -24,6 +26,7 @@ public:
 
     SubsonicNode& text(const char* name, std::string_view kept);
     SubsonicNode& textCopy(const char* name, std::string text);
+    SubsonicNode& id(const char* name, const CatalogId& id); // kept in the node
     SubsonicNode& number(const char* name, int64_t value);
     SubsonicNode& flag(const char* name, bool value);
     SubsonicNode& content(std::string_view kept);

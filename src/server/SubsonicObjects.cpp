@@ -54,7 +54,7 @@ void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& ca
     const CatalogAlbum* album = catalog.albumOf(track);
     node.text("id", track.id.view());
     if (album) {
-        node.text("parent", album->id);
+        node.id("parent", album->id());
     }
     node.flag("isDir", false);
     node.text("title", track.title.view());
@@ -81,7 +81,7 @@ void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& ca
         node.number("bitRate", track.bitRate);
     }
     // Where the client keeps its copy: a path of names, never where the file lies on this computer.
-    std::string path = pathPart(album ? album->artist.view() : std::string_view(), "Unknown Artist");
+    std::string path = pathPart(album ? catalog.artistOf(*album).name.view() : std::string_view(), "Unknown Artist");
     path += '/';
     path += pathPart(album ? album->name.view() : std::string_view(), "Unknown Album");
     path += '/';
@@ -102,13 +102,13 @@ void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& ca
         node.textCopy("created", isoTime(track.addedAt));
     }
     if (album) {
-        node.text("albumId", album->id);
+        node.id("albumId", album->id());
         const CatalogArtist* artist = track.artist ? catalog.artistNamed((*track.artist).view()) : nullptr;
-        if (!artist && (!track.artist || album->artist == *track.artist)) {
-            artist = &catalog.artists()[album->artistIndex];
+        if (!artist && (!track.artist || catalog.artistOf(*album).name == *track.artist)) {
+            artist = &catalog.artistOf(*album);
         }
         if (artist) {
-            node.text("artistId", artist->id);
+            node.id("artistId", artist->id());
         }
     }
     node.text("type", "music");
@@ -116,34 +116,34 @@ void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& ca
 }
 
 void album(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& catalog) {
-    node.text("id", album.id);
+    node.id("id", album.id());
     node.text("name", album.name.view());
-    node.text("artist", album.artist.view());
-    node.text("artistId", catalog.artists()[album.artistIndex].id);
+    node.text("artist", catalog.artistOf(album).name.view());
+    node.id("artistId", catalog.artists()[album.artistIndex].id());
     node.number("songCount", album.songCount);
     node.number("duration", album.durationSeconds);
     node.textCopy("created", isoTime(album.addedAt));
     if (album.year > 0) {
         node.number("year", album.year);
     }
-    if (album.genre) {
-        node.text("genre", (*album.genre).view());
+    if (const OptionalTrackText genre = catalog.genreOf(album)) {
+        node.text("genre", (*genre).view());
     }
 }
 
 void albumEntry(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& catalog) {
-    node.text("id", album.id);
-    node.text("parent", catalog.artists()[album.artistIndex].id);
+    node.id("id", album.id());
+    node.id("parent", catalog.artists()[album.artistIndex].id());
     node.flag("isDir", true);
     node.text("title", album.name.view());
     node.text("name", album.name.view());
     node.text("album", album.name.view());
-    node.text("artist", album.artist.view());
+    node.text("artist", catalog.artistOf(album).name.view());
     if (album.year > 0) {
         node.number("year", album.year);
     }
-    if (album.genre) {
-        node.text("genre", (*album.genre).view());
+    if (const OptionalTrackText genre = catalog.genreOf(album)) {
+        node.text("genre", (*genre).view());
     }
     node.number("songCount", album.songCount);
     node.number("duration", album.durationSeconds);
@@ -151,7 +151,7 @@ void albumEntry(SubsonicNode& node, const CatalogAlbum& album, const LibraryCata
 }
 
 void artist(SubsonicNode& node, const CatalogArtist& artist) {
-    node.text("id", artist.id);
+    node.id("id", artist.id());
     node.text("name", artist.name.view());
     node.number("albumCount", static_cast<int64_t>(artist.albums.size()));
 }

@@ -72,6 +72,9 @@ std::string_view textOf(const SubsonicNode::Value& value) {
     if (const auto* view = std::get_if<std::string_view>(&value)) {
         return *view;
     }
+    if (const auto* id = std::get_if<CatalogId>(&value)) {
+        return id->view();
+    }
     return std::get<std::string>(value);
 }
 

@@ -55,6 +55,7 @@ std::shared_ptr<PublishedSnapshot> library(int extraSongs = 0) {
     source.playlists = {mix};
     auto index = std::make_shared<PublishedSnapshot>();
     index->replace(SnapshotBuilder::build(source, [](const std::string&) { return true; }));
+    index->catalogue();
     return index;
 }
 

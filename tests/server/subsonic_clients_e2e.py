@@ -5,7 +5,7 @@ Ultrasonic, Symfonium and Tempo in JSON; then the npm subsonic-api client browse
 Every answer is HTTP 200 with a valid document in the format asked for, and the watch's own calls
 answer as they always did.
   subsonic_clients_e2e.py BINARY BROWSE_SCRIPT SUBSONIC_MODULE"""
-import hashlib, json, os, signal, subprocess, sys, tempfile, urllib.parse, urllib.request
+import hashlib, json, os, signal, subprocess, sys, tempfile, time, urllib.parse, urllib.request
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
@@ -215,6 +215,12 @@ process, _, output = start(binary, env, port, music)
 try:
     output.wait_for("Library: 1 playlist", 60)
     _, _, password = connection(binary, env, port)
+    # The browsing clients' catalog is made just after the watch's snapshot is out.
+    deadline = time.time() + 10
+    while not Client(port, password, "Tempo", True).call("getArtists")["artists"].get("index"):
+        if time.time() > deadline:
+            fail("the catalog was never made")
+        time.sleep(0.05)
     dsub(Client(port, password, "DSub", False, "1.2.0"))
     ultrasonic(Client(port, password, "Ultrasonic", True))
     symfonium(Client(port, password, "Symfonium", True))

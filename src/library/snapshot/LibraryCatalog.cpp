@@ -1,8 +1,12 @@
 #include "library/snapshot/LibraryCatalog.h"
 
+#include "base/ParallelFor.h"
+
 #include <QString>
+#include <array>
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -30,11 +34,6 @@ uint64_t keyOf(std::string_view kind, std::string_view first, std::string_view s
     return hash;
 }
 
-CatalogId idOf(const char* prefix, uint64_t key) {
-    CatalogId id;
-    std::snprintf(id.text, sizeof(id.text), "%s%016llx", prefix, static_cast<unsigned long long>(key));
-    return id;
-}
 
 // The key of an id written by `idOf` with this prefix, or nothing.
 std::optional<uint64_t> keyOfId(std::string_view id, std::string_view prefix) {
@@ -50,12 +49,23 @@ std::optional<uint64_t> keyOfId(std::string_view id, std::string_view prefix) {
     return key;
 }
 
-std::optional<uint32_t> indexOfKey(const std::vector<std::pair<uint64_t, uint32_t>>& byKey, uint64_t key) {
-    const auto found = std::lower_bound(byKey.begin(), byKey.end(), std::pair<uint64_t, uint32_t>(key, 0));
-    if (found == byKey.end() || found->first != key) {
+// The index in `items` of the one whose key is `key`, through `byKey` (their indexes by key).
+template <typename Item>
+std::optional<uint32_t> indexOfKey(const std::vector<uint32_t>& byKey, const std::vector<Item>& items, uint64_t key) {
+    const auto found = std::lower_bound(byKey.begin(), byKey.end(), key,
+                                        [&](uint32_t index, uint64_t wanted) { return items[index].key < wanted; });
+    if (found == byKey.end() || items[*found].key != key) {
         return std::nullopt;
     }
-    return found->second;
+    return *found;
+}
+
+template <typename Item>
+std::vector<uint32_t> indexesByKey(const std::vector<Item>& items) {
+    std::vector<uint32_t> byKey(items.size());
+    std::iota(byKey.begin(), byKey.end(), 0u);
+    std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return items[a].key < items[b].key; });
+    return byKey;
 }
 
 TrackText albumArtistOf(const VividuTrack& track) {
@@ -87,12 +97,40 @@ size_t articleLength(std::string_view name) {
     return 0;
 }
 
+// The first sixteen bytes of a folded (or ASCII) name, lower case, as two numbers that order as
+// the names do; shorter names are filled with zeros, which sort first.
+std::array<uint64_t, 2> sortPrefix(std::string_view name) {
+    std::array<uint64_t, 2> prefix{0, 0};
+    for (size_t i = 0; i < 16 && i < name.size(); ++i) {
+        prefix[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>(lower(name[i]))) << (8 * (7 - i % 8));
+    }
+    return prefix;
+}
+
+// work(i) for every i below `count`, on all cores, in runs of a few thousand: each is too small
+// to be handed out alone.
+template <typename Work>
+void inRuns(size_t count, Work&& work) {
+    constexpr size_t run = 4096;
+    parallelFor((count + run - 1) / run, [&](size_t r) {
+        for (size_t i = r * run; i < std::min(count, (r + 1) * run); ++i) {
+            work(i);
+        }
+    });
+}
+
 bool containsAll(std::string_view text, const std::vector<std::string>& words) {
     return std::all_of(words.begin(), words.end(),
                        [&](const std::string& word) { return LibraryCatalog::containsFolded(text, word); });
 }
 
 } // namespace
+
+CatalogId CatalogId::of(const char* prefix, uint64_t key) {
+    CatalogId id;
+    std::snprintf(id.text, sizeof(id.text), "%s%016llx", prefix, static_cast<unsigned long long>(key));
+    return id;
+}
 
 std::string LibraryCatalog::fold(std::string_view utf8) {
     if (isAscii(utf8)) {
@@ -155,99 +193,133 @@ const char* LibraryCatalog::keptFolded(std::string_view text) {
     return folded_.emplace_back(fold(text)).c_str();
 }
 
-const LibraryCatalog& LibraryCatalog::empty() {
-    static const LibraryCatalog none;
-    return none;
-}
-
 std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tracks) {
     auto catalog = std::make_shared<LibraryCatalog>();
     LibraryCatalog& c = *catalog;
 
-    // The songs grouped by album: by the album's key, then each album's songs in their order.
-    std::vector<std::pair<uint64_t, const VividuTrack*>> keyed;
-    keyed.reserve(tracks.size());
-    for (const TrackRef& track : tracks) {
-        keyed.emplace_back(albumKeyOf(*track), track.get());
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const VividuTrack* x = a.second;
-        const VividuTrack* y = b.second;
-        return std::tuple(a.first, x->discNumber, x->trackNumber, x->title.view(), x->id.view()) <
-               std::tuple(b.first, y->discNumber, y->trackNumber, y->title.view(), y->id.view());
+    // The songs grouped by album: by the album's key, then each album's songs in their order. The
+    // numbers that order them are copied beside the key, so that sorting reads no track.
+    struct Keyed {
+        uint64_t key;
+        uint32_t place; // disc and track number
+        const VividuTrack* track;
+    };
+    std::vector<Keyed> keyed(tracks.size());
+    inRuns(tracks.size(), [&](size_t i) {
+        const VividuTrack* track = (tracks.begin() + static_cast<std::ptrdiff_t>(i))->get();
+        keyed[i] = Keyed{albumKeyOf(*track),
+                         static_cast<uint32_t>(static_cast<uint16_t>(track->discNumber)) << 16 |
+                             static_cast<uint16_t>(track->trackNumber),
+                         track};
     });
-    std::vector<CatalogAlbum> albums;
-    std::vector<uint64_t> keys;
-    for (size_t i = 0; i < keyed.size();) {
-        const VividuTrack& first = *keyed[i].second;
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key || a.place != b.place) {
+            return std::tie(a.key, a.place) < std::tie(b.key, b.place);
+        }
+        return std::tuple(a.track->title.view(), a.track->id.view()) < std::tuple(b.track->title.view(), b.track->id.view());
+    });
+    // An album as it is made: with what it keeps elsewhere once it is done.
+    struct Draft {
         CatalogAlbum album;
-        album.id = idOf("al-", keyed[i].first);
+        TrackText artist;
+        const char* sortText;
+        OptionalTrackText genre;
+    };
+    std::vector<Draft> drafts;
+    for (size_t i = 0; i < keyed.size();) {
+        const VividuTrack& first = *keyed[i].track;
+        Draft draft{};
+        CatalogAlbum& album = draft.album;
+        album.key = keyed[i].key;
         album.name = first.album ? *first.album : TrackText(unknownAlbum);
         const TrackText artist = albumArtistOf(first);
-        album.artist = artist.empty() ? TrackText(unknownArtist) : artist;
-        album.sortText = c.keptFolded(album.name.view());
+        draft.artist = artist.empty() ? TrackText(unknownArtist) : artist;
+        draft.sortText = c.keptFolded(album.name.view());
         album.firstSong = static_cast<uint32_t>(i); // where its songs are in `keyed`, for now
         size_t end = i;
-        for (; end < keyed.size() && keyed[end].first == keyed[i].first; ++end) {
-            const VividuTrack& track = *keyed[end].second;
-            album.durationSeconds += track.durationSeconds;
+        for (; end < keyed.size() && keyed[end].key == keyed[i].key; ++end) {
+            const VividuTrack& track = *keyed[end].track;
+            album.durationSeconds += static_cast<int32_t>(std::min<int64_t>(track.durationSeconds, INT32_MAX / 65536));
             album.year = album.year != 0 ? album.year : track.year;
-            album.genre = album.genre ? album.genre : track.genre;
-            if (track.addedAt > 0 && (album.addedAt == 0 || track.addedAt < album.addedAt)) {
-                album.addedAt = track.addedAt;
+            draft.genre = draft.genre ? draft.genre : track.genre;
+            const auto added = static_cast<uint32_t>(std::clamp<int64_t>(track.addedAt, 0, UINT32_MAX));
+            if (added > 0 && (album.addedAt == 0 || added < album.addedAt)) {
+                album.addedAt = added;
             }
         }
         album.songCount = static_cast<uint32_t>(end - i);
-        albums.push_back(album);
-        keys.push_back(keyed[i].first);
+        drafts.push_back(draft);
         i = end;
     }
 
-    // Albums by name, then artist; the songs follow them.
-    std::vector<uint32_t> order(albums.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        if (const int byName = compareFolded(albums[a].sortText, albums[b].sortText)) {
+    // Albums by name, then artist; the songs follow them. The first sixteen bytes of each name,
+    // folded, sort most of them without reading the names.
+    struct Ordered {
+        uint64_t high, low, artist;
+        uint32_t index;
+    };
+    std::vector<Ordered> ordered(drafts.size());
+    inRuns(drafts.size(), [&](size_t i) {
+        const std::array<uint64_t, 2> name = sortPrefix(drafts[i].sortText);
+        ordered[i] = Ordered{name[0], name[1], sortPrefix(drafts[i].artist.view())[0], static_cast<uint32_t>(i)};
+    });
+    std::sort(ordered.begin(), ordered.end(), [&](const Ordered& x, const Ordered& y) {
+        if (x.high != y.high || x.low != y.low || x.artist != y.artist) {
+            return std::tie(x.high, x.low, x.artist) < std::tie(y.high, y.low, y.artist);
+        }
+        const Draft& a = drafts[x.index];
+        const Draft& b = drafts[y.index];
+        if (const int byName = compareFolded(a.sortText, b.sortText)) {
             return byName < 0;
         }
-        if (const int byArtist = compareFolded(albums[a].artist.view(), albums[b].artist.view())) {
+        if (const int byArtist = compareFolded(a.artist.view(), b.artist.view())) {
             return byArtist < 0;
         }
-        return albums[a].id.view() < albums[b].id.view();
+        return a.album.key < b.album.key;
     });
-    c.albums_.reserve(albums.size());
+    std::vector<uint32_t> order(drafts.size());
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        order[i] = ordered[i].index;
+    }
+    std::vector<Ordered>().swap(ordered);
+    std::vector<TrackText> albumArtists(drafts.size());
+    std::vector<OptionalTrackText> albumGenres(drafts.size());
+    c.albums_.reserve(drafts.size());
     c.songs_.reserve(keyed.size());
-    c.albumByKey_.reserve(albums.size());
     for (uint32_t at = 0; at < order.size(); ++at) {
-        CatalogAlbum album = albums[order[at]];
+        const Draft& draft = drafts[order[at]];
+        CatalogAlbum album = draft.album;
+        albumArtists[at] = draft.artist;
+        albumGenres[at] = draft.genre;
+        if (draft.sortText != album.name.c_str()) {
+            c.foldedAlbums_.emplace_back(at, draft.sortText);
+        }
         const uint32_t from = album.firstSong;
         album.firstSong = static_cast<uint32_t>(c.songs_.size());
         for (uint32_t s = 0; s < album.songCount; ++s) {
-            c.songs_.push_back(keyed[from + s].second);
+            c.songs_.push_back(keyed[from + s].track);
         }
         c.albums_.push_back(album);
-        c.albumByKey_.emplace_back(keys[order[at]], at);
     }
-    std::sort(c.albumByKey_.begin(), c.albumByKey_.end());
-    std::vector<std::pair<uint64_t, const VividuTrack*>>().swap(keyed);
+    c.albumByKey_ = indexesByKey(c.albums_);
+    std::vector<Keyed>().swap(keyed);
+    std::vector<Draft>().swap(drafts);
 
     // Artists, each with its albums.
     std::unordered_map<uint64_t, uint32_t> artistAt;
     std::vector<CatalogArtist> artists;
-    std::vector<uint64_t> artistKeys;
     for (uint32_t i = 0; i < c.albums_.size(); ++i) {
-        const uint64_t key = keyOf("artist", c.albums_[i].artist.view());
+        const uint64_t key = keyOf("artist", albumArtists[i].view());
         auto [at, added] = artistAt.emplace(key, static_cast<uint32_t>(artists.size()));
         if (added) {
             CatalogArtist artist;
-            artist.id = idOf("ar-", key);
-            artist.name = c.albums_[i].artist;
+            artist.key = key;
+            artist.name = albumArtists[i];
             artist.searchText = c.keptFolded(artist.name.view());
             artist.sortText = artist.searchText + articleLength(artist.searchText);
             const char first = lower(*artist.sortText);
             artist.indexName[0] = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : '#';
             artists.push_back(std::move(artist));
-            artistKeys.push_back(key);
         }
         artists[at->second].albums.push_back(i);
     }
@@ -260,7 +332,7 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
         if (const int byName = compareFolded(artists[a].sortText, artists[b].sortText)) {
             return byName < 0;
         }
-        return artists[a].id.view() < artists[b].id.view();
+        return artists[a].key < artists[b].key;
     });
     c.artists_.reserve(artists.size());
     for (uint32_t i = 0; i < artistOrder.size(); ++i) {
@@ -270,24 +342,20 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
         for (const uint32_t album : artist.albums) {
             c.albums_[album].artistIndex = i;
         }
-        c.artistByKey_.emplace_back(artistKeys[artistOrder[i]], i);
         c.artists_.push_back(std::move(artist));
     }
-    std::sort(c.artistByKey_.begin(), c.artistByKey_.end());
+    c.artistByKey_ = indexesByKey(c.artists_);
 
     // The album lists' orders, each after the name for albums alike.
     std::vector<uint32_t> byName(c.albums_.size());
     std::iota(byName.begin(), byName.end(), 0u);
-    c.newest_ = c.byArtist_ = c.byYear_ = byName;
+    c.newest_ = c.byYear_ = byName;
     std::stable_sort(c.newest_.begin(), c.newest_.end(),
                      [&](uint32_t a, uint32_t b) { return c.albums_[a].addedAt > c.albums_[b].addedAt; });
-    std::stable_sort(c.byArtist_.begin(), c.byArtist_.end(), [&](uint32_t a, uint32_t b) {
-        return std::tie(c.albums_[a].artistIndex, c.albums_[a].year) < std::tie(c.albums_[b].artistIndex, c.albums_[b].year);
-    });
     std::stable_sort(c.byYear_.begin(), c.byYear_.end(),
                      [&](uint32_t a, uint32_t b) { return c.albums_[a].year < c.albums_[b].year; });
 
-    // Genres, by the songs and albums that name them.
+    // Genres, by the songs and albums that name them; each album's by its index.
     std::unordered_map<std::string_view, std::pair<size_t, const CatalogAlbum*>> genreAt;
     for (const CatalogAlbum& album : c.albums_) {
         for (const VividuTrack* song : c.songsOf(album)) {
@@ -308,7 +376,16 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
     }
     std::sort(c.genres_.begin(), c.genres_.end(),
               [](const CatalogGenre& a, const CatalogGenre& b) { return a.name.view() < b.name.view(); });
-
+    std::unordered_map<std::string_view, uint16_t> genreIndex;
+    for (size_t i = 0; i < c.genres_.size() && i < UINT16_MAX; ++i) {
+        genreIndex.emplace(c.genres_[i].name.view(), static_cast<uint16_t>(i + 1));
+    }
+    for (size_t i = 0; i < c.albums_.size(); ++i) {
+        if (albumGenres[i]) {
+            const auto found = genreIndex.find((*albumGenres[i]).view());
+            c.albums_[i].genreIndex = found == genreIndex.end() ? 0 : found->second;
+        }
+    }
     // The songs whose texts are more than ASCII, folded for searches.
     for (uint32_t i = 0; i < c.songs_.size(); ++i) {
         const VividuTrack& song = *c.songs_[i];
@@ -327,36 +404,52 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
     return catalog;
 }
 
-const std::vector<uint32_t>& LibraryCatalog::albumsBy(Order order) const {
-    static const std::vector<uint32_t> none;
+std::vector<uint32_t> LibraryCatalog::albumsBy(Order order) const {
     switch (order) {
     case Order::newest: return newest_;
-    case Order::byArtist: return byArtist_;
     case Order::byYear: return byYear_;
+    case Order::byArtist: {
+        // Each artist's albums are in their order already.
+        std::vector<uint32_t> byArtist;
+        byArtist.reserve(albums_.size());
+        for (const CatalogArtist& artist : artists_) {
+            byArtist.insert(byArtist.end(), artist.albums.begin(), artist.albums.end());
+        }
+        return byArtist;
+    }
     case Order::byName: break;
     }
-    return none;
+    std::vector<uint32_t> byName(albums_.size());
+    std::iota(byName.begin(), byName.end(), 0u);
+    return byName;
+}
+
+std::string_view LibraryCatalog::sortTextOf(const CatalogAlbum& album) const {
+    const auto index = static_cast<uint32_t>(&album - albums_.data());
+    const auto found = std::lower_bound(foldedAlbums_.begin(), foldedAlbums_.end(), index,
+                                        [](const auto& entry, uint32_t wanted) { return entry.first < wanted; });
+    return found != foldedAlbums_.end() && found->first == index ? std::string_view(found->second) : album.name.view();
 }
 
 const CatalogAlbum* LibraryCatalog::findAlbum(std::string_view id) const {
     const std::optional<uint64_t> key = keyOfId(id, "al-");
-    const std::optional<uint32_t> at = key ? indexOfKey(albumByKey_, *key) : std::nullopt;
+    const std::optional<uint32_t> at = key ? indexOfKey(albumByKey_, albums_, *key) : std::nullopt;
     return at ? &albums_[*at] : nullptr;
 }
 
 const CatalogArtist* LibraryCatalog::findArtist(std::string_view id) const {
     const std::optional<uint64_t> key = keyOfId(id, "ar-");
-    const std::optional<uint32_t> at = key ? indexOfKey(artistByKey_, *key) : std::nullopt;
+    const std::optional<uint32_t> at = key ? indexOfKey(artistByKey_, artists_, *key) : std::nullopt;
     return at ? &artists_[*at] : nullptr;
 }
 
 const CatalogAlbum* LibraryCatalog::albumOf(const VividuTrack& track) const {
-    const std::optional<uint32_t> at = indexOfKey(albumByKey_, albumKeyOf(track));
+    const std::optional<uint32_t> at = indexOfKey(albumByKey_, albums_, albumKeyOf(track));
     return at ? &albums_[*at] : nullptr;
 }
 
 const CatalogArtist* LibraryCatalog::artistNamed(std::string_view name) const {
-    const std::optional<uint32_t> at = indexOfKey(artistByKey_, keyOf("artist", name));
+    const std::optional<uint32_t> at = indexOfKey(artistByKey_, artists_, keyOf("artist", name));
     return at ? &artists_[*at] : nullptr;
 }
 
@@ -410,10 +503,14 @@ bool LibraryCatalog::songMatches(size_t songIndex, const std::vector<std::string
 }
 
 bool LibraryCatalog::albumMatches(size_t albumIndex, const std::vector<std::string>& words) const {
+    if (words.empty()) {
+        return true;
+    }
     const CatalogAlbum& album = albums_[albumIndex];
+    const std::string_view name = sortTextOf(album);
     const char* artist = artists_[album.artistIndex].searchText;
     return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
-        return containsFolded(album.sortText, word) || containsFolded(artist, word);
+        return containsFolded(name, word) || containsFolded(artist, word);
     });
 }
 

@@ -20,6 +20,8 @@
 struct CatalogId {
     char text[20] = {};
 
+    static CatalogId of(const char* prefix, uint64_t key);
+
     std::string_view view() const { return std::string_view(text); }
     operator std::string_view() const { return view(); } // NOLINT: written wherever a text is
     friend bool operator==(const CatalogId& a, const CatalogId& b) { return a.view() == b.view(); }
@@ -28,29 +30,32 @@ struct CatalogId {
 };
 
 // An album: the songs that share an album artist (or, without one, an artist) and an album title.
-// Its texts are the snapshot's, kept by its tracks.
+// Its name is the snapshot's, kept by its tracks; a library of a hundred thousand albums keeps
+// forty bytes for each.
 struct CatalogAlbum {
-    CatalogId id;
-    TrackText name;      // the album title, or "[Unknown Album]"
-    TrackText artist;    // the album artist, else the artist, or "[Unknown Artist]"
-    const char* sortText = ""; // the name folded where it is more than ASCII, else the name itself
-    uint32_t artistIndex = 0;
-    uint32_t firstSong = 0; // its songs are songs()[firstSong, firstSong + songCount), by disc, track, title
+    uint64_t key = 0;        // of its names: its id
+    TrackText name;          // the album title, or "[Unknown Album]"
+    uint32_t addedAt = 0;    // the earliest of its songs', in seconds since 1970
+    uint32_t artistIndex = 0; // artists()[artistIndex]: the album artist, else the artist, or "[Unknown Artist]"
+    uint32_t firstSong = 0;  // its songs are songs()[firstSong, firstSong + songCount), by disc, track, title
     uint32_t songCount = 0;
-    int year = 0;
-    OptionalTrackText genre; // the first song's that has one
-    int64_t durationSeconds = 0;
-    int64_t addedAt = 0;     // the earliest of its songs'
+    int32_t durationSeconds = 0;
+    int16_t year = 0;
+    uint16_t genreIndex = 0; // genres()[genreIndex - 1], the first song's that has one; 0 for none
+
+    CatalogId id() const { return CatalogId::of("al-", key); }
 };
 
 // An artist of albums, as the album lists name them.
 struct CatalogArtist {
-    CatalogId id;
+    uint64_t key = 0;
     TrackText name;
     const char* searchText = ""; // folded (as `sortText`), for searches
     const char* sortText = "";   // the same without a leading article ("The", "Les", ...)
     char indexName[2] = {};      // the letter it is listed under: "A" to "Z", or "#"
     std::vector<uint32_t> albums; // by year, then name
+
+    CatalogId id() const { return CatalogId::of("ar-", key); }
 };
 
 struct CatalogGenre {
@@ -70,7 +75,6 @@ public:
     enum class Order { byName, newest, byArtist, byYear };
 
     static std::shared_ptr<const LibraryCatalog> build(const TrackTable& tracks);
-    static const LibraryCatalog& empty();
 
     const std::vector<CatalogAlbum>& albums() const { return albums_; }   // by name
     const std::vector<CatalogArtist>& artists() const { return artists_; } // under their letters, articles aside
@@ -81,8 +85,14 @@ public:
         return std::span<const VividuTrack* const>(songs_).subspan(album.firstSong, album.songCount);
     }
     // The albums' indexes in an order of the album lists: newest first, by artist (then year and
-    // name), by year (then name); by name is `albums()` itself.
-    const std::vector<uint32_t>& albumsBy(Order order) const;
+    // name), by year (then name), by name (`albums()` itself).
+    std::vector<uint32_t> albumsBy(Order order) const;
+    const CatalogArtist& artistOf(const CatalogAlbum& album) const { return artists_[album.artistIndex]; }
+    OptionalTrackText genreOf(const CatalogAlbum& album) const {
+        return album.genreIndex ? OptionalTrackText(genres_[album.genreIndex - 1].name.c_str()) : std::nullopt;
+    }
+    // The album's name folded where it is more than ASCII, else the name itself.
+    std::string_view sortTextOf(const CatalogAlbum& album) const;
 
     const CatalogAlbum* findAlbum(std::string_view id) const;
     const CatalogArtist* findArtist(std::string_view id) const;
@@ -116,12 +126,13 @@ private:
     std::vector<CatalogArtist> artists_;
     std::vector<CatalogGenre> genres_;
     std::vector<const VividuTrack*> songs_;
-    std::vector<uint32_t> newest_, byArtist_, byYear_;
-    // (key, index), sorted by key: the albums and the artists found by their ids.
-    std::vector<std::pair<uint64_t, uint32_t>> albumByKey_;
-    std::vector<std::pair<uint64_t, uint32_t>> artistByKey_;
-    // The folded copies of names that are more than ASCII, and of the songs whose "title artist
-    // album" is, by song index in order.
+    std::vector<uint32_t> newest_, byYear_;
+    // The albums' and the artists' indexes by their keys: how an id finds its album or artist.
+    std::vector<uint32_t> albumByKey_;
+    std::vector<uint32_t> artistByKey_;
+    // The folded copies of names that are more than ASCII, and of the albums' names and the songs'
+    // "title artist album" that are, by index in order.
     std::deque<std::string> folded_;
+    std::vector<std::pair<uint32_t, const char*>> foldedAlbums_;
     std::vector<std::pair<uint32_t, const char*>> foldedSongs_;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "library/snapshot/ConversionPlan.h"
-#include "library/snapshot/LibraryCatalog.h"
 #include "library/snapshot/TrackTable.h"
 #include "library/snapshot/TrackText.h"
 #include "library/snapshot/VividuTrack.h"
@@ -52,12 +51,7 @@ struct LibrarySnapshot {
     int64_t playlistsHeldBack = 0;
     bool playlistsAreAlbums = false;
     std::shared_ptr<const ConversionPlan> conversions; // none when nothing waits
-    // The servable songs as albums, artists and genres (none: an empty catalog), and when the
-    // snapshot was built, in seconds since 1970.
-    std::shared_ptr<const LibraryCatalog> catalogKept;
-    int64_t builtAt = 0;
-
-    const LibraryCatalog& catalog() const { return catalogKept ? *catalogKept : LibraryCatalog::empty(); }
+    int64_t builtAt = 0; // when the snapshot was built, in seconds since 1970
 
     // The single shared empty snapshot.
     static std::shared_ptr<const LibrarySnapshot> empty();

@@ -374,7 +374,6 @@ SnapshotRef SnapshotBuilder::finish(const std::vector<SourcePlaylist>& playlists
     snapshot_->songsInNoPlaylist = snapshot_->servableTrackCount - inPlaylists;
     snapshot_->excludedCount = excluded_;
     snapshot_->drmCount = drm_;
-    snapshot_->catalogKept = LibraryCatalog::build(snapshot_->trackByID);
     snapshot_->builtAt = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch()).count();
     return std::move(snapshot_);

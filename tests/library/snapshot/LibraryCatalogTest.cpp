@@ -24,10 +24,21 @@ SourceSong song(uint64_t id, const char* title, std::optional<std::string> artis
     return s;
 }
 
-SnapshotRef build(std::vector<SourceSong> songs) {
+// A snapshot of the songs with its catalog, as the browsing clients are answered from.
+struct Built {
+    SnapshotRef snapshot;
+    std::shared_ptr<const LibraryCatalog> kept;
+    const LibraryCatalog& catalog() const { return *kept; }
+    TrackRef findTrack(std::string_view id) const { return snapshot->findTrack(id); }
+    const Built* operator->() const { return this; }
+};
+
+Built build(std::vector<SourceSong> songs) {
     SourceLibrary library;
     library.songs = std::move(songs);
-    return SnapshotBuilder::build(library, [](const std::string&) { return true; });
+    SnapshotRef snapshot = SnapshotBuilder::build(library, [](const std::string&) { return true; });
+    auto catalog = LibraryCatalog::build(snapshot->trackByID);
+    return Built{std::move(snapshot), std::move(catalog)};
 }
 
 std::vector<std::string> titles(const LibraryCatalog& catalog, const CatalogAlbum& album) {
@@ -41,7 +52,7 @@ std::vector<std::string> titles(const LibraryCatalog& catalog, const CatalogAlbu
 // Albums by album artist, else artist, and title; their songs by disc and track; artists by
 // name without the article, under their letters; genres counted by songs and albums.
 TEST(LibraryCatalog, AlbumsArtistsAndGenresFromTheSongsTags) {
-    const SnapshotRef snapshot = build({
+    const Built snapshot = build({
         song(1, "Come Together", "The Beatles", "Abbey Road", std::nullopt, 1, 1, 1969, "Rock"),
         song(2, "Here Comes the Sun", "The Beatles", "Abbey Road", std::nullopt, 7, 1, 1969, "Rock"),
         song(3, "Something", "The Beatles", "Abbey Road", std::nullopt, 2, 1, 1969, "Rock"),
@@ -56,7 +67,7 @@ TEST(LibraryCatalog, AlbumsArtistsAndGenresFromTheSongsTags) {
     ASSERT_EQ(catalog.albums().size(), 6u);
     std::vector<std::pair<std::string, std::string>> albums;
     for (const CatalogAlbum& album : catalog.albums()) {
-        albums.emplace_back(album.name.str(), album.artist.str());
+        albums.emplace_back(album.name.str(), catalog.artistOf(album).name.str());
     }
     // The names in brackets sort before letters, as on other Subsonic servers.
     EXPECT_EQ(albums, (std::vector<std::pair<std::string, std::string>>{
@@ -71,7 +82,7 @@ TEST(LibraryCatalog, AlbumsArtistsAndGenresFromTheSongsTags) {
     EXPECT_EQ(titles(catalog, abbey), (std::vector<std::string>{"Come Together", "Something", "Here Comes the Sun"}));
     EXPECT_EQ(abbey.year, 1969);
     EXPECT_EQ(abbey.durationSeconds, 180);
-    EXPECT_EQ(abbey.genre, std::optional<std::string>("Rock"));
+    EXPECT_EQ(catalog.genreOf(abbey), std::optional<std::string>("Rock"));
     EXPECT_EQ(titles(catalog, catalog.albums()[4]), (std::vector<std::string>{"Summertime", "So What"})); // disc 1, then 2
 
     std::vector<std::pair<std::string, std::string>> artists;
@@ -86,7 +97,7 @@ TEST(LibraryCatalog, AlbumsArtistsAndGenresFromTheSongsTags) {
                            {"M", "Miles Davis"},
                            {"V", "Various Artists"},
                        }));
-    const CatalogArtist* miles = catalog.findArtist(catalog.artists()[4].id);
+    const CatalogArtist* miles = catalog.findArtist(catalog.artists()[4].id().view());
     ASSERT_NE(miles, nullptr);
     ASSERT_EQ(miles->albums.size(), 1u);
     EXPECT_EQ(catalog.albums()[miles->albums[0]].name, "Kind of Blue");
@@ -112,24 +123,24 @@ TEST(LibraryCatalog, AlbumsArtistsAndGenresFromTheSongsTags) {
 // Ids come from the names alone: the same after a reload and a restart, whatever else changed,
 // and other names give other ids. A changed id would make every client sync its library again.
 TEST(LibraryCatalog, IdsDependOnTheNamesAloneAndNeverChange) {
-    const SnapshotRef first = build({song(1, "A", "Artist", "Album"), song(2, "B", "Artist", "Album")});
-    const SnapshotRef second = build({song(3, "C", "Artist", "Album", std::nullopt, 4, 1, 2001)});
+    const Built first = build({song(1, "A", "Artist", "Album"), song(2, "B", "Artist", "Album")});
+    const Built second = build({song(3, "C", "Artist", "Album", std::nullopt, 4, 1, 2001)});
     const CatalogAlbum& album = first->catalog().albums().front();
-    EXPECT_EQ(album.id, second->catalog().albums().front().id);
-    EXPECT_EQ(first->catalog().artists().front().id, second->catalog().artists().front().id);
+    EXPECT_EQ(album.id(), second->catalog().albums().front().id());
+    EXPECT_EQ(first->catalog().artists().front().id(), second->catalog().artists().front().id());
     // As this version writes them, for every later one to keep.
-    EXPECT_EQ(album.id, "al-20964df739c144e3") << "an album's id changed: clients would see a new album";
-    EXPECT_EQ(first->catalog().artists().front().id, "ar-9a6a6c167e677672");
-    EXPECT_EQ(first->catalog().findAlbum(album.id), &album);
+    EXPECT_EQ(album.id(), "al-20964df739c144e3") << "an album's id changed: clients would see a new album";
+    EXPECT_EQ(first->catalog().artists().front().id(), "ar-9a6a6c167e677672");
+    EXPECT_EQ(first->catalog().findAlbum(album.id().view()), &album);
     for (const char* id : {"al-", "al-20964df739c144e", "al-20964df739c144e3x", "ar-20964df739c144e3", "20964df739c144e3",
                            "al-zzzzzzzzzzzzzzzz"}) {
         EXPECT_EQ(first->catalog().findAlbum(id), nullptr) << id;
     }
-    EXPECT_NE(build({song(1, "A", "Artist", "Album 2")})->catalog().albums().front().id, album.id);
+    EXPECT_NE(build({song(1, "A", "Artist", "Album 2")})->catalog().albums().front().id(), album.id());
 }
 
 TEST(LibraryCatalog, SearchFoldsCaseAndAccentsAndAnEmptyQueryIsEverything) {
-    const SnapshotRef snapshot = build({
+    const Built snapshot = build({
         song(1, "Ça plane pour moi", "Plastic Bertrand", "AN1"),
         song(2, "Crème brûlée", "Élodie", "Desserts"),
         song(3, "Plain", "Nobody", "Nothing"),

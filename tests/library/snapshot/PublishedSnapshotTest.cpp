@@ -33,6 +33,29 @@ TEST(PublishedSnapshot, AReaderKeepsItsCopyAcrossAReplace) {
     EXPECT_NE(index.read()->findPlaylist("p2"), nullptr);
 }
 
+// The browsing clients' catalog follows the published snapshot once it is made, and until then
+// stays the earlier one, whole.
+TEST(PublishedSnapshot, TheCatalogFollowsTheSnapshotOnceMade) {
+    PublishedSnapshot index;
+    EXPECT_TRUE(index.readCatalogued().catalog->songs().empty());
+    index.replace(snapshotWithPlaylist("p1"));
+    const SnapshotRef first = index.read();
+    EXPECT_EQ(index.readCatalogued().snapshot, LibrarySnapshot::empty());
+    index.catalogue();
+    PublishedSnapshot::Catalogued catalogued = index.readCatalogued();
+    EXPECT_EQ(catalogued.snapshot, first);
+    ASSERT_EQ(catalogued.catalog->songs().size(), 1u);
+    EXPECT_EQ(catalogued.catalog->songs()[0]->title, "Song");
+    const auto made = catalogued.catalog;
+    index.catalogue(); // made already: kept as it is
+    EXPECT_EQ(index.readCatalogued().catalog, made);
+
+    index.replace(snapshotWithPlaylist("p2"));
+    EXPECT_EQ(index.readCatalogued().snapshot, first); // the earlier one, until the new one is made
+    index.catalogue();
+    EXPECT_EQ(index.readCatalogued().snapshot, index.read());
+}
+
 TEST(PublishedSnapshot, LookupsAreExact) {
     const SnapshotRef snapshot = snapshotWithPlaylist("ab12");
     EXPECT_NE(snapshot->findPlaylist("ab12"), nullptr);

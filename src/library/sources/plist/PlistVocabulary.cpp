@@ -69,10 +69,35 @@ Element elementOf(const char* name) {
 int64_t parseDate(const std::string& text) {
     // Days from 1970-01-01 to year-month-day in the proleptic Gregorian calendar (Howard Hinnant's
     // days_from_civil), so that no time zone or locale takes part.
+    // "YYYY-MM-DDTHH:MM:SSZ", blanks around it; the time may be missing.
+    const char* at = text.c_str();
+    while (*at == ' ' || *at == '\n' || *at == '\t' || *at == '\r') {
+        ++at;
+    }
+    const auto digits = [&](int count, int* value, char after) {
+        *value = 0;
+        for (int i = 0; i < count; ++i, ++at) {
+            if (*at < '0' || *at > '9') {
+                return false;
+            }
+            *value = *value * 10 + (*at - '0');
+        }
+        if (after && *at != after) {
+            return false;
+        }
+        at += after ? 1 : 0;
+        return true;
+    };
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (std::sscanf(text.c_str(), " %d-%d-%dT%d:%d:%d", &year, &month, &day, &hour, &minute, &second) < 3 ||
-        month < 1 || month > 12 || day < 1 || day > 31) {
+    if (!digits(4, &year, '-') || !digits(2, &month, '-') || !digits(2, &day, 0) || month < 1 || month > 12 ||
+        day < 1 || day > 31) {
         return 0;
+    }
+    if (*at == 'T') {
+        ++at;
+        if (!digits(2, &hour, ':') || !digits(2, &minute, ':') || !digits(2, &second, 0)) {
+            hour = minute = second = 0;
+        }
     }
     year -= month <= 2;
     const int era = (year >= 0 ? year : year - 399) / 400;
