@@ -29,8 +29,10 @@ std::string isoTime(int64_t secondsSince1970) {
     const std::time_t time = static_cast<std::time_t>(std::max<int64_t>(0, secondsSince1970));
     std::tm utc{};
     gmtime_r(&time, &utc);
+    // Not strftime: it sets the time zone again at every call, under a lock of the C library's.
     char text[32];
-    std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
 
