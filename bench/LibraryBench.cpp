@@ -238,26 +238,32 @@ int browse(const QString& path) {
     const QString artist = QString::fromUtf8(kept.artists()[kept.artists().size() / 2].id().text);
     const QString album = QString::fromUtf8(kept.albums()[kept.albums().size() / 2].id().text);
     const QString song = QString::fromUtf8(kept.songs()[kept.songs().size() / 2]->id.c_str());
-    const std::pair<const char*, QString> calls[] = {
-        {"getPlaylists", "c=&f="}, // the watch's, as it sends it: the baseline
-        {"getArtists", ""},
-        {"getArtists", "f=xml"},
-        {"getIndexes", ""},
-        {"getMusicDirectory", "id=" + artist},
-        {"getArtist", "id=" + artist},
-        {"getAlbum", "id=" + album},
-        {"getSong", "id=" + song},
-        {"getGenres", ""},
-        {"getAlbumList2", "type=newest&size=500"},
-        {"getAlbumList2", "type=alphabeticalByArtist&size=500&offset=50000"},
-        {"getAlbumList2", "type=random&size=500"},
-        {"getRandomSongs", "size=500"},
-        {"search3", "query=%22%22&songCount=500&artistCount=0&albumCount=0"},
-        {"search3", "query=%22%22&songCount=500&songOffset=99500&artistCount=0&albumCount=0"},
-        {"search3", "query=%22%22&songCount=500&songOffset=99500&artistCount=0&albumCount=0&f=xml"},
-        {"search3", "query=number+4242&songCount=500&artistCount=500&albumCount=500"},
+    struct Call {
+        const char* label; // one word, for the bench's rows
+        const char* endpoint;
+        QString query;
     };
-    for (const auto& [endpoint, query] : calls) {
+    const Call calls[] = {
+        {"watch-getPlaylists", "getPlaylists", "c=&f="}, // the watch's, as it sends it: the baseline
+        {"getArtists", "getArtists", ""},
+        {"getArtists-xml", "getArtists", "f=xml"},
+        {"getIndexes", "getIndexes", ""},
+        {"getMusicDirectory-artist", "getMusicDirectory", "id=" + artist},
+        {"getArtist", "getArtist", "id=" + artist},
+        {"getAlbum", "getAlbum", "id=" + album},
+        {"getSong", "getSong", "id=" + song},
+        {"getGenres", "getGenres", ""},
+        {"getAlbumList2-newest-500", "getAlbumList2", "type=newest&size=500"},
+        {"getAlbumList2-byArtist-500-at-50000", "getAlbumList2", "type=alphabeticalByArtist&size=500&offset=50000"},
+        {"getAlbumList2-random-500", "getAlbumList2", "type=random&size=500"},
+        {"getRandomSongs-500", "getRandomSongs", "size=500"},
+        {"search3-empty-500-songs", "search3", "query=%22%22&songCount=500&artistCount=0&albumCount=0"},
+        {"search3-empty-500-songs-at-99500", "search3", "query=%22%22&songCount=500&songOffset=99500&artistCount=0&albumCount=0"},
+        {"search3-empty-500-songs-at-99500-xml", "search3",
+         "query=%22%22&songCount=500&songOffset=99500&artistCount=0&albumCount=0&f=xml"},
+        {"search3-two-words-500-each", "search3", "query=number+4242&songCount=500&artistCount=500&albumCount=500"},
+    };
+    for (const auto& [label, endpoint, query] : calls) {
         ParsedRequest request;
         request.method = QStringLiteral("GET");
         request.path = QStringLiteral("/rest/") + endpoint;
@@ -275,8 +281,7 @@ int browse(const QString& path) {
             bytes = std::get<Reply>(answer).body.size();
         }
         std::nth_element(times.begin(), times.begin() + 4, times.end());
-        std::printf("call=%s?%s ms=%.3f bytes=%lld\n", endpoint, qPrintable(query), times[4],
-                    static_cast<long long>(bytes));
+        std::printf("call=%s ms=%.3f bytes=%lld\n", label, times[4], static_cast<long long>(bytes));
     }
     return 0;
 }
