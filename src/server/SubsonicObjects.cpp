@@ -30,7 +30,7 @@ std::string isoTime(int64_t secondsSince1970) {
     std::tm utc{};
     gmtime_r(&time, &utc);
     // Not strftime: it sets the time zone again at every call, under a lock of the C library's.
-    char text[32];
+    char text[80];
     std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
