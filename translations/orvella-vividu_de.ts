@@ -363,6 +363,12 @@ Stellt Ihre Musiksammlung der Uhren-App Orvella in Ihrem lokalen Netzwerk bereit
 </translation>
         </message>
         <message>
+            <source>Sent part of “%1”: %2
+</source>
+            <translation>Teil von „%1“ gesendet: %2
+</translation>
+        </message>
+        <message>
             <source>Stopped sending “%1” after %2 of %3
 </source>
             <translation>Senden von „%1“ nach %2 von %3 abgebrochen

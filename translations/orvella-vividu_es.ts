@@ -363,6 +363,12 @@ Pone tu biblioteca de música a disposición de la app de reloj Orvella en tu re
 </translation>
         </message>
         <message>
+            <source>Sent part of “%1”: %2
+</source>
+            <translation>Enviada una parte de «%1»: %2
+</translation>
+        </message>
+        <message>
             <source>Stopped sending “%1” after %2 of %3
 </source>
             <translation>Se detuvo el envío de «%1» tras %2 de %3

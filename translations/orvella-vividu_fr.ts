@@ -363,6 +363,12 @@ Rend votre bibliothèque musicale accessible à l’application de montre Orvell
 </translation>
         </message>
         <message>
+            <source>Sent part of “%1”: %2
+</source>
+            <translation>Partie de « %1 » envoyée : %2
+</translation>
+        </message>
+        <message>
             <source>Stopped sending “%1” after %2 of %3
 </source>
             <translation>Envoi de « %1 » interrompu après %2 sur %3

@@ -13,6 +13,8 @@ struct TransferStart {
     int64_t bytesTotal = 0;
     QString clientIP;
     std::optional<QString> btState;
+    // A part of the song (a player seeking): once sent, what it is, never a song sent whole.
+    bool partial = false;
 };
 
 // What the server and the pairing service report about the watch. The activity store implements

@@ -151,7 +151,7 @@ void ActivityStore::apply(const TransferEvent& event) {
     switch (event.kind) {
     case TransferEvent::Started: {
         const TransferStart& t = event.start;
-        tracker_.begin(t.id, t.title, t.artist, t.bytesTotal, t.clientIP, t.btState, environment_.now());
+        tracker_.begin(t.id, t.title, t.artist, t.bytesTotal, t.clientIP, t.btState, environment_.now(), t.partial);
         sleepGuard_->beginTransfer();
         setTransferMoving(true);
         publishTracker();

@@ -7,8 +7,8 @@ TransferTracker::TransferTracker(std::function<QDateTime()> now) : now_(std::mov
 void TransferTracker::begin(const QUuid& id, const QString& title,
                             const std::optional<QString>& artist, int64_t bytesTotal,
                             const QString& clientIP, const std::optional<QString>& btState,
-                            const QDateTime& now) {
-    inFlight_.insert(id, Transfer{id, title, artist, bytesTotal, 0, now, clientIP, btState, now});
+                            const QDateTime& now, bool partial) {
+    inFlight_.insert(id, Transfer{id, title, artist, bytesTotal, 0, now, clientIP, btState, now, partial});
 }
 
 void TransferTracker::progress(const QUuid& id, int64_t bytesSent) {
@@ -39,7 +39,9 @@ std::optional<TransferTracker::Finished> TransferTracker::finish(const QUuid& id
     const double mbps = static_cast<double>(delivered) / 1048576.0 / seconds;
 
     Finished result;
-    if (completed) {
+    if (completed && transfer.partial) {
+        sessionBytes_ += transfer.bytesTotal;
+    } else if (completed) {
         ++sessionCount_;
         sessionBytes_ += transfer.bytesTotal;
         Completed entry{QUuid::createUuid(), transfer.title, transfer.bytesTotal, seconds, mbps,
@@ -57,7 +59,8 @@ std::optional<TransferTracker::Finished> TransferTracker::finish(const QUuid& id
                                roundToHundredths(mbps),
                                transfer.clientIP,
                                transfer.btState,
-                               completed};
+                               completed && !transfer.partial,
+                               transfer.partial};
     return result;
 }
 

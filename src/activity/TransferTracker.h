@@ -23,6 +23,7 @@ public:
         QString clientIP;
         std::optional<QString> btState;
         QDateTime lastProgressAt;
+        bool partial = false; // a part of the song, as a player seeking asks for it
     };
     struct Completed {
         QUuid id; // the entry's own identity, not the transfer's
@@ -42,7 +43,8 @@ public:
         double mbps = 0;    // rounded to two decimals
         QString clientIP;
         std::optional<QString> btState;
-        bool completed = false;
+        bool completed = false; // the song was sent whole
+        bool partial = false;   // a part of it was asked for: `completed` is never set for it
     };
     struct Finished {
         std::optional<Completed> completed;
@@ -55,8 +57,9 @@ public:
 
     void begin(const QUuid& id, const QString& title, const std::optional<QString>& artist,
                int64_t bytesTotal, const QString& clientIP, const std::optional<QString>& btState,
-               const QDateTime& now);
+               const QDateTime& now, bool partial = false);
     void progress(const QUuid& id, int64_t bytesSent);
+    // A part of a song sent to its end counts its bytes, never as a song completed.
     std::optional<Finished> finish(const QUuid& id, bool completed);
     // The in-flight transfer that made progress most recently.
     std::optional<Transfer> active() const;

@@ -50,7 +50,9 @@ HeadlessFrontEnd::HeadlessFrontEnd(BridgeFront* front, bool outputIsTerminal,
         write_(QCoreApplication::translate("HeadlessFrontEnd", "Sending “%1” (%2) to %3\n").arg(t.title, byteCountText(t.bytesTotal), t.clientIP));
     });
     connect(front_, &BridgeFront::transferEnded, this, [this](const TransferTracker::LogEntry& e) {
-        if (e.completed) {
+        if (e.partial && e.bytes == e.totalBytes) {
+            write_(QCoreApplication::translate("HeadlessFrontEnd", "Sent part of “%1”: %2\n").arg(e.track, byteCountText(e.bytes)));
+        } else if (e.completed) {
             write_(QCoreApplication::translate("HeadlessFrontEnd", "Sent “%1”: %2 in %3 s, %4 MB/s\n")
                        .arg(e.track, byteCountText(e.bytes), Translations::locale().toString(e.seconds, 'f', 2),
                             Translations::locale().toString(e.mbps, 'f', 1)));

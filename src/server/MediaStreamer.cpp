@@ -39,8 +39,9 @@ struct MediaStreamer::Transfer {
     std::shared_ptr<OpenFile> file;
     QString path; // for the log
     QUuid id;
-    int64_t total = 0;
-    int64_t sent = 0;     // handed to the socket
+    int64_t start = 0;    // the first byte of the file sent: 0, or where the range asked for starts
+    int64_t total = 0;    // where the body ends in the file
+    int64_t sent = 0;     // the file's bytes up to here handed to the socket
     int64_t reported = 0; // acknowledged by the peer, as last reported
 
     void closeFile() { file.reset(); }
@@ -62,8 +63,10 @@ QString MediaStreamer::contentType(const std::string& suffix) {
     return found == types.end() ? QStringLiteral("application/octet-stream") : found->second;
 }
 
-void MediaStreamer::stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt,
-                           const Reply& unreadableReply) {
+void MediaStreamer::stream(Connection* connection, const StreamTrack& request) {
+    const TrackRef& track = request.track;
+    const std::optional<QString>& bt = request.bt;
+    const Reply& unreadableReply = request.unreadable;
     auto transfer = std::make_shared<Transfer>();
     transfer->connection = connection;
     transfer->path = QString::fromUtf8(track->location.c_str());
@@ -90,7 +93,8 @@ void MediaStreamer::stream(Connection* connection, const TrackRef& track, const 
     };
     const auto unreadable = [message = Replies::message(unreadableReply)](Connection* to) { to->respond(message); };
     auto answered = std::make_shared<bool>(false); // server thread only: opened, or given up
-    auto done = [this, self = QPointer<Connection>(connection), transfer, opened, track, bt, answered, unreadable] {
+    auto done = [this, self = QPointer<Connection>(connection), transfer, opened, track, bt, answered, unreadable,
+                 range = request.range, headOnly = request.headOnly] {
         if (*answered || !self) {
             return; // given up, or the client went meanwhile: the file closes with the last holder
         }
@@ -99,9 +103,24 @@ void MediaStreamer::stream(Connection* connection, const TrackRef& track, const 
             unreadable(self); // answered before any byte of the file is sent
             return;
         }
+        const ByteRange part = ByteRange::of(range, opened->size);
+        if (part.kind == ByteRange::Kind::unsatisfiable) {
+            self->respond(Replies::head(416, contentType(track->suffix.str()), 0,
+                                        "Content-Range: " + part.contentRange(opened->size) + "\r\n"));
+            return;
+        }
+        if (headOnly) { // what a GET would announce, and nothing of the file
+            self->respond(part.kind == ByteRange::Kind::part
+                              ? Replies::head(206, contentType(track->suffix.str()), part.length(),
+                                              "Content-Range: " + part.contentRange(opened->size) +
+                                                  "\r\nAccept-Ranges: bytes\r\n")
+                              : Replies::head(200, contentType(track->suffix.str()), opened->size,
+                                              "Accept-Ranges: bytes\r\n"));
+            return;
+        }
         transfer->file = opened->file;
         transfer->total = opened->size;
-        begin(transfer, track, bt);
+        begin(transfer, track, bt, part);
     };
     if (!fileWork_) {
         open();
@@ -122,21 +141,31 @@ void MediaStreamer::stream(Connection* connection, const TrackRef& track, const 
 }
 
 void MediaStreamer::begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track,
-                          const std::optional<QString>& bt) {
+                          const std::optional<QString>& bt, const ByteRange& range) {
     Connection* connection = transfer->connection;
     transfer->id = QUuid::createUuid();
+    const int64_t size = transfer->total;
+    const bool part = range.kind == ByteRange::Kind::part;
+    if (part) {
+        transfer->start = transfer->sent = range.first;
+        transfer->total = range.last + 1;
+    }
     TransferStart start{transfer->id,
                         QString::fromUtf8(track->title.c_str()),
                         track->artist ? std::optional(QString::fromUtf8((*track->artist).c_str()))
                                       : std::nullopt,
-                        transfer->total,
+                        transfer->total - transfer->start,
                         connection->clientIP(),
-                        bt};
+                        bt,
+                        !range.coversWhole(size)};
     if (activity_) {
         activity_->transferStarted(start);
     }
 
-    QByteArray head = Replies::head(200, contentType(track->suffix.str()), transfer->total);
+    // Without a Range header the head is as it always was.
+    QByteArray head = part ? Replies::head(206, contentType(track->suffix.str()), range.length(),
+                                           "Content-Range: " + range.contentRange(size) + "\r\nAccept-Ranges: bytes\r\n")
+                           : Replies::head(200, contentType(track->suffix.str()), transfer->total);
     connection->send(std::move(head), [this, transfer](bool ok) {
         if (!ok) {
             transfer->closeFile();
@@ -168,7 +197,7 @@ void MediaStreamer::reportFinished(const QUuid& id, bool completed) {
 void MediaStreamer::reportAcknowledged(const std::shared_ptr<Transfer>& transfer, int64_t unacknowledged) {
     // What the peer has of the body: the bytes handed over less those it has not acknowledged
     // (the head's few bytes count among them at first, which only holds progress back a little).
-    const int64_t acknowledged = std::max<int64_t>(0, transfer->sent - unacknowledged);
+    const int64_t acknowledged = std::max<int64_t>(0, transfer->sent - transfer->start - unacknowledged);
     if (acknowledged > transfer->reported) {
         transfer->reported = acknowledged;
         if (activity_) {

@@ -3,6 +3,7 @@
 #include "activity/ActivityEvents.h"
 #include "base/SystemLog.h"
 #include "library/snapshot/LibrarySnapshot.h"
+#include "server/ByteRange.h"
 #include "server/Reply.h"
 
 #include <QString>
@@ -30,15 +31,16 @@ public:
 
     // Starts the transfer and returns at once; the rest runs in completions on the server thread.
     // When the file cannot be opened nothing of it is sent: the connection is answered with the
-    // Subsonic error "File unreadable".
-    void stream(Connection* connection, const TrackRef& track, const std::optional<QString>& bt,
-                const Reply& unreadable);
+    // Subsonic error "File unreadable" (`StreamTrack::unreadable`). A Range header asks for a part
+    // of the file (206), one beyond its end is answered 416, and a HEAD request gets the head alone.
+    void stream(Connection* connection, const StreamTrack& request);
 
     static QString contentType(const std::string& suffix);
 
 private:
     struct Transfer;
-    void begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track, const std::optional<QString>& bt);
+    void begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track, const std::optional<QString>& bt,
+               const ByteRange& range);
     void sendNextChunk(const std::shared_ptr<Transfer>& transfer);
     void reportFinished(const QUuid& id, bool completed);
     // Progress as far as the peer has acknowledged the body.

@@ -34,15 +34,17 @@ QString statusText(int code) {
     switch (code) {
     case 200: return QStringLiteral("200 OK");
     case 202: return QStringLiteral("202 Accepted");
+    case 206: return QStringLiteral("206 Partial Content");
     case 400: return QStringLiteral("400 Bad Request");
     case 404: return QStringLiteral("404 Not Found");
     case 413: return QStringLiteral("413 Payload Too Large");
+    case 416: return QStringLiteral("416 Range Not Satisfiable");
     case 429: return QStringLiteral("429 Too Many Requests");
     default: return QString::number(code) + QStringLiteral(" Status");
     }
 }
 
-QByteArray head(int status, const QString& contentType, int64_t contentLength) {
+QByteArray head(int status, const QString& contentType, int64_t contentLength, const QByteArray& extra) {
     QByteArray head;
     head.reserve(128);
     head += "HTTP/1.1 ";
@@ -51,10 +53,15 @@ QByteArray head(int status, const QString& contentType, int64_t contentLength) {
     head += contentType.toUtf8();
     head += "\r\nContent-Length: ";
     head += QByteArray::number(static_cast<qlonglong>(contentLength));
-    head += "\r\nConnection: close\r\n\r\n";
+    head += "\r\n";
+    head += extra;
+    head += "Connection: close\r\n\r\n";
     return head;
 }
 
-QByteArray message(const Reply& reply) { return head(reply.status, reply.contentType, reply.body.size()) + reply.body; }
+QByteArray message(const Reply& reply) {
+    QByteArray text = head(reply.status, reply.contentType, reply.body.size());
+    return reply.headOnly ? text : text + reply.body;
+}
 
 } // namespace Replies

@@ -31,9 +31,10 @@ Reply payloadTooLarge();   // 413, plain text
 
 // "200 OK", "404 Not Found", ...; any other code reads "<code> Status".
 QString statusText(int code);
-// The head of a complete response with the given body length ("Connection: close").
-QByteArray head(int status, const QString& contentType, int64_t contentLength);
-// The head and body of `reply`.
+// The head of a complete response with the given body length ("Connection: close"), with the
+// header lines of `extra` (each ended by CR LF) before the last.
+QByteArray head(int status, const QString& contentType, int64_t contentLength, const QByteArray& extra = {});
+// The head and body of `reply` (the head alone for a HEAD request).
 QByteArray message(const Reply& reply);
 
 } // namespace Replies

@@ -12,6 +12,7 @@ struct Reply {
     int status = 200;
     QString contentType;
     QByteArray body;
+    bool headOnly = false; // the answer to a HEAD request: the head, with the body's length
 };
 
 // The answer that is a track's file, streamed by the media streamer.
@@ -19,6 +20,8 @@ struct StreamTrack {
     TrackRef track;
     std::optional<QString> bt; // the watch's Bluetooth state, as sent
     Reply unreadable;          // the answer when the file cannot be opened, in the client's format
+    std::optional<QString> range; // the request's Range header
+    bool headOnly = false;        // a HEAD request: the head alone
 };
 
 // What a route returns.

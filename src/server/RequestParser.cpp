@@ -124,6 +124,17 @@ int64_t contentLength(const QString& head) {
     return 0;
 }
 
+std::optional<QString> header(const QString& head, QStringView name) {
+    const QStringList lines = head.split(QStringLiteral("\r\n"));
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        const qsizetype colon = lines[n].indexOf(u':');
+        if (colon > 0 && QStringView(lines[n]).left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            return lines[n].mid(colon + 1).trimmed();
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<ParsedRequest> parseRequest(const QString& head) {
     const qsizetype lineEnd = head.indexOf(QStringLiteral("\r\n"));
     const QString line = lineEnd < 0 ? head : head.left(lineEnd);
@@ -135,6 +146,7 @@ std::optional<ParsedRequest> parseRequest(const QString& head) {
     }
     ParsedRequest request;
     request.method = pieces[0];
+    request.range = header(head, u"range");
     if (pieces[1].isEmpty()) {
         return request;
     }

@@ -12,6 +12,7 @@ struct ParsedRequest {
     QString path; // percent-decoded
     QHash<QString, QString> params;
     QString localAddress; // of the connection the request arrived on; set by the server
+    std::optional<QString> range; // the Range header, as sent
 };
 
 // Pure functions of the HTTP transport: no sockets, no state, so every rule is testable alone.
@@ -47,6 +48,8 @@ Frame frame(const QByteArray& buffer, qsizetype from = 0);
 // The first Content-Length header of `head` (decoded head text); 0 when absent or not a number.
 // A negative number is returned as read.
 int64_t contentLength(const QString& head);
+// The value of the first header of that name (any letter case) in `head`, or nothing.
+std::optional<QString> header(const QString& head, QStringView name);
 
 // The request line and target of `head`; nothing when the line has fewer than two pieces or the
 // target is not a valid URI reference.

@@ -60,6 +60,16 @@ RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body)
     if (request.method == u"GET" && path.startsWith(QLatin1String("/rest/"))) {
         return subsonic(request, path.mid(6));
     }
+    // A player asks for a song's head before it seeks; every other HEAD finds nothing.
+    if (request.method == u"HEAD" && (path == u"/rest/stream" || path == u"/rest/download")) {
+        RouteResult result = subsonic(request, path.mid(6));
+        if (auto* reply = std::get_if<Reply>(&result)) {
+            reply->headOnly = true;
+        } else {
+            std::get<StreamTrack>(result).headOnly = true;
+        }
+        return result;
+    }
     return notFound();
 }
 
@@ -202,5 +212,6 @@ RouteResult Router::streamTrack(const ParsedRequest& request, const ClientDialec
     }
     const auto bt = request.params.constFind(QStringLiteral("bt"));
     return StreamTrack{track, bt == request.params.constEnd() ? std::nullopt : std::optional(*bt),
-                       failure(dialect, static_cast<int>(Code::notFound), QStringLiteral("File unreadable"))};
+                       failure(dialect, static_cast<int>(Code::notFound), QStringLiteral("File unreadable")),
+                       request.range};
 }

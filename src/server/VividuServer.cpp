@@ -224,7 +224,7 @@ void VividuServer::handleRequest(Connection* connection, const QString& head,
 
 void VividuServer::write(Connection* connection, RouteResult result) {
     if (auto* stream = std::get_if<StreamTrack>(&result)) {
-        streamer_->stream(connection, stream->track, stream->bt, stream->unreadable);
+        streamer_->stream(connection, *stream);
         return;
     }
     connection->respond(Replies::message(std::get<Reply>(result)));

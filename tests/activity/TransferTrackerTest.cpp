@@ -46,6 +46,20 @@ TEST(TransferTracker, FinishingCompletedAndBrokenOffTransfers) {
     EXPECT_FALSE(t.tracker.finish(broken, true)) << "already finished";
     EXPECT_FALSE(t.tracker.finish(QUuid::createUuid(), true)) << "unknown";
     EXPECT_EQ(t.tracker.sessionCount(), 1);
+
+    // A part of a song (a player seeking) sent to its end: its bytes, never a song sent whole.
+    const QUuid part = QUuid::createUuid();
+    t.tracker.begin(part, "Song", std::nullopt, 4096, "192.168.1.31", std::nullopt, t.time.now, true);
+    t.time.advance(1);
+    finished = t.tracker.finish(part, true);
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(finished->completed);
+    EXPECT_FALSE(finished->logEntry.completed);
+    EXPECT_TRUE(finished->logEntry.partial);
+    EXPECT_EQ(finished->logEntry.bytes, 4096);
+    EXPECT_EQ(t.tracker.sessionCount(), 1);
+    EXPECT_EQ(t.tracker.sessionBytes(), 5242880 + 4096);
+    EXPECT_EQ(t.tracker.recent().size(), 1u);
 }
 
 TEST(TransferTracker, DurationFloorAndRounding) {

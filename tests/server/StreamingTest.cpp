@@ -1,4 +1,5 @@
 #include "server/MediaStreamer.h"
+#include "server/Replies.h"
 #include "support/BridgeFixture.h"
 #include "support/EventLoop.h"
 #include "support/TestClient.h"
@@ -119,23 +120,99 @@ TEST(Streaming, ASongCountsAsSentOnlyOnceTheClientHasAcknowledgedAllOfIt) {
     }
 }
 
-TEST(Streaming, StreamAndDownloadAnswerAlikeWhateverTheRange) {
+TEST(Streaming, StreamAndDownloadAnswerAlike) {
     BridgeFixture bridge;
     bridge.addTrack("c3", "Song", pattern(5000), "m4a");
     bridge.publish();
     const QByteArray stream = bridge.get(bridge.authorizedTarget("stream", "id=c3"));
     const QByteArray download = bridge.get(bridge.authorizedTarget("download.view", "id=c3"));
     EXPECT_EQ(stream, download);
-    EXPECT_TRUE(stream.startsWith("HTTP/1.1 200 OK\r\nContent-Type: audio/mp4\r\n"));
-    const QByteArray ranged = exchange(bridge.port, "GET " + bridge.authorizedTarget("stream", "id=c3") +
-                                                        " HTTP/1.1\r\nRange: bytes=0-99\r\n\r\n");
-    EXPECT_EQ(ranged, stream);
-    waitUntil([&] { return bridge.activity->count(Event::Started) == 3; });
+    // Without a Range header, the head as it always was: no more lines than these.
+    EXPECT_TRUE(stream.startsWith("HTTP/1.1 200 OK\r\nContent-Type: audio/mp4\r\nContent-Length: 5000\r\n"
+                                  "Connection: close\r\n\r\n"));
+    waitUntil([&] { return bridge.activity->count(Event::Started) == 2; });
     for (const Event& event : bridge.activity->events()) {
         if (event.kind == Event::Started) {
             EXPECT_FALSE(event.start.btState) << "no bt parameter arrives as none";
+            EXPECT_FALSE(event.start.partial);
         }
     }
+}
+
+// A player seeking asks for a part of the song (206 with its place in the file), a part beyond
+// the end gets 416 with the file's size, several parts or a header that does not parse get the
+// whole song; HEAD gets the head a GET would, and nothing of the file.
+TEST(Streaming, RangesAndHeadsAsPlayersSeek) {
+    BridgeFixture bridge;
+    const QByteArray content = pattern(10000);
+    bridge.addTrack("r1", "Song", content);
+    bridge.publish();
+    const QByteArray target = bridge.authorizedTarget("stream", "id=r1");
+    struct Case {
+        const char* range;
+        int status;
+        qsizetype first; // of the body in the file
+        qsizetype length;
+        const char* contentRange;
+    };
+    const Case cases[] = {
+        {"bytes=1000-1999", 206, 1000, 1000, "bytes 1000-1999/10000"},
+        {"bytes=9000-", 206, 9000, 1000, "bytes 9000-9999/10000"},
+        {"bytes=-500", 206, 9500, 500, "bytes 9500-9999/10000"},
+        {"bytes=9990-20000", 206, 9990, 10, "bytes 9990-9999/10000"},
+        {"bytes=0-", 206, 0, 10000, "bytes 0-9999/10000"},
+        {"Bytes=5-5", 206, 5, 1, "bytes 5-5/10000"},
+        {"bytes = 5-5", 200, 0, 10000, nullptr}, // no blank around "=": not a range
+        {"bytes=10000-", 416, 0, 0, "bytes */10000"},
+        {"bytes=-0", 416, 0, 0, "bytes */10000"},
+        {"bytes=0-1,5-9", 200, 0, 10000, nullptr},
+        {"bytes=500-100", 200, 0, 10000, nullptr},
+        {"pages=1-2", 200, 0, 10000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range);
+        const HttpResponse response = splitResponse(
+            exchange(bridge.port, "GET " + target + " HTTP/1.1\r\nRange: " + QByteArray(c.range) + "\r\n\r\n"));
+        EXPECT_TRUE(response.head.startsWith("HTTP/1.1 " + Replies::statusText(c.status).toUtf8() + "\r\n"))
+            << response.head.constData();
+        EXPECT_TRUE(response.head.contains("\r\nContent-Length: " + QByteArray::number(c.length) + "\r\n"));
+        if (c.contentRange) {
+            EXPECT_TRUE(response.head.contains("\r\nContent-Range: " + QByteArray(c.contentRange) + "\r\n"))
+                << response.head.constData();
+        } else {
+            EXPECT_FALSE(response.head.contains("Content-Range"));
+        }
+        EXPECT_EQ(response.head.contains("\r\nAccept-Ranges: bytes\r\n"), c.status == 206);
+        EXPECT_TRUE(response.body == content.mid(c.first, c.length));
+    }
+    const HttpResponse head = splitResponse(exchange(bridge.port, "HEAD " + target + " HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(head.head, "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: 10000\r\n"
+                         "Accept-Ranges: bytes\r\nConnection: close");
+    EXPECT_TRUE(head.body.isEmpty());
+    const HttpResponse headOfPart =
+        splitResponse(exchange(bridge.port, "HEAD " + target + " HTTP/1.1\r\nRange: bytes=100-199\r\n\r\n"));
+    EXPECT_TRUE(headOfPart.head.startsWith("HTTP/1.1 206 Partial Content\r\n"));
+    EXPECT_TRUE(headOfPart.head.contains("Content-Length: 100\r\nContent-Range: bytes 100-199/10000"));
+    EXPECT_TRUE(headOfPart.body.isEmpty());
+    // A HEAD with a wrong token is the error's head alone; a HEAD of the file is no transfer.
+    const HttpResponse refused = splitResponse(
+        exchange(bridge.port, "HEAD /rest/stream?id=r1&u=quillmore&t=0&s=0 HTTP/1.1\r\n\r\n"));
+    EXPECT_TRUE(refused.head.startsWith("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"));
+    EXPECT_TRUE(refused.body.isEmpty());
+
+    // Of the transfers, the parts are parts, sized as sent; "bytes=0-" is the whole song.
+    const int transfers = 10; // the 206 and 200 answers of the table
+    waitUntil([&] { return bridge.activity->count(Event::Finished) == transfers; });
+    std::vector<std::pair<int64_t, bool>> started;
+    for (const Event& event : bridge.activity->events()) {
+        if (event.kind == Event::Started) {
+            started.emplace_back(event.bytes, event.start.partial);
+        }
+    }
+    EXPECT_EQ(started, (std::vector<std::pair<int64_t, bool>>{{1000, true}, {1000, true}, {500, true}, {10, true},
+                                                             {10000, false}, {1, true}, {10000, false},
+                                                             {10000, false}, {10000, false}, {10000, false}}))
+        << "the HEAD requests and the 416 answers start no transfer";
 }
 
 TEST(Streaming, ContentTypesBySuffix) {

@@ -103,8 +103,9 @@ TEST(SubsonicApi, PlainNotFoundOutsideTheApi) {
     const QByteArray notFound = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n"
                                 "Content-Length: 9\r\nConnection: close\r\n\r\nnot found";
     const QByteArray stream = bridge.authorizedTarget("stream");
+    // HEAD finds a song's head only (see Streaming.RangesAndHeadsAsPlayersSeek).
     for (const QByteArray& request :
-         {"HEAD " + stream + " HTTP/1.1\r\n\r\n", "POST " + stream + " HTTP/1.1\r\n\r\n",
+         {"HEAD " + bridge.authorizedTarget("ping") + " HTTP/1.1\r\n\r\n", "POST " + stream + " HTTP/1.1\r\n\r\n",
           QByteArray("GET /pair/request HTTP/1.1\r\n\r\n"),
           QByteArray("POST /pair/status HTTP/1.1\r\n\r\n"), QByteArray("GET /rest HTTP/1.1\r\n\r\n"),
           QByteArray("GET / HTTP/1.1\r\n\r\n"), QByteArray("DELETE /rest/ping HTTP/1.1\r\n\r\n")}) {
