@@ -24,6 +24,7 @@ SONGS = [
     ("Élodie/01.mp3", "Crème & <brûlée>", "Élodie", "Chansons", "", 1, 2001, "Chanson"),
 ]
 EXPECTED = {  # artists by name without "The", albums by year, songs by track
+    "Band": {"Long Songs": ["A long one"]},  # a 40 s song, for seeking
     "The Beatles": {"Abbey Road": ["Come Together", "Something"]},
     "Élodie": {"Chansons": ["Crème & <brûlée>"]},
     "Miles Davis": {"Kind of Blue": ["So What"]},
@@ -147,7 +148,7 @@ def symfonium(client):
             if len(page) < 500:
                 break
             offset += 500
-    if (len(seen["artist"]), len(seen["album"]), len(seen["song"])) != (4, 4, len(SONGS)):
+    if (len(seen["artist"]), len(seen["album"]), len(seen["song"])) != (5, 5, len(SONGS) + 1):
         fail(f"Symfonium's sync: {[len(v) for v in seen.values()]}")
     if {g["value"] for g in client.call("getGenres")["genres"]["genre"]} != {"Rock", "Jazz", "Chanson"}:
         fail("Symfonium's genres")
@@ -186,10 +187,36 @@ def amperfy(client):
         if len(page) < 2:
             break
         offset += 2
-    if albums != ["Abbey Road", "Chansons", "Jazz Hits", "Kind of Blue"]:
+    if albums != ["Abbey Road", "Chansons", "Jazz Hits", "Kind of Blue", "Long Songs"]:
         fail(f"Amperfy's albums: {albums!r}")
     client.call("getPlaylists")
     client.call("getPodcasts")
+
+
+def seeking_player(port, password, output):
+    # ffmpeg (the player inside mpv, Feishin and Supersonic) opening a song over HTTP and seeking
+    # to its middle: a ranged request, answered with the part it asked for.
+    client = Client(port, password, "Feishin", True)
+    song = client.call("search3", query="long")["searchResult3"]["song"][0]
+    salt = "5eed"
+    token = hashlib.md5((password + salt).encode()).hexdigest()
+    url = f"http://127.0.0.1:{port}/rest/stream.view?u=quillmore&t={token}&s={salt}&c=Feishin&id={song['id']}"
+    probe = subprocess.run(["ffmpeg", "-nostdin", "-v", "trace", "-ss", "20", "-i", url, "-t", "1", "-f", "wav", "-"],
+                           capture_output=True, timeout=60)
+    log = probe.stderr.decode(errors="replace")
+    if probe.returncode != 0 or len(probe.stdout) < 44100:
+        fail(f"ffmpeg could not play the song from its middle: {log[-2000:]!r}")
+    # Its first request asks for all of it, then it jumps: each answered with the part asked for.
+    size = song["size"]
+    if "Content-Range: bytes 0-" not in log or log.count("http_code=206") < 2:
+        fail(f"ffmpeg did not seek with ranges: {log[-3000:]!r}")
+    output.wait_for("Sending \u201cA long one\u201d", 30)
+    request = urllib.request.Request(url, headers={"Range": "bytes=100-199"})
+    with urllib.request.urlopen(request, timeout=30) as response:
+        if (response.status != 206 or len(response.read()) != 100 or
+                response.headers.get("Content-Range") != f"bytes 100-199/{size}"):
+            fail(f"a range of 100 bytes: {response.status} {response.headers}")
+    output.wait_for("Sent part of \u201cA long one\u201d: 100 bytes", 30)
 
 
 def watch(port, password):
@@ -208,6 +235,11 @@ env = environment(home)
 music = os.path.join(home, "Music")
 for song in SONGS:
     encode(os.path.join(music, song[0]), *song[1:])
+os.makedirs(os.path.join(music, "Long"))
+subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=330:duration=40",
+                "-metadata", "title=A long one", "-metadata", "artist=Band", "-metadata", "album=Long Songs",
+                "-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart", "-y", os.path.join(music, "Long/01.m4a")],
+               check=True)
 with open(os.path.join(music, "Mix.m3u8"), "w", encoding="utf-8") as f:
     f.write("Davis/01.mp3\nBeatles/01.mp3\n")
 port = free_port()
@@ -226,6 +258,7 @@ try:
     symfonium(Client(port, password, "Symfonium", True))
     tempo(Client(port, password, "Tempo", True))
     amperfy(Client(port, password, "Amperfy", False))
+    seeking_player(port, password, output)
     watch(port, password)
     node_env = dict(env, SUBSONIC_API_MODULE=module, BRIDGE_URL=f"http://127.0.0.1:{port}", BRIDGE_PASSWORD=password,
                     EXPECT=json.dumps(EXPECTED))
