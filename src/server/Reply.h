@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <string>
+#include <vector>
 #include <variant>
 
 // A whole response decided by the router: status, content type and body.
@@ -24,5 +26,13 @@ struct StreamTrack {
     bool headOnly = false;        // a HEAD request: the head alone
 };
 
+// The answer that is an album's cover, found (and scaled) off the server thread.
+struct CoverArtRequest {
+    std::vector<std::string> songFiles; // the album's songs worth a look
+    std::string albumKey;               // the album's id: the cached thumbnails' names
+    int size = 0;                       // pixels on the longer side; 0: as it is
+    QString cacheFolder;
+};
+
 // What a route returns.
-using RouteResult = std::variant<Reply, StreamTrack>;
+using RouteResult = std::variant<Reply, StreamTrack, CoverArtRequest>;

@@ -1,5 +1,6 @@
 #include "server/Router.h"
 
+#include "library/art/CoverArt.h"
 #include "server/Replies.h"
 #include "server/SubsonicAuth.h"
 #include "server/SubsonicCalls.h"
@@ -47,7 +48,7 @@ Router::Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
                std::shared_ptr<PairingEndpoint> pairService,
                std::shared_ptr<ActivityEvents> activity)
     : config_(std::move(config)), index_(std::move(index)), pairService_(std::move(pairService)),
-      activity_(std::move(activity)) {}
+      activity_(std::move(activity)), coverCache_(CoverArt::defaultCacheFolder()) {}
 
 RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body) {
     const QString path = withoutViewSuffix(request.path);
@@ -149,6 +150,9 @@ RouteResult Router::subsonic(const ParsedRequest& request, const QString& endpoi
     if (endpoint == u"stream" || endpoint == u"download") {
         return streamTrack(request, dialect);
     }
+    if (endpoint == u"getCoverArt") {
+        return coverArt(request);
+    }
     if (dialect.watchShape) {
         if (endpoint == u"ping") {
             return watchPing();
@@ -172,6 +176,37 @@ RouteResult Router::subsonic(const ParsedRequest& request, const QString& endpoi
         return SubsonicWriter::write(call->answer(library, request.params), dialect);
     });
     return Reply{200, SubsonicWriter::contentType(dialect), body};
+}
+
+RouteResult Router::coverArt(const ParsedRequest& request) {
+    const SubsonicCalls::Library library{index_->read(), index_->readCatalogued()};
+    const LibraryCatalog& catalog = library.catalog();
+    const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+    // An album's, a song's (its album's) or an artist's (its first album's).
+    const CatalogAlbum* album = catalog.findAlbum(id);
+    if (!album) {
+        if (const TrackRef track = library.snapshot->findTrack(id)) {
+            album = catalog.albumOf(*track);
+        } else if (const CatalogArtist* artist = catalog.findArtist(id); artist && !artist->albums.empty()) {
+            album = &catalog.albums()[artist->albums.front()];
+        }
+    }
+    if (!album) {
+        return notFound();
+    }
+    CoverArtRequest cover;
+    for (const VividuTrack* song : catalog.songsOf(*album)) {
+        if (!song->converted && cover.songFiles.size() < 3) { // a converted copy lies in the cache, apart
+            cover.songFiles.push_back(song->location.str());
+        }
+    }
+    if (cover.songFiles.empty()) {
+        return notFound();
+    }
+    cover.albumKey = std::string(album->id().view());
+    cover.size = static_cast<int>(SubsonicCalls::number(request.params, "size", 0, 0, 4096));
+    cover.cacheFolder = coverCache_;
+    return cover;
 }
 
 RouteResult Router::watchPing() {

@@ -26,6 +26,8 @@ public:
 
     // The answer to a request, without touching any connection.
     RouteResult answer(const ParsedRequest& request, const QByteArray& body);
+    // Where covers' thumbnails are kept (the XDG cache folder's unless set).
+    void setCoverCache(const QString& folder) { coverCache_ = folder; }
     // Server thread: the password tokens are checked against from now on.
     void setPassword(const QString& password) { config_.password = password; }
 
@@ -38,6 +40,7 @@ private:
     RouteResult watchPlaylists();
     RouteResult watchPlaylist(const ParsedRequest& request);
     RouteResult streamTrack(const ParsedRequest& request, const ClientDialect& dialect);
+    RouteResult coverArt(const ParsedRequest& request);
 
     // An error in the watch's JSON or in the client's dialect.
     static Reply failure(const ClientDialect& dialect, int code, const QString& message);
@@ -51,6 +54,7 @@ private:
     std::shared_ptr<PublishedSnapshot> index_;
     std::shared_ptr<PairingEndpoint> pairService_;
     std::shared_ptr<ActivityEvents> activity_;
+    QString coverCache_; // where covers' thumbnails are kept
 
     // Answers built from one immutable snapshot stay right for as long as it is served, so the
     // large ones (playlists) are kept, on the server thread only, until the snapshot changes.

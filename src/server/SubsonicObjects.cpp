@@ -75,6 +75,9 @@ void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& ca
     if (track.genre) {
         node.text("genre", (*track.genre).view());
     }
+    if (album) {
+        node.id("coverArt", album->id()); // its album's: 404 where it has none
+    }
     node.number("size", track.sizeBytes);
     node.text("contentType", contentTypeOf(track.suffix.view()));
     node.text("suffix", track.suffix.view());
@@ -122,6 +125,7 @@ void album(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& 
     node.text("name", album.name.view());
     node.text("artist", catalog.artistOf(album).name.view());
     node.id("artistId", catalog.artists()[album.artistIndex].id());
+    node.id("coverArt", album.id());
     node.number("songCount", album.songCount);
     node.number("duration", album.durationSeconds);
     node.textCopy("created", isoTime(album.addedAt));
@@ -137,6 +141,7 @@ void albumEntry(SubsonicNode& node, const CatalogAlbum& album, const LibraryCata
     node.id("id", album.id());
     node.id("parent", catalog.artists()[album.artistIndex].id());
     node.flag("isDir", true);
+    node.id("coverArt", album.id());
     node.text("title", album.name.view());
     node.text("name", album.name.view());
     node.text("album", album.name.view());

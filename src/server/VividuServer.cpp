@@ -1,5 +1,9 @@
 #include "server/VividuServer.h"
 
+#include "library/art/CoverArt.h"
+
+#include <QPointer>
+
 #include "server/Connection.h"
 #include "server/FileWork.h"
 #include "server/MediaStreamer.h"
@@ -227,5 +231,30 @@ void VividuServer::write(Connection* connection, RouteResult result) {
         streamer_->stream(connection, *stream);
         return;
     }
+    if (auto* cover = std::get_if<CoverArtRequest>(&result)) {
+        serveCover(connection, std::move(*cover));
+        return;
+    }
     connection->respond(Replies::message(std::get<Reply>(result)));
+}
+
+void VividuServer::serveCover(Connection* connection, CoverArtRequest request) {
+    // Tags and images are read where a slow disk holds up only this answer.
+    auto found = std::make_shared<std::optional<CoverArt::Image>>();
+    auto find = [found, request = std::move(request)] {
+        *found = CoverArt::find(request.songFiles, request.albumKey, request.size, request.cacheFolder);
+    };
+    auto done = [found, self = QPointer<Connection>(connection)] {
+        if (!self) {
+            return;
+        }
+        // No cover: the 404 the Subsonic servers answer, which clients show as no picture.
+        self->respond(Replies::message(*found ? Reply{200, (*found)->contentType, (*found)->bytes} : Replies::notFound()));
+    };
+    if (!fileWork_) {
+        find();
+        done();
+        return;
+    }
+    fileWork_->run(std::move(find), std::move(done));
 }

@@ -72,6 +72,7 @@ private:
     void handleRequest(Connection* connection, const QString& head, const QByteArray& body);
     // Writes what the router decided: a reply, or a track's file through the streamer.
     void write(Connection* connection, RouteResult result);
+    void serveCover(Connection* connection, CoverArtRequest request);
 
     std::unique_ptr<FileWork> fileWork_; // completions posted to serverThread_
     std::unique_ptr<MediaStreamer> streamer_;

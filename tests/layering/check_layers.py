@@ -29,7 +29,7 @@ LAYERS = [
 # it makes up to the load that chooses a source and the watch that starts a load again.
 WINGS = {
     "library": [
-        ["converted"],                 # the converted copies' cache
+        ["converted", "art"],          # the converted copies' cache; albums' covers
         ["snapshot"],                  # the snapshot, its tracks, the rules and the builder
         ["sources"],                   # one reader per kind of library
         ["load"],                      # the choice of source and the load

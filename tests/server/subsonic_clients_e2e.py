@@ -5,7 +5,7 @@ Ultrasonic, Symfonium and Tempo in JSON; then the npm subsonic-api client browse
 Every answer is HTTP 200 with a valid document in the format asked for, and the watch's own calls
 answer as they always did.
   subsonic_clients_e2e.py BINARY BROWSE_SCRIPT SUBSONIC_MODULE"""
-import hashlib, json, os, signal, subprocess, sys, tempfile, time, urllib.parse, urllib.request
+import hashlib, json, os, signal, subprocess, sys, tempfile, time, urllib.error, urllib.parse, urllib.request
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
@@ -219,6 +219,36 @@ def seeking_player(port, password, output):
     output.wait_for("Sent part of \u201cA long one\u201d: 100 bytes", 30)
 
 
+def cover_art(port, password, home):
+    # Symfonium asks without a size, most apps with one; an album without a cover is a 404.
+    client = Client(port, password, "Symfonium", True)
+    albums = {a["name"]: a for a in client.call("getAlbumList2", type="alphabeticalByName", size=50)["albumList2"]["album"]}
+    abbey = albums["Abbey Road"]
+    if abbey.get("coverArt") != abbey["id"]:
+        fail(f"an album's coverArt: {abbey!r}")
+    content_type, original = client.raw("getCoverArt", id=abbey["coverArt"])
+    with open(os.path.join(home, "Music", "Beatles", "cover.jpg"), "rb") as f:
+        if content_type != "image/jpeg" or original != f.read():
+            fail(f"the cover as it is: {content_type}, {len(original)} bytes")
+    _, thumbnail = client.raw("getCoverArt", id=abbey["coverArt"], size=100)
+    path = os.path.join(home, "thumbnail.jpg")
+    with open(path, "wb") as f:
+        f.write(thumbnail)
+    probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=width,height", "-of", "csv=p=0", path],
+                           capture_output=True, text=True, check=True).stdout.strip()
+    if probe != "100,66":
+        fail(f"a thumbnail of 600 x 400 at size 100 is {probe}")
+    song = client.call("getAlbum", id=abbey["id"])["album"]["song"][0]
+    if song.get("coverArt") != abbey["id"] or client.raw("getCoverArt", id=song["id"], size=100)[1] != thumbnail:
+        fail("a song's cover is its album's")
+    try:
+        client.raw("getCoverArt", id=albums["Kind of Blue"]["coverArt"])
+        fail("an album without a cover gave one")
+    except urllib.error.HTTPError as error:
+        if error.code != 404:
+            fail(f"an album without a cover: HTTP {error.code}")
+
+
 def watch(port, password):
     # The watch's ping, as it always was: JSON, whatever else is asked of the bridge.
     salt = "c0ffee"
@@ -235,6 +265,8 @@ env = environment(home)
 music = os.path.join(home, "Music")
 for song in SONGS:
     encode(os.path.join(music, song[0]), *song[1:])
+subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=600x400", "-frames:v", "1",
+                "-y", os.path.join(music, "Beatles", "cover.jpg")], check=True)
 os.makedirs(os.path.join(music, "Long"))
 subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=330:duration=40",
                 "-metadata", "title=A long one", "-metadata", "artist=Band", "-metadata", "album=Long Songs",
@@ -259,6 +291,7 @@ try:
     tempo(Client(port, password, "Tempo", True))
     amperfy(Client(port, password, "Amperfy", False))
     seeking_player(port, password, output)
+    cover_art(port, password, home)
     watch(port, password)
     node_env = dict(env, SUBSONIC_API_MODULE=module, BRIDGE_URL=f"http://127.0.0.1:{port}", BRIDGE_PASSWORD=password,
                     EXPECT=json.dumps(EXPECTED))

@@ -1,0 +1,240 @@
+#include "library/art/CoverArt.h"
+
+#include "base/XdgPaths.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+#include <sys/stat.h>
+#include <taglib/aifffile.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/tfilestream.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
+
+namespace {
+
+QByteArray bytesOf(const TagLib::ByteVector& data) {
+    return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+}
+
+std::optional<QByteArray> fromId3(TagLib::ID3v2::Tag* tag) {
+    if (!tag) {
+        return std::nullopt;
+    }
+    std::optional<QByteArray> any;
+    for (TagLib::ID3v2::Frame* frame : tag->frameList("APIC")) {
+        auto* picture = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(frame);
+        if (!picture || picture->picture().isEmpty()) {
+            continue;
+        }
+        if (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover) {
+            return bytesOf(picture->picture());
+        }
+        if (!any) {
+            any = bytesOf(picture->picture());
+        }
+    }
+    return any;
+}
+
+std::optional<QByteArray> fromPictures(const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
+    std::optional<QByteArray> any;
+    for (TagLib::FLAC::Picture* picture : pictures) {
+        if (picture->data().isEmpty()) {
+            continue;
+        }
+        if (picture->type() == TagLib::FLAC::Picture::FrontCover) {
+            return bytesOf(picture->data());
+        }
+        if (!any) {
+            any = bytesOf(picture->data());
+        }
+    }
+    return any;
+}
+
+std::string suffixOf(const std::string& file) {
+    const size_t dot = file.rfind('.');
+    std::string suffix = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+    for (char& c : suffix) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return suffix;
+}
+
+// The first song file's size and time, in the cached thumbnail's name.
+QString versionOf(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return QStringLiteral("0");
+    }
+    return QStringLiteral("%1-%2").arg(static_cast<qlonglong>(info.st_size)).arg(static_cast<qlonglong>(info.st_mtim.tv_sec));
+}
+
+} // namespace
+
+QString CoverArt::defaultCacheFolder() { return XdgPaths::cacheHome() + QStringLiteral("/orvella-vividu/covers"); }
+
+std::optional<QByteArray> CoverArt::embedded(const std::string& file) {
+    // Read-only, as the folder reader opens songs: an open for writing tells watchers it was written.
+    TagLib::FileStream stream(file.c_str(), true);
+    if (!stream.isOpen()) {
+        return std::nullopt;
+    }
+    const std::string suffix = suffixOf(file);
+    if (suffix == "mp3") {
+        TagLib::MPEG::File song(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+        return song.isValid() ? fromId3(song.ID3v2Tag()) : std::nullopt;
+    }
+    if (suffix == "flac") {
+        TagLib::FLAC::File song(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+        return song.isValid() ? fromPictures(song.pictureList()) : std::nullopt;
+    }
+    if (suffix == "m4a" || suffix == "m4b" || suffix == "mp4" || suffix == "aac" || suffix == "alac") {
+        TagLib::MP4::File song(&stream, false);
+        if (!song.isValid() || !song.tag() || !song.tag()->contains("covr")) {
+            return std::nullopt;
+        }
+        for (const TagLib::MP4::CoverArt& art : song.tag()->item("covr").toCoverArtList()) {
+            if (!art.data().isEmpty()) {
+                return bytesOf(art.data());
+            }
+        }
+        return std::nullopt;
+    }
+    if (suffix == "ogg" || suffix == "oga") {
+        TagLib::Ogg::Vorbis::File song(&stream, false);
+        return song.isValid() && song.tag() ? fromPictures(song.tag()->pictureList()) : std::nullopt;
+    }
+    if (suffix == "opus") {
+        TagLib::Ogg::Opus::File song(&stream, false);
+        return song.isValid() && song.tag() ? fromPictures(song.tag()->pictureList()) : std::nullopt;
+    }
+    if (suffix == "wav") {
+        TagLib::RIFF::WAV::File song(&stream, false);
+        return song.isValid() && song.hasID3v2Tag() ? fromId3(song.ID3v2Tag()) : std::nullopt;
+    }
+    if (suffix == "aif" || suffix == "aiff" || suffix == "aifc") {
+        TagLib::RIFF::AIFF::File song(&stream, false);
+        return song.isValid() && song.hasID3v2Tag() ? fromId3(song.tag()) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CoverArt::folderImage(const std::string& songFile) {
+    const QDir folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(songFile))).absoluteDir();
+    const QStringList found = folder.entryList(QDir::Files | QDir::Readable);
+    for (const char* name : {"cover", "folder", "front", "album", "albumart"}) {
+        for (const char* suffix : {"jpg", "jpeg", "png"}) {
+            const QString wanted = QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(suffix));
+            for (const QString& file : found) {
+                if (file.compare(wanted, Qt::CaseInsensitive) == 0) {
+                    return folder.filePath(file);
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+QString CoverArt::contentTypeOf(const QByteArray& image) {
+    if (image.startsWith("\x89PNG")) {
+        return QStringLiteral("image/png");
+    }
+    if (image.startsWith("GIF8")) {
+        return QStringLiteral("image/gif");
+    }
+    if (image.startsWith("RIFF") && image.mid(8, 4) == "WEBP") {
+        return QStringLiteral("image/webp");
+    }
+    return QStringLiteral("image/jpeg");
+}
+
+std::optional<QByteArray> CoverArt::scaled(const QByteArray& image, int size) {
+    QBuffer source;
+    source.setData(image);
+    source.open(QIODevice::ReadOnly);
+    QImageReader reader(&source);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty()) {
+        return std::nullopt;
+    }
+    // Decoded at the size asked for: a JPEG decoder reads a large picture at an eighth if it may.
+    if (full.width() > size || full.height() > size) {
+        reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio));
+    }
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        return std::nullopt;
+    }
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    if (!decoded.convertToFormat(QImage::Format_RGB32).save(&out, "JPEG", 90)) {
+        return std::nullopt;
+    }
+    return jpeg;
+}
+
+std::optional<CoverArt::Image> CoverArt::find(const std::vector<std::string>& songFiles, const std::string& albumKey,
+                                              int size, const QString& cacheFolder) {
+    if (songFiles.empty()) {
+        return std::nullopt;
+    }
+    const QString cached = size > 0 ? QStringLiteral("%1/%2-%3-%4.jpg")
+                                          .arg(cacheFolder, QString::fromStdString(albumKey))
+                                          .arg(size)
+                                          .arg(versionOf(songFiles.front()))
+                                    : QString();
+    if (!cached.isEmpty()) {
+        QFile kept(cached);
+        if (kept.open(QIODevice::ReadOnly)) {
+            return Image{kept.readAll(), QStringLiteral("image/jpeg")};
+        }
+    }
+    std::optional<QByteArray> original;
+    for (const std::string& file : songFiles) {
+        if ((original = embedded(file))) {
+            break;
+        }
+    }
+    if (!original) {
+        for (const std::string& file : songFiles) {
+            if (const std::optional<QString> image = folderImage(file)) {
+                QFile beside(*image);
+                if (beside.open(QIODevice::ReadOnly)) {
+                    original = beside.readAll();
+                    break;
+                }
+            }
+        }
+    }
+    if (!original || original->isEmpty()) {
+        return std::nullopt;
+    }
+    if (size <= 0) {
+        return Image{*original, contentTypeOf(*original)};
+    }
+    const std::optional<QByteArray> thumbnail = scaled(*original, size);
+    if (!thumbnail) {
+        return std::nullopt;
+    }
+    QDir().mkpath(cacheFolder);
+    QSaveFile save(cached);
+    if (save.open(QIODevice::WriteOnly) && save.write(*thumbnail) == thumbnail->size()) {
+        save.commit(); // a full disk keeps no half a thumbnail: the next ask makes it again
+    }
+    return Image{*thumbnail, QStringLiteral("image/jpeg")};
+}
