@@ -4,7 +4,13 @@ folder, loopback only.
   headless_e2e.py pair   BINARY DEMO_TOOL WATCH_SCRIPT
   headless_e2e.py sigterm BINARY
   headless_e2e.py nopassword BINARY DEMO_TOOL WATCH_SCRIPT"""
-import configparser, hashlib, json, os, pty, select, signal, socket, subprocess, sys, tempfile, threading, time, urllib.parse
+import atexit, configparser, hashlib, json, os, pty, select, shutil, signal, socket, subprocess, sys, tempfile, threading, time, urllib.parse
+
+# Every temporary folder of a test (its homes, music and downloads) lies in one of the run's own,
+# removed when the run ends, passed or failed: a test run leaves nothing behind in /tmp.
+_RUN_FOLDER = tempfile.mkdtemp(prefix="ov-e2e-")
+tempfile.tempdir = _RUN_FOLDER
+atexit.register(shutil.rmtree, _RUN_FOLDER, True)
 
 
 def fail(message):
