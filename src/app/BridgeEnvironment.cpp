@@ -1,5 +1,7 @@
 #include "app/BridgeEnvironment.h"
 
+#include "activity/PlayCounts.h"
+
 #include "activity/DBusSleepInhibitor.h"
 #include "activity/SyncLog.h"
 #include "base/UserSettings.h"
@@ -47,6 +49,7 @@ AppState::Environment make(std::shared_ptr<SettingsStore> settings, bool headles
     };
     environment.sleepProvider = std::make_shared<DBusSleepInhibitor>(environment.log);
     environment.syncLogPath = SyncLog::defaultPath();
+    environment.playsPath = PlayCounts::defaultPath();
     environment.announcer.relayHost = UserSettings::relayHost(*settings);
     environment.announcer.relayCAFile = UserSettings::relayCAFile(*settings);
     return environment;

@@ -52,6 +52,9 @@ AppState::AppState(Environment environment, QObject* parent)
         activity.syncLog = std::make_shared<SyncLog>(environment_.syncLogPath);
     }
     activity_ = std::make_shared<ActivityStore>(std::move(activity));
+    if (!environment_.playsPath.isEmpty()) {
+        plays_ = std::make_shared<PlayCounts>(environment_.playsPath);
+    }
 
     startServer();
     announcer_->start();
@@ -119,7 +122,7 @@ void AppState::startServer() {
         options.transferStallMs = UserSettings::transferStallSeconds(*environment_.settings) * 1000;
     }
     auto server = std::make_unique<VividuServer>(
-        VividuServer::Collaborators{config_, index_, std::move(pairService), activity_, environment_.log},
+        VividuServer::Collaborators{config_, index_, std::move(pairService), activity_, environment_.log, plays_},
         options);
     if (const std::optional<QString> failure = server->start()) {
         if (server->portInUse()) {

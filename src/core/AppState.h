@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activity/PlayCounts.h"
+
 #include "activity/ActivityStore.h"
 #include "announce/Announcer.h"
 #include "base/BackgroundThreads.h"
@@ -52,6 +54,7 @@ public:
         std::shared_ptr<SleepAssertionProvider> sleepProvider;
         // Where finished transfers are logged when "syncTelemetry" is on.
         QString syncLogPath;
+        QString playsPath; // where the apps' plays are kept; empty: not kept
         // The relay announcements; the relay host stays empty in tests, so nothing is sent.
         Announcer::Environment announcer;
         // Asks the user about pairing requests; none where nobody can be asked.
@@ -118,6 +121,7 @@ private:
     VividuConfig config_;
     std::shared_ptr<PublishedSnapshot> index_;
     std::shared_ptr<ActivityStore> activity_;
+    std::shared_ptr<PlayCounts> plays_; // shared with the server, which records into it
     std::optional<QString> serverError_;
     ActiveFirewalls firewalls_;
     std::unique_ptr<VividuServer> server_;

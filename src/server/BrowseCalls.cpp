@@ -94,7 +94,7 @@ SubsonicAnswer getMusicDirectory(const Library& library, const Params& params) {
             .text("name", album->name.view());
         directory.list("child");
         for (const VividuTrack* song : catalog.songsOf(*album)) {
-            SubsonicObjects::song(directory.item("child"), *song, catalog);
+            SubsonicObjects::song(directory.item("child"), *song, catalog, library.plays.get());
         }
     } else {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Directory not found"));
@@ -139,7 +139,7 @@ SubsonicAnswer getAlbum(const Library& library, const Params& params) {
     SubsonicObjects::album(node, *album, catalog);
     node.list("song");
     for (const VividuTrack* song : catalog.songsOf(*album)) {
-        SubsonicObjects::song(node.item("song"), *song, catalog);
+        SubsonicObjects::song(node.item("song"), *song, catalog, library.plays.get());
     }
     return answer;
 }
@@ -150,7 +150,7 @@ SubsonicAnswer getSong(const Library& library, const Params& params) {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Song not found"));
     }
     SubsonicAnswer answer;
-    SubsonicObjects::song(answer.payload.child("song"), *track, library.catalog());
+    SubsonicObjects::song(answer.payload.child("song"), *track, library.catalog(), library.plays.get());
     return answer;
 }
 
@@ -181,7 +181,7 @@ SubsonicAnswer getPlaylist(const Library& library, const Params& params) {
     }
     SubsonicAnswer answer;
     SubsonicObjects::playlistWithEntries(answer.payload.child("playlist"), *playlist, library.snapshot->builtAt,
-                                         library.catalog());
+                                         library.catalog(), library.plays.get());
     return answer;
 }
 

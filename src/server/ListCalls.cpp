@@ -6,6 +6,7 @@
 #include <numeric>
 #include <random>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 #include <cstdint>
@@ -107,8 +108,32 @@ std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const L
                  const OptionalTrackText named = catalog.genreOf(album);
                  return named && *named == genre;
              });
-    } else if (type == u"frequent" || type == u"recent" || type == u"highest" || type == u"starred") {
-        // nothing played, rated or starred is kept
+    } else if (type == u"frequent" || type == u"recent") {
+        // The albums the apps played, by how often or how lately.
+        std::unordered_map<const CatalogAlbum*, std::pair<int64_t, int64_t>> played; // count, last
+        if (library.plays) {
+            for (const auto& [id, play] : *library.plays) {
+                const TrackRef track = library.snapshot->findTrack(id);
+                const CatalogAlbum* album = track ? catalog.albumOf(*track) : nullptr;
+                if (album) {
+                    auto& [count, last] = played[album];
+                    count += play.count;
+                    last = std::max(last, play.lastPlayed);
+                }
+            }
+        }
+        std::vector<std::pair<const CatalogAlbum*, std::pair<int64_t, int64_t>>> ranked(played.begin(), played.end());
+        const bool byCount = type == u"frequent";
+        std::sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
+            const int64_t x = byCount ? a.second.first : a.second.second;
+            const int64_t y = byCount ? b.second.first : b.second.second;
+            return x != y ? x > y : a.first < b.first; // ties in the albums' order
+        });
+        for (size_t i = offset; i < ranked.size() && page.size() < size; ++i) {
+            page.push_back(ranked[i].first);
+        }
+    } else if (type == u"highest" || type == u"starred") {
+        // nothing rated or starred is kept
     } else {
         return SubsonicAnswer::failure(Code::generic, QStringLiteral("Unknown list type: ") + type);
     }
@@ -169,7 +194,7 @@ SubsonicAnswer search(const Library& library, const Params& params, bool tags) {
                                     return catalog.songMatches(i, words, cursor);
                                 });
     for (const VividuTrack* song : songs) {
-        SubsonicObjects::song(result.item("song"), *song, catalog);
+        SubsonicObjects::song(result.item("song"), *song, catalog, library.plays.get());
     }
     return answer;
 }
@@ -234,7 +259,7 @@ SubsonicAnswer getRandomSongs(const Library& library, const Params& params) {
     SubsonicNode& list = answer.payload.child("randomSongs");
     list.list("song");
     for (const VividuTrack* song : picked) {
-        SubsonicObjects::song(list.item("song"), *song, catalog);
+        SubsonicObjects::song(list.item("song"), *song, catalog, library.plays.get());
     }
     return answer;
 }
@@ -248,7 +273,34 @@ SubsonicAnswer getSongsByGenre(const Library& library, const Params& params) {
     SubsonicNode& list = answer.payload.child("songsByGenre");
     list.list("song");
     for (const VividuTrack* song : songs) {
-        SubsonicObjects::song(list.item("song"), *song, catalog);
+        SubsonicObjects::song(list.item("song"), *song, catalog, library.plays.get());
+    }
+    return answer;
+}
+
+SubsonicAnswer getTopSongs(const Library& library, const Params& params) {
+    const LibraryCatalog& catalog = library.catalog();
+    const std::string artist = params.value(QStringLiteral("artist")).toStdString();
+    const auto count = static_cast<size_t>(number(params, "count", 50, 0, 500));
+    // The artist's songs the apps played, most played first.
+    std::vector<std::pair<const VividuTrack*, PlayCounts::Play>> played;
+    if (library.plays) {
+        for (const auto& [id, play] : *library.plays) {
+            const TrackRef track = library.snapshot->findTrack(id);
+            if (track && ((track->artist && *track->artist == artist) ||
+                          (track->albumArtist && *track->albumArtist == artist))) {
+                played.emplace_back(track.get(), play);
+            }
+        }
+    }
+    std::sort(played.begin(), played.end(), [](const auto& a, const auto& b) {
+        return a.second.count != b.second.count ? a.second.count > b.second.count : a.first->id.view() < b.first->id.view();
+    });
+    SubsonicAnswer answer;
+    SubsonicNode& list = answer.payload.child("topSongs");
+    list.list("song");
+    for (size_t i = 0; i < played.size() && i < count; ++i) {
+        SubsonicObjects::song(list.item("song"), *played[i].first, catalog, library.plays.get());
     }
     return answer;
 }

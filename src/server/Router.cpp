@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -46,9 +47,9 @@ std::string cacheKey(const QString& endpoint, const ClientDialect& dialect, cons
 
 Router::Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
                std::shared_ptr<PairingEndpoint> pairService,
-               std::shared_ptr<ActivityEvents> activity)
+               std::shared_ptr<ActivityEvents> activity, std::shared_ptr<PlayCounts> plays)
     : config_(std::move(config)), index_(std::move(index)), pairService_(std::move(pairService)),
-      activity_(std::move(activity)), coverCache_(CoverArt::defaultCacheFolder()) {}
+      activity_(std::move(activity)), plays_(std::move(plays)), coverCache_(CoverArt::defaultCacheFolder()) {}
 
 RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body) {
     const QString path = withoutViewSuffix(request.path);
@@ -167,7 +168,11 @@ RouteResult Router::subsonic(const ParsedRequest& request, const QString& endpoi
     if (!call || dialect.watchShape) {
         return failure(dialect, static_cast<int>(Code::generic), QStringLiteral("Endpoint not implemented: ") + endpoint);
     }
-    const SubsonicCalls::Library library{index_->read(), index_->readCatalogued()};
+    if (endpoint == u"scrobble") {
+        notePlayed(request);
+    }
+    const SubsonicCalls::Library library{index_->read(), index_->readCatalogued(),
+                                         plays_ ? plays_->read() : nullptr};
     // Kept only once the catalog is the snapshot's own: until then the answer changes with it.
     if (!call->sameForSnapshot || library.catalogued.snapshot != library.snapshot) {
         return written(dialect, call->answer(library, request.params));
@@ -179,7 +184,7 @@ RouteResult Router::subsonic(const ParsedRequest& request, const QString& endpoi
 }
 
 RouteResult Router::coverArt(const ParsedRequest& request) {
-    const SubsonicCalls::Library library{index_->read(), index_->readCatalogued()};
+    const SubsonicCalls::Library library{index_->read(), index_->readCatalogued(), nullptr};
     const LibraryCatalog& catalog = library.catalog();
     const std::string id = request.params.value(QStringLiteral("id")).toStdString();
     // An album's, a song's (its album's) or an artist's (its first album's).
@@ -207,6 +212,22 @@ RouteResult Router::coverArt(const ParsedRequest& request) {
     cover.size = static_cast<int>(SubsonicCalls::number(request.params, "size", 0, 0, 4096));
     cover.cacheFolder = coverCache_;
     return cover;
+}
+
+void Router::notePlayed(const ParsedRequest& request) {
+    // "submission=false" is a song that starts playing, not one played.
+    if (!plays_ || request.params.value(QStringLiteral("submission"), QStringLiteral("true")) == u"false") {
+        return;
+    }
+    const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+    if (!index_->read()->findTrack(id)) {
+        return;
+    }
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    // "time" (milliseconds since 1970) is when it was played, for a queue of scrobbles sent later.
+    const int64_t at = SubsonicCalls::number(request.params, "time", now * 1000, 0, now * 1000) / 1000;
+    plays_->played(id, at > 0 ? at : now);
 }
 
 RouteResult Router::watchPing() {

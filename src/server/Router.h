@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityEvents.h"
+#include "activity/PlayCounts.h"
 #include "config/VividuConfig.h"
 #include "library/snapshot/PublishedSnapshot.h"
 #include "pairing/PairingEndpoint.h"
@@ -21,8 +22,10 @@
 // SubsonicCalls. Handlers return values; the server writes them to the connection.
 class Router {
 public:
+    // `plays`: where the apps' scrobbles are kept; none: accepted and not kept.
     Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
-           std::shared_ptr<PairingEndpoint> pairService, std::shared_ptr<ActivityEvents> activity);
+           std::shared_ptr<PairingEndpoint> pairService, std::shared_ptr<ActivityEvents> activity,
+           std::shared_ptr<PlayCounts> plays = nullptr);
 
     // The answer to a request, without touching any connection.
     RouteResult answer(const ParsedRequest& request, const QByteArray& body);
@@ -41,6 +44,8 @@ private:
     RouteResult watchPlaylist(const ParsedRequest& request);
     RouteResult streamTrack(const ParsedRequest& request, const ClientDialect& dialect);
     RouteResult coverArt(const ParsedRequest& request);
+    // A scrobble's submission: one more play of the song, at its time or now.
+    void notePlayed(const ParsedRequest& request);
 
     // An error in the watch's JSON or in the client's dialect.
     static Reply failure(const ClientDialect& dialect, int code, const QString& message);
@@ -54,6 +59,7 @@ private:
     std::shared_ptr<PublishedSnapshot> index_;
     std::shared_ptr<PairingEndpoint> pairService_;
     std::shared_ptr<ActivityEvents> activity_;
+    std::shared_ptr<PlayCounts> plays_;
     QString coverCache_; // where covers' thumbnails are kept
 
     // Answers built from one immutable snapshot stay right for as long as it is served, so the

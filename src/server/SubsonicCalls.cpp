@@ -24,7 +24,6 @@ constexpr char starred2[] = "starred2";
 constexpr char bookmarks[] = "bookmarks";
 constexpr char podcasts[] = "podcasts";
 constexpr char newestPodcasts[] = "newestPodcasts";
-constexpr char topSongs[] = "topSongs";
 constexpr char artistInfo[] = "artistInfo";
 constexpr char artistInfo2[] = "artistInfo2";
 constexpr char albumInfo[] = "albumInfo";
@@ -66,7 +65,7 @@ const Call calls[] = {
     {"getBookmarks", emptyElement<bookmarks>, true, true},
     {"getPodcasts", emptyElement<podcasts>, true, true},
     {"getNewestPodcasts", emptyElement<newestPodcasts>, true, true},
-    {"getTopSongs", emptyElement<topSongs>, true, true},
+    {"getTopSongs", ListCalls::getTopSongs, true, false},
     {"getArtistInfo", emptyElement<artistInfo>, true, true},
     {"getArtistInfo2", emptyElement<artistInfo2>, true, true},
     {"getAlbumInfo", emptyElement<albumInfo>, true, true},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activity/PlayCounts.h"
 #include "library/snapshot/PublishedSnapshot.h"
 #include "server/SubsonicNode.h"
 
@@ -20,6 +21,7 @@ using Params = QHash<QString, QString>;
 struct Library {
     SnapshotRef snapshot;
     PublishedSnapshot::Catalogued catalogued;
+    std::shared_ptr<const PlayCounts::Map> plays; // what the apps played; none: nothing kept
 
     const LibraryCatalog& catalog() const { return *catalogued.catalog; }
 };

@@ -52,7 +52,7 @@ const char* contentTypeOf(std::string_view suffix) {
     return "application/octet-stream";
 }
 
-void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& catalog) {
+void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& catalog, const PlayCounts::Map* plays) {
     const CatalogAlbum* album = catalog.albumOf(track);
     node.text("id", track.id.view());
     if (album) {
@@ -105,6 +105,12 @@ void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& ca
     }
     if (track.addedAt > 0) {
         node.textCopy("created", isoTime(track.addedAt));
+    }
+    if (plays) {
+        if (const auto found = plays->find(track.id.str()); found != plays->end()) {
+            node.number("playCount", found->second.count);
+            node.textCopy("played", isoTime(found->second.lastPlayed));
+        }
     }
     if (album) {
         node.id("albumId", album->id());
@@ -180,11 +186,11 @@ void playlist(SubsonicNode& node, const VividuPlaylist& playlist, int64_t change
 }
 
 void playlistWithEntries(SubsonicNode& node, const VividuPlaylist& list, int64_t changedAt,
-                         const LibraryCatalog& catalog) {
+                         const LibraryCatalog& catalog, const PlayCounts::Map* plays) {
     playlist(node, list, changedAt);
     node.list("entry");
     for (const TrackRef& track : list.tracks) {
-        song(node.item("entry"), *track, catalog);
+        song(node.item("entry"), *track, catalog, plays);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activity/PlayCounts.h"
 #include "library/snapshot/LibraryCatalog.h"
 #include "library/snapshot/LibrarySnapshot.h"
 #include "server/SubsonicNode.h"
@@ -15,7 +16,9 @@ namespace SubsonicObjects {
 // The musicFolder id of the one folder: the library.
 constexpr int64_t musicFolderId = 1;
 
-void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& catalog);
+// With `plays`, how often and when last the apps played it.
+void song(SubsonicNode& node, const VividuTrack& track, const LibraryCatalog& catalog,
+          const PlayCounts::Map* plays = nullptr);
 void album(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& catalog);
 // The album as an entry of its artist's folder (getMusicDirectory, getAlbumList).
 void albumEntry(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& catalog);
@@ -23,7 +26,7 @@ void artist(SubsonicNode& node, const CatalogArtist& artist);
 // `changedAt`: when the snapshot was built, the time clients tell a changed playlist by.
 void playlist(SubsonicNode& node, const VividuPlaylist& playlist, int64_t changedAt);
 void playlistWithEntries(SubsonicNode& node, const VividuPlaylist& playlist, int64_t changedAt,
-                         const LibraryCatalog& catalog);
+                         const LibraryCatalog& catalog, const PlayCounts::Map* plays = nullptr);
 
 // "2019-04-01T10:20:30Z"
 std::string isoTime(int64_t secondsSince1970);

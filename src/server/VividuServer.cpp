@@ -99,7 +99,7 @@ VividuServer::VividuServer(Collaborators collaborators, Options options)
       router_(std::make_unique<Router>(std::move(collaborators.config),
                                        std::move(collaborators.index),
                                        std::move(collaborators.pairService),
-                                       std::move(collaborators.activity))),
+                                       std::move(collaborators.activity), std::move(collaborators.plays))),
       options_(options) {
     thread_.setObjectName(QStringLiteral("dev.kestrand.orvella-vividu.server"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activity/PlayCounts.h"
+
 #include "activity/ActivityEvents.h"
 #include "base/SystemLog.h"
 #include "base/ThreadMailbox.h"
@@ -48,6 +50,7 @@ public:
         std::shared_ptr<PairingEndpoint> pairService; // the server holds the only reference
         std::shared_ptr<ActivityEvents> activity;
         LogSink log; // lines about transfers that stopped for their file's sake; none: not logged
+        std::shared_ptr<PlayCounts> plays = nullptr; // where the apps' scrobbles are kept; none: not kept
     };
 
     VividuServer(Collaborators collaborators, Options options);

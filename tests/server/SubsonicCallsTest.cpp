@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -59,10 +60,10 @@ std::shared_ptr<PublishedSnapshot> library(int extraSongs = 0) {
     return index;
 }
 
-Router router(std::shared_ptr<PublishedSnapshot> index) {
+Router router(std::shared_ptr<PublishedSnapshot> index, std::shared_ptr<PlayCounts> plays = nullptr) {
     VividuConfig config;
     config.password = password;
-    return Router(config, std::move(index), nullptr, nullptr);
+    return Router(config, std::move(index), nullptr, nullptr, std::move(plays));
 }
 
 Reply get(Router& router, const QString& endpoint, const QString& query, bool withAuth = true) {
@@ -372,6 +373,42 @@ TEST(SubsonicCalls, ThePasswordInHexadecimalLogsInAndThePlainOneDoesNot) {
     EXPECT_EQ(status("u=quillmore&p=enc:zz"), "failed");
     EXPECT_EQ(status("u=quillmore&p=" + password), "failed");
     EXPECT_EQ(status("u=someone&p=enc:" + hex), "failed");
+}
+
+// What the apps scrobble is counted by song (a submission, not a song starting), shown on the
+// songs, and orders the "frequent" and "recent" album lists and an artist's top songs.
+TEST(SubsonicCalls, ScrobblesAreCountedAndListed) {
+    QTemporaryDir dir;
+    auto plays = std::make_shared<PlayCounts>(dir.filePath("plays.json"));
+    Router r = router(library(), plays);
+    const QString comeTogether = QString::fromStdString(TrackRules::identifier(1));
+    const QString soWhat = QString::fromStdString(TrackRules::identifier(3));
+    // Once each (`call` asks twice, in both formats).
+    for (const QString& query : {"id=" + comeTogether + "&time=1700000000000",
+                                 "id=" + comeTogether + "&submission=true&time=1700000100000",
+                                 "id=" + soWhat + "&time=1800000000000",
+                                 "id=" + soWhat + "&submission=false", // starts playing: not a play
+                                 QStringLiteral("id=ffff")}) {             // no such song
+        EXPECT_TRUE(get(r, "scrobble", query + "&f=json").body.contains(R"("status":"ok")"));
+    }
+    const QJsonObject song = call(r, "getSong", "id=" + comeTogether).value("song").toObject();
+    EXPECT_EQ(song.value("playCount"), 2);
+    EXPECT_EQ(song.value("played"), "2023-11-14T22:15:00Z");
+    EXPECT_EQ(call(r, "getSong", "id=" + soWhat).value("song").toObject().value("playCount"), 1);
+    EXPECT_FALSE(call(r, "getSong", "id=" + QString::fromStdString(TrackRules::identifier(2)))
+                     .value("song").toObject().contains("playCount"));
+    EXPECT_EQ(plays->read()->size(), 2u);
+
+    const auto list = [&](const char* type) {
+        return values(call(r, "getAlbumList2", QStringLiteral("type=%1").arg(type)).value("albumList2").toObject()
+                          .value("album").toArray(), "name");
+    };
+    EXPECT_EQ(list("frequent"), (std::vector<std::string>{"Abbey Road", "Kind of Blue"}));
+    EXPECT_EQ(list("recent"), (std::vector<std::string>{"Kind of Blue", "Abbey Road"}));
+    EXPECT_EQ(values(call(r, "getTopSongs", "artist=The%20Beatles").value("topSongs").toObject().value("song").toArray(),
+                     "title"),
+              (std::vector<std::string>{"Come Together"}));
+    EXPECT_TRUE(call(r, "getTopSongs", "artist=Nobody").value("topSongs").isObject());
 }
 
 // The format and the shape of the answer, from `f`, `c` and the endpoint.
