@@ -32,6 +32,7 @@ struct CoverArtRequest {
     std::string albumKey;               // the album's id: the cached thumbnails' names
     int size = 0;                       // pixels on the longer side; 0: as it is
     QString cacheFolder;
+    SnapshotRef keptFor; // the snapshot the thumbnail is kept in memory for; none: not kept
 };
 
 // What a route returns.

@@ -104,26 +104,44 @@ RouteResult Router::pairStatus(const ParsedRequest& request) {
     return json(reply.status, reply.body);
 }
 
-const QByteArray& Router::cached(const SnapshotRef& snapshot, const std::string& key,
-                                 const std::function<QByteArray()>& build) {
+const QByteArray* Router::kept(const SnapshotRef& snapshot, const std::string& key) {
     const bool sameSnapshot = !cachedFor_.owner_before(snapshot) && !snapshot.owner_before(cachedFor_) &&
                               !cachedFor_.expired();
     if (!sameSnapshot) {
         cache_.clear();
         cachedBytes_ = 0;
         cachedFor_ = snapshot;
+        return nullptr;
     }
-    auto found = cache_.find(key);
-    if (found == cache_.end()) {
-        QByteArray body = build();
-        if (cachedBytes_ + body.size() > cacheLimitBytes) {
-            cache_.clear(); // a bound on memory; what is asked for again is rebuilt
-            cachedBytes_ = 0;
-        }
-        cachedBytes_ += body.size();
-        found = cache_.emplace(key, std::move(body)).first;
+    const auto found = cache_.find(key);
+    return found == cache_.end() ? nullptr : &found->second;
+}
+
+void Router::keep(const SnapshotRef& snapshot, const std::string& key, QByteArray body) {
+    if (kept(snapshot, key)) {
+        return;
     }
-    return found->second;
+    if (cachedBytes_ + body.size() > cacheLimitBytes) {
+        cache_.clear(); // a bound on memory; what is asked for again is rebuilt
+        cachedBytes_ = 0;
+    }
+    cachedBytes_ += body.size();
+    cache_.emplace(key, std::move(body));
+}
+
+const QByteArray& Router::cached(const SnapshotRef& snapshot, const std::string& key,
+                                 const std::function<QByteArray()>& build) {
+    if (const QByteArray* body = kept(snapshot, key)) {
+        return *body;
+    }
+    keep(snapshot, key, build());
+    return *kept(snapshot, key);
+}
+
+void Router::keepCover(const CoverArtRequest& request, const QByteArray& jpeg) {
+    if (request.size > 0 && request.keptFor) {
+        keep(request.keptFor, "cover|" + request.albumKey + '|' + std::to_string(request.size), jpeg);
+    }
 }
 
 Reply Router::failure(const ClientDialect& dialect, int code, const QString& message) {
@@ -211,6 +229,13 @@ RouteResult Router::coverArt(const ParsedRequest& request) {
     cover.albumKey = std::string(album->id().view());
     cover.size = static_cast<int>(SubsonicCalls::number(request.params, "size", 0, 0, 4096));
     cover.cacheFolder = coverCache_;
+    // A thumbnail asked for again is answered from memory, without the disk.
+    if (cover.size > 0) {
+        if (const QByteArray* jpeg = kept(library.snapshot, "cover|" + cover.albumKey + '|' + std::to_string(cover.size))) {
+            return Reply{200, QStringLiteral("image/jpeg"), *jpeg};
+        }
+        cover.keptFor = library.snapshot;
+    }
     return cover;
 }
 

@@ -54,6 +54,16 @@ private:
     // The body for `key` built from `snapshot`, made once per snapshot and kept.
     const QByteArray& cached(const SnapshotRef& snapshot, const std::string& key,
                              const std::function<QByteArray()>& build);
+    // What is kept for `key` of `snapshot`, or null; and keeping a body made elsewhere.
+    const QByteArray* kept(const SnapshotRef& snapshot, const std::string& key);
+    void keep(const SnapshotRef& snapshot, const std::string& key, QByteArray body);
+
+public:
+    // Server thread: a cover's thumbnail found for `request`, kept in memory for the asks that
+    // follow while the snapshot it was found for is served.
+    void keepCover(const CoverArtRequest& request, const QByteArray& jpeg);
+
+private:
 
     VividuConfig config_;
     std::shared_ptr<PublishedSnapshot> index_;

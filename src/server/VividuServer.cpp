@@ -241,10 +241,14 @@ void VividuServer::write(Connection* connection, RouteResult result) {
 void VividuServer::serveCover(Connection* connection, CoverArtRequest request) {
     // Tags and images are read where a slow disk holds up only this answer.
     auto found = std::make_shared<std::optional<CoverArt::Image>>();
-    auto find = [found, request = std::move(request)] {
-        *found = CoverArt::find(request.songFiles, request.albumKey, request.size, request.cacheFolder);
+    auto asked = std::make_shared<CoverArtRequest>(std::move(request));
+    auto find = [found, asked] {
+        *found = CoverArt::find(asked->songFiles, asked->albumKey, asked->size, asked->cacheFolder);
     };
-    auto done = [found, self = QPointer<Connection>(connection)] {
+    auto done = [this, found, asked, self = QPointer<Connection>(connection)] {
+        if (*found && asked->size > 0) {
+            router_->keepCover(*asked, (*found)->bytes);
+        }
         if (!self) {
             return;
         }
