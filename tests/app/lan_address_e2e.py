@@ -2,7 +2,7 @@
 `unshare -n`), with interfaces named as on a home server: br0 holding the LAN and the default
 route, docker0 a container bridge.
   lan_address_e2e.py BINARY DEMO_TOOL WATCH_SCRIPT"""
-import os, signal, subprocess, sys, tempfile
+import shutil, os, signal, subprocess, sys, tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import headless_e2e as e2e  # noqa: E402
@@ -69,6 +69,7 @@ def pair(binary, tool, watch, env, home, port, expected_url=None, host="127.0.0.
 def main():
     if os.environ.get("OV_TEST_IN_NAMESPACE") != "1":
         os.environ["OV_TEST_IN_NAMESPACE"] = "1"
+        shutil.rmtree(tempfile.tempdir, ignore_errors=True)  # the run's folder: the run starts again inside
         os.execvp("unshare", ["unshare", "-n", sys.executable] + sys.argv)
     binary, tool, watch = sys.argv[1:4]
     sh("ip", "link", "set", "lo", "up")
