@@ -1,5 +1,6 @@
 #include "server/ListCalls.h"
 
+#include "library/snapshot/FoldedText.h"
 #include "server/SubsonicObjects.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ std::vector<const VividuTrack*> songPage(const LibraryCatalog& catalog, int64_t 
 
 SubsonicAnswer search(const Library& library, const Params& params, bool tags) {
     const LibraryCatalog& catalog = library.catalog();
-    const std::vector<std::string> words = LibraryCatalog::searchWords(params.value(QStringLiteral("query")).toStdString());
+    const std::vector<std::string> words = FoldedText::searchWords(params.value(QStringLiteral("query")).toStdString());
     SubsonicAnswer answer;
     SubsonicNode& result = answer.payload.child(tags ? "searchResult3" : "searchResult2");
     result.list("artist");

@@ -103,21 +103,11 @@ public:
     // The genre a client names: as written, else with its pluses read as blanks (a form's way).
     std::string genreNamed(std::string_view asked) const;
 
-    // A search text as words, each folded: quotes, "*" and "+" separate words as blanks do, and
-    // an empty text or `""` has no words, which every song, album and artist matches.
-    static std::vector<std::string> searchWords(std::string_view query);
     // Whether every word appears in the song's title, artist or album, and so on. `cursor` walks
     // the songs kept folded: start it at 0 and pass the songs in order.
     bool songMatches(size_t songIndex, const std::vector<std::string>& words, size_t& cursor) const;
     bool albumMatches(size_t albumIndex, const std::vector<std::string>& words) const;
     bool artistMatches(size_t artistIndex, const std::vector<std::string>& words) const;
-
-    // Lower case, without accents: how names compare and are searched.
-    static std::string fold(std::string_view utf8);
-    // Whether `folded` (a word of `searchWords`) appears in `text`, ASCII letters of any case.
-    static bool containsFolded(std::string_view text, std::string_view folded);
-    // `a` against `b` as `fold` would order them, where both are folded or ASCII.
-    static int compareFolded(std::string_view a, std::string_view b);
 
 private:
     const char* keptFolded(std::string_view text);

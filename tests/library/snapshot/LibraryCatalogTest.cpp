@@ -1,3 +1,4 @@
+#include "library/snapshot/FoldedText.h"
 #include "library/snapshot/LibraryCatalog.h"
 #include "library/snapshot/SnapshotBuilder.h"
 
@@ -148,7 +149,7 @@ TEST(LibraryCatalog, SearchFoldsCaseAndAccentsAndAnEmptyQueryIsEverything) {
     const LibraryCatalog& catalog = snapshot->catalog();
     const auto matching = [&](std::string_view query) {
         std::set<std::string> found;
-        const auto words = LibraryCatalog::searchWords(query);
+        const auto words = FoldedText::searchWords(query);
         size_t cursor = 0;
         for (size_t i = 0; i < catalog.songs().size(); ++i) {
             if (catalog.songMatches(i, words, cursor)) {
@@ -168,10 +169,10 @@ TEST(LibraryCatalog, SearchFoldsCaseAndAccentsAndAnEmptyQueryIsEverything) {
     EXPECT_EQ(matching("pla"), (std::set<std::string>{"Ça plane pour moi", "Plain"}));
     EXPECT_EQ(matching("desserts brulee"), (std::set<std::string>{"Crème brûlée"})); // album and title
     EXPECT_TRUE(matching("plane nobody").empty()); // every word, in the same song
-    EXPECT_EQ(LibraryCatalog::fold("ÉLODIE Ångström"), "elodie angstrom");
-    EXPECT_TRUE(LibraryCatalog::containsFolded("Abbey ROAD", "ey ro"));
-    EXPECT_FALSE(LibraryCatalog::containsFolded("Abbey", "abbeys"));
-    EXPECT_LT(LibraryCatalog::compareFolded("abba", "ABBEY"), 0);
+    EXPECT_EQ(FoldedText::fold("ÉLODIE Ångström"), "elodie angstrom");
+    EXPECT_TRUE(FoldedText::containsFolded("Abbey ROAD", "ey ro"));
+    EXPECT_FALSE(FoldedText::containsFolded("Abbey", "abbeys"));
+    EXPECT_LT(FoldedText::compareFolded("abba", "ABBEY"), 0);
 }
 
 } // namespace
