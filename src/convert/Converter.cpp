@@ -100,6 +100,8 @@ void Converter::setSnapshot(const SnapshotRef& snapshot) {
     // stops offering them.
     // Only a removal changes what the snapshot may offer: a copy that cannot go yet (a stalled
     // transfer holds it) asks for nothing, or every renewal would ask for the next.
+    // The copies the server made for other clients meanwhile count too.
+    cacheBytes_ = ConvertedCache::bytesOf(cache_.copies());
     const int64_t before = cacheBytes_;
     cacheFull_ = false;
     makeRoom(0, true);
@@ -178,8 +180,9 @@ void Converter::start(ConversionJob job) {
     FfmpegRun::Callbacks callbacks;
     callbacks.finished = [this, key](QProcess::ExitStatus status, int exitCode) { finished(key, status, exitCode); };
     callbacks.failedToStart = [this, key] { programDidNotStart(key); };
-    running.run = std::make_unique<FfmpegRun>(options_.program, job, running.partial,
-                                              UserSettings::convertBitrateKbps(*settings_), std::move(callbacks), this);
+    FfmpegRun::Encoding encoding;
+    encoding.bitrateKbps = UserSettings::convertBitrateKbps(*settings_);
+    running.run = std::make_unique<FfmpegRun>(options_.program, job, running.partial, encoding, std::move(callbacks), this);
     FfmpegRun* run = running.run.get();
     running.job = std::move(job);
     running_.emplace(key, std::move(running));

@@ -38,7 +38,8 @@
 // reads local files only, whatever a file's contents ask for.
 //
 // The cache is bounded by the setting "convertCacheLimit" (bytes, default 20 GB): copies of songs no
-// longer in any playlist go first, then the least recently streamed, and a copy being streamed
+// longer in any playlist (and the copies made for other clients, by the Transcoder) go first, then
+// the least recently streamed, and a copy being streamed
 // (the streamer holds a shared lock on it) is never removed. A conversion that would need the room
 // of a copy the playlists still use waits instead.
 //

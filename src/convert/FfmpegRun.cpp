@@ -13,13 +13,8 @@ namespace {
 
 QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-// Runs in the child between fork and exec: only async-signal-safe calls.
-void lowerPriority() {
-    struct sched_param parameters {};
-    ::sched_setscheduler(0, SCHED_IDLE, &parameters);
-    ::setpriority(PRIO_PROCESS, 0, 19);
-    constexpr int whoProcess = 1, classIdle = 3, classShift = 13;
-    ::syscall(SYS_ioprio_set, whoProcess, 0, classIdle << classShift);
+// Run in the child between fork and exec: only async-signal-safe calls.
+void ownGroup() {
     // A bridge that dies without cleaning up takes its conversions along.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // A group of its own: Ctrl-C in a terminal, or a signal to the bridge's group, reaches the
@@ -27,14 +22,23 @@ void lowerPriority() {
     ::setpgid(0, 0);
 }
 
+void lowerPriority() {
+    struct sched_param parameters {};
+    ::sched_setscheduler(0, SCHED_IDLE, &parameters);
+    ::setpriority(PRIO_PROCESS, 0, 19);
+    constexpr int whoProcess = 1, classIdle = 3, classShift = 13;
+    ::syscall(SYS_ioprio_set, whoProcess, 0, classIdle << classShift);
+    ownGroup();
+}
+
 } // namespace
 
-FfmpegRun::FfmpegRun(const QString& program, const ConversionJob& job, const std::string& output, int bitrateKbps,
-                     Callbacks callbacks, QObject* parent)
+FfmpegRun::FfmpegRun(const QString& program, const ConversionJob& job, const std::string& output,
+                     const Encoding& encoding, Callbacks callbacks, QObject* parent)
     : process_(new QProcess(parent)) {
     process_->setProgram(program);
-    process_->setArguments(arguments(job, output, bitrateKbps));
-    process_->setChildProcessModifier(lowerPriority);
+    process_->setArguments(arguments(job, output, encoding));
+    process_->setChildProcessModifier(encoding.idle ? lowerPriority : ownGroup);
     QObject::connect(process_, &QProcess::readyReadStandardOutput, process_, [this] { readProgress(); });
     QObject::connect(process_, &QProcess::finished, process_,
                      [finished = std::move(callbacks.finished)](int exitCode, QProcess::ExitStatus status) {
@@ -58,7 +62,7 @@ FfmpegRun::~FfmpegRun() {
     process_->deleteLater();
 }
 
-QStringList FfmpegRun::arguments(const ConversionJob& job, const std::string& output, int bitrateKbps) {
+QStringList FfmpegRun::arguments(const ConversionJob& job, const std::string& output, const Encoding& encoding) {
     // "file:" keeps every path a path, whatever characters it holds.
     // Only local files are read: a crafted file cannot make a demuxer open other protocols.
     QStringList args = {"-nostdin", "-hide_banner", "-loglevel", "error", "-xerror", "-threads", "1",
@@ -87,8 +91,8 @@ QStringList FfmpegRun::arguments(const ConversionJob& job, const std::string& ou
     tag("title", job.title);
     tag("artist", job.artist);
     tag("album", job.album);
-    args << "-c:a" << "aac" << "-b:a" << QString::number(bitrateKbps) + "k" << "-threads" << "1"
-         << "-f" << "ipod" << "-y" << "file:" + fromPath(output);
+    args << "-c:a" << encoding.codec << "-b:a" << QString::number(encoding.bitrateKbps) + "k" << "-threads" << "1"
+         << "-f" << encoding.muxer << "-y" << "file:" + fromPath(output);
     return args;
 }
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-// One FFmpeg process converting one song into `output`: at idle priority (processor and disk), in
-// a process group of its own (a Ctrl-C in the bridge's terminal reaches the bridge, which ends it),
+// One FFmpeg process converting one song into `output`: at idle priority (processor and disk) for
+// the watch's copies, at the normal one for a copy a client waits for, in a process group of its own (a Ctrl-C in the bridge's terminal reaches the bridge, which ends it),
 // ended with the bridge, held (stopped where it is) while a transfer to the watch moves bytes.
 // It reads local files only, whatever a file's contents ask for. It reports its progress
 // (`-progress`), by which a hang is told from slow work. Main thread only.
@@ -22,7 +22,15 @@ public:
         std::function<void()> failedToStart;
     };
 
-    FfmpegRun(const QString& program, const ConversionJob& job, const std::string& output, int bitrateKbps,
+    // What the copy is: the watch's AAC in an MP4 container, or what a client asked for.
+    struct Encoding {
+        QString codec = QStringLiteral("aac");
+        QString muxer = QStringLiteral("ipod");
+        int bitrateKbps = 256;
+        bool idle = true; // at idle priority; else as the bridge runs
+    };
+
+    FfmpegRun(const QString& program, const ConversionJob& job, const std::string& output, const Encoding& encoding,
               Callbacks callbacks, QObject* parent);
     // Kills a process that still runs (a held one too); its output is the caller's to remove.
     ~FfmpegRun();
@@ -30,7 +38,7 @@ public:
     FfmpegRun& operator=(const FfmpegRun&) = delete;
 
     // The program's arguments for one conversion into `output`.
-    static QStringList arguments(const ConversionJob& job, const std::string& output, int bitrateKbps);
+    static QStringList arguments(const ConversionJob& job, const std::string& output, const Encoding& encoding);
 
     void start();
     // Stops the process where it is, or lets it go on; held time is not the song's.

@@ -121,9 +121,16 @@ void AppState::startServer() {
     if (environment_.settings) {
         options.transferStallMs = UserSettings::transferStallSeconds(*environment_.settings) * 1000;
     }
-    auto server = std::make_unique<VividuServer>(
-        VividuServer::Collaborators{config_, index_, std::move(pairService), activity_, environment_.log, plays_},
-        options);
+    VividuServer::Collaborators collaborators{config_, index_, std::move(pairService), activity_, environment_.log, plays_};
+    if (!environment_.library.convertedCacheFolder.isEmpty()) {
+        // The clients' copies share the watch's cache and its limit.
+        collaborators.copies = ConvertedCache(environment_.library.convertedCacheFolder);
+        collaborators.transcoding.program = environment_.library.converter.program;
+        if (std::shared_ptr<SettingsStore> settings = environment_.settings) {
+            collaborators.transcoding.cacheLimitBytes = [settings] { return UserSettings::convertCacheLimitBytes(*settings); };
+        }
+    }
+    auto server = std::make_unique<VividuServer>(std::move(collaborators), options);
     if (const std::optional<QString> failure = server->start()) {
         if (server->portInUse()) {
             waitForPort();

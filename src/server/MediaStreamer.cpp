@@ -69,14 +69,16 @@ void MediaStreamer::stream(Connection* connection, const StreamTrack& request) {
     const Reply& unreadableReply = request.unreadable;
     auto transfer = std::make_shared<Transfer>();
     transfer->connection = connection;
-    transfer->path = QString::fromUtf8(track->location.c_str());
+    const bool copy = !request.copyFile.empty();
+    transfer->path = QString::fromUtf8(copy ? request.copyFile.c_str() : track->location.c_str());
     struct Opened {
         std::shared_ptr<OpenFile> file = std::make_shared<OpenFile>();
         int64_t size = 0;
         bool readable = false;
     };
     auto opened = std::make_shared<Opened>();
-    auto open = [opened, location = std::string(track->location.c_str()), converted = track->converted] {
+    auto open = [opened, location = copy ? request.copyFile : std::string(track->location.c_str()),
+                 converted = track->converted || copy] {
         opened->file->fd = ::open(location.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
         // Only a regular file has a size to announce; a folder or device in its place is unreadable.
@@ -93,8 +95,9 @@ void MediaStreamer::stream(Connection* connection, const StreamTrack& request) {
     };
     const auto unreadable = [message = Replies::message(unreadableReply)](Connection* to) { to->respond(message); };
     auto answered = std::make_shared<bool>(false); // server thread only: opened, or given up
+    const QString type = copy ? request.copyType : contentType(track->suffix.str());
     auto done = [this, self = QPointer<Connection>(connection), transfer, opened, track, bt, answered, unreadable,
-                 range = request.range, headOnly = request.headOnly] {
+                 range = request.range, headOnly = request.headOnly, type] {
         if (*answered || !self) {
             return; // given up, or the client went meanwhile: the file closes with the last holder
         }
@@ -105,22 +108,22 @@ void MediaStreamer::stream(Connection* connection, const StreamTrack& request) {
         }
         const ByteRange part = ByteRange::of(range, opened->size);
         if (part.kind == ByteRange::Kind::unsatisfiable) {
-            self->respond(Replies::head(416, contentType(track->suffix.str()), 0,
+            self->respond(Replies::head(416, type, 0,
                                         "Content-Range: " + part.contentRange(opened->size) + "\r\n"));
             return;
         }
         if (headOnly) { // what a GET would announce, and nothing of the file
             self->respond(part.kind == ByteRange::Kind::part
-                              ? Replies::head(206, contentType(track->suffix.str()), part.length(),
+                              ? Replies::head(206, type, part.length(),
                                               "Content-Range: " + part.contentRange(opened->size) +
                                                   "\r\nAccept-Ranges: bytes\r\n")
-                              : Replies::head(200, contentType(track->suffix.str()), opened->size,
+                              : Replies::head(200, type, opened->size,
                                               "Accept-Ranges: bytes\r\n"));
             return;
         }
         transfer->file = opened->file;
         transfer->total = opened->size;
-        begin(transfer, track, bt, part);
+        begin(transfer, track, bt, part, type);
     };
     if (!fileWork_) {
         open();
@@ -141,7 +144,7 @@ void MediaStreamer::stream(Connection* connection, const StreamTrack& request) {
 }
 
 void MediaStreamer::begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track,
-                          const std::optional<QString>& bt, const ByteRange& range) {
+                          const std::optional<QString>& bt, const ByteRange& range, const QString& type) {
     Connection* connection = transfer->connection;
     transfer->id = QUuid::createUuid();
     const int64_t size = transfer->total;
@@ -163,9 +166,9 @@ void MediaStreamer::begin(const std::shared_ptr<Transfer>& transfer, const Track
     }
 
     // Without a Range header the head is as it always was.
-    QByteArray head = part ? Replies::head(206, contentType(track->suffix.str()), range.length(),
+    QByteArray head = part ? Replies::head(206, type, range.length(),
                                            "Content-Range: " + range.contentRange(size) + "\r\nAccept-Ranges: bytes\r\n")
-                           : Replies::head(200, contentType(track->suffix.str()), transfer->total);
+                           : Replies::head(200, type, transfer->total);
     connection->send(std::move(head), [this, transfer](bool ok) {
         if (!ok) {
             transfer->closeFile();

@@ -33,6 +33,7 @@ public:
     // When the file cannot be opened nothing of it is sent: the connection is answered with the
     // Subsonic error "File unreadable" (`StreamTrack::unreadable`). A Range header asks for a part
     // of the file (206), one beyond its end is answered 416, and a HEAD request gets the head alone.
+    // A copy made for the client (`StreamTrack::copyFile`) is sent in place of the track's file.
     void stream(Connection* connection, const StreamTrack& request);
 
     static QString contentType(const std::string& suffix);
@@ -40,7 +41,7 @@ public:
 private:
     struct Transfer;
     void begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track, const std::optional<QString>& bt,
-               const ByteRange& range);
+               const ByteRange& range, const QString& type);
     void sendNextChunk(const std::shared_ptr<Transfer>& transfer);
     void reportFinished(const QUuid& id, bool completed);
     // Progress as far as the peer has acknowledged the body.

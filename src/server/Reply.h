@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/snapshot/LibrarySnapshot.h"
+#include "server/StreamFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,6 +25,10 @@ struct StreamTrack {
     Reply unreadable;          // the answer when the file cannot be opened, in the client's format
     std::optional<QString> range; // the request's Range header
     bool headOnly = false;        // a HEAD request: the head alone
+    std::optional<StreamFormat> transcode; // the copy a client asked for; none: the file as it is
+    // Once that copy is ready: its file, sent in place of the track's, and its content type.
+    std::string copyFile;
+    QString copyType;
 };
 
 // The answer that is an album's cover, found (and scaled) off the server thread.

@@ -292,7 +292,11 @@ RouteResult Router::streamTrack(const ParsedRequest& request, const ClientDialec
         return failure(dialect, static_cast<int>(Code::notFound), QStringLiteral("The requested data was not found"));
     }
     const auto bt = request.params.constFind(QStringLiteral("bt"));
-    return StreamTrack{track, bt == request.params.constEnd() ? std::nullopt : std::optional(*bt),
-                       failure(dialect, static_cast<int>(Code::notFound), QStringLiteral("File unreadable")),
-                       request.range};
+    StreamTrack stream;
+    stream.track = track;
+    stream.bt = bt == request.params.constEnd() ? std::nullopt : std::optional(*bt);
+    stream.unreadable = failure(dialect, static_cast<int>(Code::notFound), QStringLiteral("File unreadable"));
+    stream.range = request.range;
+    stream.transcode = StreamFormat::of(request.params, *track); // the watch asks for neither
+    return stream;
 }

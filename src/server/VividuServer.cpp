@@ -92,7 +92,8 @@ uint16_t boundPort(int fd) {
 } // namespace
 
 VividuServer::VividuServer(Collaborators collaborators, Options options)
-    : fileWork_(std::make_unique<FileWork>(options.fileThreads,
+    : copies_(std::move(collaborators.copies)), transcoding_(std::move(collaborators.transcoding)),
+      transcodeLog_(collaborators.log), fileWork_(std::make_unique<FileWork>(options.fileThreads,
                                            [this](std::function<void()> done) { serverThread_->post(std::move(done)); })),
       streamer_(std::make_unique<MediaStreamer>(collaborators.activity, fileWork_.get(), std::move(collaborators.log),
                                                 options.transferStallMs)),
@@ -109,6 +110,7 @@ VividuServer::~VividuServer() {
         // Connections and notifiers belong to the server thread and are destroyed there; once
         // that is done, nothing of ours runs on it any more.
         serverThread_->postAndWait([this] {
+            transcoder_.reset(); // its runs end, and their partial files go
             delete context_;
             context_ = nullptr;
         });
@@ -144,6 +146,9 @@ std::optional<QString> VividuServer::start() {
     serverThread_->moveToThread(&thread_);
     thread_.start();
     serverThread_->post([this] {
+        if (copies_) {
+            transcoder_ = std::make_unique<Transcoder>(*copies_, transcodeLog_, transcoding_, context_);
+        }
         acceptNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, context_);
         QObject::connect(acceptNotifier_, &QSocketNotifier::activated, context_, [this] { accept(); });
     });
@@ -228,6 +233,10 @@ void VividuServer::handleRequest(Connection* connection, const QString& head,
 
 void VividuServer::write(Connection* connection, RouteResult result) {
     if (auto* stream = std::get_if<StreamTrack>(&result)) {
+        if (stream->transcode && transcoder_) {
+            serveCopy(connection, std::move(*stream));
+            return;
+        }
         streamer_->stream(connection, *stream);
         return;
     }
@@ -261,4 +270,56 @@ void VividuServer::serveCover(Connection* connection, CoverArtRequest request) {
         return;
     }
     fileWork_->run(std::move(find), std::move(done));
+}
+
+void VividuServer::serveCopy(Connection* connection, StreamTrack stream) {
+    // Whether the copy is there needs the song's file's times: asked where a slow disk holds up
+    // only this answer.
+    auto asked = std::make_shared<StreamTrack>(std::move(stream));
+    auto found = std::make_shared<ConvertedCache::Lookup>();
+    auto answered = std::make_shared<bool>(false);
+    auto look = [found, cache = *copies_, source = asked->track->location.str(), format = asked->transcode->format,
+                 kbps = asked->transcode->kbps] { *found = cache.lookupClientCopy(source, format, kbps); };
+    auto done = [this, found, asked, answered, self = QPointer<Connection>(connection)] {
+        if (*answered || !self) {
+            return;
+        }
+        *answered = true;
+        const StreamFormat format = *asked->transcode;
+        const auto send = [this, asked, format](Connection* to, const std::optional<std::string>& copy) {
+            if (copy) {
+                asked->copyFile = *copy;
+                asked->copyType = StreamFormat::contentType(format.format);
+            }
+            streamer_->stream(to, *asked); // without a copy: the file as it is, or "File unreadable"
+        };
+        if (found->state != ConvertedCache::Lookup::State::absent) {
+            send(self, found->state == ConvertedCache::Lookup::State::ready ? std::optional(found->readyPath)
+                                                                              : std::nullopt);
+            return;
+        }
+        const VividuTrack& track = *asked->track;
+        const auto text = [](const OptionalTrackText& value) {
+            return value ? std::optional((*value).str()) : std::nullopt;
+        };
+        Transcoder::Request request{found->key,
+                                    ConversionJob{found->key, track.location.str(), track.title.str(), text(track.artist),
+                                                  text(track.album), track.durationSeconds * 1000, std::nullopt},
+                                    format.format, format.kbps};
+        transcoder_->request(std::move(request), [send, self](const Transcoder::Result& result) {
+            if (self) {
+                send(self, result.path);
+            }
+        });
+    };
+    if (options_.transferStallMs > 0) {
+        QTimer::singleShot(options_.transferStallMs, connection, [this, connection, asked, answered] {
+            if (!*answered) {
+                *answered = true;
+                asked->transcode.reset();
+                streamer_->stream(connection, *asked); // its own open is timed the same way
+            }
+        });
+    }
+    fileWork_->run(std::move(look), std::move(done));
 }

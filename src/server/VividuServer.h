@@ -7,6 +7,8 @@
 #include "base/ThreadMailbox.h"
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
+#include "convert/Transcoder.h"
+#include "library/converted/ConvertedCache.h"
 #include "library/snapshot/PublishedSnapshot.h"
 #include "pairing/PairingEndpoint.h"
 #include "server/Reply.h"
@@ -51,6 +53,10 @@ public:
         std::shared_ptr<ActivityEvents> activity;
         LogSink log; // lines about transfers that stopped for their file's sake; none: not logged
         std::shared_ptr<PlayCounts> plays = nullptr; // where the apps' scrobbles are kept; none: not kept
+        // Where the copies a client asks for at a lower bit rate or in another format are made;
+        // none: every client gets the file as it is.
+        std::optional<ConvertedCache> copies = std::nullopt;
+        Transcoder::Options transcoding = {};
     };
 
     VividuServer(Collaborators collaborators, Options options);
@@ -76,7 +82,14 @@ private:
     // Writes what the router decided: a reply, or a track's file through the streamer.
     void write(Connection* connection, RouteResult result);
     void serveCover(Connection* connection, CoverArtRequest request);
+    // A song a client asked for at a lower bit rate or in another format: the copy in the cache,
+    // made first when there is none; the file as it is when no copy can be made.
+    void serveCopy(Connection* connection, StreamTrack stream);
 
+    std::optional<ConvertedCache> copies_;
+    Transcoder::Options transcoding_;
+    LogSink transcodeLog_;
+    std::unique_ptr<Transcoder> transcoder_; // made and ended on the server thread
     std::unique_ptr<FileWork> fileWork_; // completions posted to serverThread_
     std::unique_ptr<MediaStreamer> streamer_;
     std::unique_ptr<Router> router_;

@@ -688,7 +688,7 @@ TEST_F(Conversions, OnlyLocalFilesAreRead) {
 TEST(ConverterArguments, PathsStayPathsAndTagsAreKept) {
     ConversionJob job{"k", "/music/-i weird;name.flac", "Title=With Equals", std::string("Artist"), std::nullopt, 1000,
                       std::nullopt};
-    const QStringList args = FfmpegRun::arguments(job, "/cache/k.partial-1", 192);
+    const QStringList args = FfmpegRun::arguments(job, "/cache/k.partial-1", {.bitrateKbps = 192});
     EXPECT_FALSE(args.contains("-ss")) << "a whole file is not cut";
     EXPECT_TRUE(args.contains("file:/music/-i weird;name.flac"));
     EXPECT_EQ(args.last(), "file:/cache/k.partial-1");
@@ -703,12 +703,12 @@ TEST(ConverterArguments, PathsStayPathsAndTagsAreKept) {
 
     // A track of a CUE sheet: cut from the file, times to the microsecond before the input.
     job.segment = SongSegment{61'013'333'333, 180'000'000'499};
-    const QStringList cut = FfmpegRun::arguments(job, "/cache/k.partial-1", 192);
+    const QStringList cut = FfmpegRun::arguments(job, "/cache/k.partial-1", {.bitrateKbps = 192});
     ASSERT_LT(cut.indexOf("-ss"), cut.indexOf("-i"));
     EXPECT_EQ(cut.at(cut.indexOf("-ss") + 1), "61.013333");
     EXPECT_EQ(cut.at(cut.indexOf("-t") + 1), "180.000000");
     job.segment = SongSegment{5'000'000'000, 0}; // the last track: to the end of the file
-    const QStringList last = FfmpegRun::arguments(job, "/cache/k.partial-1", 192);
+    const QStringList last = FfmpegRun::arguments(job, "/cache/k.partial-1", {.bitrateKbps = 192});
     EXPECT_EQ(last.at(last.indexOf("-ss") + 1), "5.000000");
     EXPECT_FALSE(last.contains("-t"));
 }

@@ -219,6 +219,45 @@ def seeking_player(port, password, output):
     output.wait_for("Sent part of \u201cA long one\u201d: 100 bytes", 30)
 
 
+def transcoding(port, password, home):
+    # Clients that ask for less than the file's bit rate, or for a format, get a copy made by FFmpeg
+    # with its length (and ranges of it); "raw", or a bit rate above the file's, gets the file.
+    client = Client(port, password, "Symfonium", True)
+    song = client.call("search3", query="long")["searchResult3"]["song"][0]
+    cases = [  # parameters, codec, (lowest, highest) bit rate in kbit/s, content type
+        ({"maxBitRate": 64}, "mp3", (60, 68), "audio/mpeg"),
+        ({"format": "mp3", "maxBitRate": 96}, "mp3", (92, 100), "audio/mpeg"),
+        ({"format": "opus", "maxBitRate": 48}, "opus", (30, 70), "audio/ogg"),  # VBR
+    ]
+    for params, codec, (lowest, highest), content_type in cases:
+        started = time.time()
+        got_type, body = client.raw("stream", id=song["id"], **params)
+        path = os.path.join(home, "copy")
+        with open(path, "wb") as f:
+            f.write(body)
+        probe = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name:format=duration,bit_rate",
+                                           "-of", "json", path], capture_output=True, text=True, check=True).stdout)
+        rate = int(probe["format"]["bit_rate"]) / 1000
+        if (got_type != content_type or probe["streams"][0]["codec_name"] != codec or
+                not lowest <= rate <= highest or abs(float(probe["format"]["duration"]) - 40) > 0.5):
+            fail(f"stream {params}: {got_type}, {probe!r}")
+        # Asked again: the same copy, at once, and any part of it.
+        salt = os.urandom(4).hex()
+        query = urllib.parse.urlencode(dict(params, u="quillmore", s=salt, c="Symfonium", id=song["id"],
+                                            t=hashlib.md5((password + salt).encode()).hexdigest()))
+        request = urllib.request.Request(f"http://127.0.0.1:{port}/rest/stream.view?{query}",
+                                         headers={"Range": "bytes=1000-1999"})
+        with urllib.request.urlopen(request, timeout=30) as response:
+            part = response.read()
+            if (response.status != 206 or part != body[1000:2000] or
+                    response.headers.get("Content-Range") != f"bytes 1000-1999/{len(body)}"):
+                fail(f"a range of the copy {params}: {response.status} {response.headers}")
+        print(f"transcoded {params} in {time.time() - started:.2f} s: {len(body)} bytes", flush=True)
+    for params in ({"format": "raw", "maxBitRate": 64}, {"maxBitRate": 320}, {"format": "aac"}):
+        if len(client.raw("stream", id=song["id"], **params)[1]) != song["size"]:
+            fail(f"stream {params} is not the file")
+
+
 def cover_art(port, password, home):
     # Symfonium asks without a size, most apps with one; an album without a cover is a 404.
     client = Client(port, password, "Symfonium", True)
@@ -292,6 +331,7 @@ try:
     amperfy(Client(port, password, "Amperfy", False))
     seeking_player(port, password, output)
     cover_art(port, password, home)
+    transcoding(port, password, home)
     watch(port, password)
     node_env = dict(env, SUBSONIC_API_MODULE=module, BRIDGE_URL=f"http://127.0.0.1:{port}", BRIDGE_PASSWORD=password,
                     EXPECT=json.dumps(EXPECTED))

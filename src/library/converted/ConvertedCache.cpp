@@ -47,7 +47,18 @@ std::string ConvertedCache::key(const std::string& source, int64_t size, int64_t
     return key;
 }
 
-std::string ConvertedCache::readyPath(const std::string& key) const { return folder_ + '/' + key + readySuffix; }
+std::string ConvertedCache::clientCopyKey(const std::string& key, const std::string& format, int kbps) {
+    return key + '-' + format + '-' + std::to_string(kbps);
+}
+
+std::string ConvertedCache::readyPath(const std::string& key) const {
+    if (isWatchCopy(key)) {
+        return folder_ + '/' + key + readySuffix;
+    }
+    // A client's copy ends in its format.
+    const size_t dash = key.find('-', 33);
+    return folder_ + '/' + key + '.' + key.substr(33, dash == std::string::npos ? std::string::npos : dash - 33);
+}
 
 std::string ConvertedCache::failedPath(const std::string& key) const { return folder_ + '/' + key + ".failed"; }
 
@@ -56,16 +67,39 @@ std::string ConvertedCache::partialPath(const std::string& key, long pid) const 
 }
 
 std::string ConvertedCache::keyOfReadyName(const std::string& name) {
-    const std::string suffix = readySuffix;
-    if (name.size() != 32 + suffix.size() || name.compare(32, suffix.size(), suffix) != 0) {
-        return std::string();
-    }
     for (size_t i = 0; i < 32; ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) {
+        if (i >= name.size() || !std::isxdigit(static_cast<unsigned char>(name[i]))) {
             return std::string();
         }
     }
-    return name.substr(0, 32);
+    const std::string suffix = readySuffix;
+    if (name.size() == 32 + suffix.size() && name.compare(32, suffix.size(), suffix) == 0) {
+        return name.substr(0, 32);
+    }
+    // A client's copy: "-<format>-<kbps>.<format>", the format in lower-case letters and digits.
+    static const QRegularExpression clientCopy(QStringLiteral("^-([a-z0-9]{1,8})-([0-9]{1,4})\\.\\1$"));
+    if (name.size() > 32 && clientCopy.match(QString::fromLatin1(name.substr(32))).hasMatch()) {
+        return name.substr(0, name.rfind('.'));
+    }
+    return std::string();
+}
+
+ConvertedCache::Lookup ConvertedCache::lookupClientCopy(const std::string& source, const std::string& format,
+                                                       int kbps) const {
+    Lookup found = lookup(source);
+    if (found.state == Lookup::State::unreadable) {
+        return found;
+    }
+    found.key = clientCopyKey(found.key, format, kbps);
+    found.readyPath = readyPath(found.key);
+    struct stat ready {};
+    found.readySize = 0;
+    found.state = ::stat(found.readyPath.c_str(), &ready) == 0 && S_ISREG(ready.st_mode) ? Lookup::State::ready
+                                                                                        : Lookup::State::absent;
+    if (found.state == Lookup::State::ready) {
+        found.readySize = static_cast<int64_t>(ready.st_size);
+    }
+    return found;
 }
 
 ConvertedCache::Lookup ConvertedCache::lookup(const std::string& source, const std::optional<SongSegment>& segment) const {
@@ -221,7 +255,7 @@ bool ConvertedCache::prepareFolder() const {
 }
 
 void ConvertedCache::removeStalePartials() const {
-    static const QRegularExpression partial(QStringLiteral("^[0-9a-f]{32}\\.partial-(\\d+)$"));
+    static const QRegularExpression partial(QStringLiteral("^[0-9a-f]{32}(-[a-z0-9]+-[0-9]+)?\\.partial-(\\d+)$"));
     DIR* dir = ::opendir(folder_.c_str());
     if (!dir) {
         return;
@@ -231,7 +265,7 @@ void ConvertedCache::removeStalePartials() const {
         if (!match.hasMatch()) {
             continue;
         }
-        const long pid = match.captured(1).toLong();
+        const long pid = match.captured(2).toLong();
         if (pid == static_cast<long>(::getpid()) || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) {
             ::unlink((folder_ + '/' + entry->d_name).c_str());
         }

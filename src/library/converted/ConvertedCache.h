@@ -45,6 +45,14 @@ public:
     // A segment has a key of its own; the whole file's key is the same as before segments were.
     static std::string key(const std::string& source, int64_t size, int64_t modifiedNs, int64_t changedNs,
                            uint64_t inode, const std::optional<SongSegment>& segment = std::nullopt);
+    // A client's copy of the version at `key` in `format` ("mp3", "opus") at `kbps`: a key of its own,
+    // whose ready file is named "<key>-<format>-<kbps>.<format>".
+    static std::string clientCopyKey(const std::string& key, const std::string& format, int kbps);
+    // What the cache holds of the client's copy of `source` as it is now: ready, or absent.
+    Lookup lookupClientCopy(const std::string& source, const std::string& format, int kbps) const;
+    // Whether `key` names a copy made for the watch, not for a client.
+    static bool isWatchCopy(const std::string& key) { return key.size() == 32; }
+
     // Creates the folder (and its parent) when it is missing, private to this user; false when it
     // cannot be made.
     bool prepareFolder() const;
@@ -52,7 +60,7 @@ public:
     std::string failedPath(const std::string& key) const;
     // Where the conversion running in process `pid` writes.
     std::string partialPath(const std::string& key, long pid) const;
-    // The key of a ready file's name; empty for any other name.
+    // The key of a ready file's name (the watch's copy or a client's); empty for any other name.
     static std::string keyOfReadyName(const std::string& name);
 
     static constexpr const char* readySuffix = ".m4a";

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/SystemLog.h"
+#include "convert/FfmpegRun.h"
+#include "library/converted/ConvertedCache.h"
+#include "library/snapshot/ConversionPlan.h"
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Makes the copies other Subsonic clients ask for, at a lower bit rate or in another format (MP3 or
+// Opus), with FFmpeg, into the conversion cache beside the watch's copies. A client waits for its
+// copy, so these run at the normal priority, ahead of the watch's conversions (idle priority): one
+// run per copy however many ask for it, as many at once as there are cores, the rest in turn.
+//
+// A copy is written under a partial name and renamed once complete, so no client ever gets part of
+// one; it is served with its length, and ranges of it, like any file. Room is made first under the
+// cache's limit ("convertCacheLimit") by evicting the clients' copies least recently streamed; the
+// watch's copies are the converter's to keep or evict. A run whose output gets no further for
+// `stallAllowance` (a disk that does not answer, a file that makes FFmpeg spin) is ended as failed.
+//
+// Lives on the thread that makes it, which runs an event loop (the server's).
+class Transcoder {
+public:
+    struct Options {
+        QString program = QStringLiteral("ffmpeg");
+        int parallel = 0; // 0: all cores
+        std::chrono::milliseconds stallAllowance{30000};
+        std::function<int64_t()> cacheLimitBytes; // none: no limit
+    };
+    // A copy to make: the version of the source at `key` (ConvertedCache::clientCopyKey).
+    struct Request {
+        std::string key;
+        ConversionJob job; // what to read, and the song's tags
+        std::string format; // "mp3" or "opus"
+        int kbps = 0;
+    };
+    struct Result {
+        std::optional<std::string> path; // the ready copy; none: it could not be made
+        QString problem;                 // why not
+    };
+    using Done = std::function<void(const Result&)>;
+
+    Transcoder(ConvertedCache cache, LogSink log, Options options, QObject* context);
+    // Runs still going are ended and their partial files removed; their waiters are not called.
+    ~Transcoder();
+    Transcoder(const Transcoder&) = delete;
+    Transcoder& operator=(const Transcoder&) = delete;
+
+    // Calls `done` on this thread once the copy is ready, or could not be made.
+    void request(Request request, Done done);
+
+    // The encoder and muxer of a format the clients may ask for; none for any other.
+    static std::optional<FfmpegRun::Encoding> encodingOf(const std::string& format, int kbps);
+
+private:
+    struct Running {
+        Request request;
+        std::unique_ptr<FfmpegRun> run;
+        std::string partial;
+        std::vector<Done> waiting;
+    };
+
+    void startMore();
+    void start(Request request, std::vector<Done> waiting);
+    void finished(const std::string& key, bool succeeded);
+    void fail(Running& running, const QString& problem);
+    void checkStalls();
+    // Makes room for `bytes` more under the limit; false when the watch's copies leave too little.
+    bool makeRoom(int64_t bytes);
+
+    ConvertedCache cache_;
+    LogSink log_;
+    Options options_;
+    QObject* context_;
+    std::unordered_map<std::string, Running> running_;
+    std::deque<std::pair<Request, std::vector<Done>>> queued_;
+    QTimer* watchdog_;
+    bool programMissingLogged_ = false;
+};
