@@ -19,6 +19,18 @@
     <context>
         <name>ActivityTexts</name>
         <message>
+            <source>a Subsonic app</source>
+            <translation>eine Subsonic-App</translation>
+        </message>
+        <message>
+            <source>Playing on %1: “%2” by %3</source>
+            <translation>Wiedergabe in %1: „%2“ von %3</translation>
+        </message>
+        <message>
+            <source>Playing on %1: “%2”</source>
+            <translation>Wiedergabe in %1: „%2“</translation>
+        </message>
+        <message>
             <source>No watch has connected yet</source>
             <translation>Noch keine Uhr verbunden</translation>
         </message>

@@ -19,6 +19,18 @@
     <context>
         <name>ActivityTexts</name>
         <message>
+            <source>a Subsonic app</source>
+            <translation>una app de Subsonic</translation>
+        </message>
+        <message>
+            <source>Playing on %1: “%2” by %3</source>
+            <translation>Reproduciendo en %1: «%2» de %3</translation>
+        </message>
+        <message>
+            <source>Playing on %1: “%2”</source>
+            <translation>Reproduciendo en %1: «%2»</translation>
+        </message>
+        <message>
             <source>No watch has connected yet</source>
             <translation>Aún no se ha conectado ningún reloj</translation>
         </message>

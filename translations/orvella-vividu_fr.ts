@@ -19,6 +19,18 @@
     <context>
         <name>ActivityTexts</name>
         <message>
+            <source>a Subsonic app</source>
+            <translation>une app Subsonic</translation>
+        </message>
+        <message>
+            <source>Playing on %1: “%2” by %3</source>
+            <translation>Lecture dans %1 : « %2 » de %3</translation>
+        </message>
+        <message>
+            <source>Playing on %1: “%2”</source>
+            <translation>Lecture dans %1 : « %2 »</translation>
+        </message>
+        <message>
             <source>No watch has connected yet</source>
             <translation>Aucune montre ne s’est encore connectée</translation>
         </message>

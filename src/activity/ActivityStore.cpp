@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 ActivityStore::ActivityStore(Environment environment, QObject* parent)
@@ -24,6 +25,8 @@ ActivityStore::ActivityStore(Environment environment, QObject* parent)
             checkTimer_.start(std::chrono::milliseconds(std::max<qint64>(0, environment_.now().msecsTo(at))));
         };
     }
+    playingTimer_.setSingleShot(true);
+    connect(&playingTimer_, &QTimer::timeout, this, &ActivityStore::expirePlaying);
     mailboxTimer_.setSingleShot(true);
     connect(&mailboxTimer_, &QTimer::timeout, this, &ActivityStore::deliverTransferEvents);
     sleepGuard_ = std::make_shared<IdleSleepGuard>(environment_.sleepProvider, environment_.now,
@@ -73,6 +76,51 @@ void ActivityStore::notePairApproved(const QString& watchName) {
         pairedWatchName_ = watchName;
         emit pairApprovedAtChanged();
     });
+}
+
+void ActivityStore::notePlaying(const NowPlaying& playing) {
+    onMain([this, playing] {
+        const QDateTime now = environment_.now();
+        for (size_t i = 0; i < playing_.size(); ++i) {
+            if (playing_[i].client == playing.client) { // an app plays one song at a time
+                playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
+                playingUntil_.erase(playingUntil_.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        // A song of unknown length is taken to last ten minutes.
+        const int64_t seconds = playing.durationSeconds > 0 ? playing.durationSeconds + 60 : 600;
+        playing_.insert(playing_.begin(), playing);
+        playingUntil_.insert(playingUntil_.begin(), now.addSecs(seconds));
+        constexpr size_t kept = 8; // apps at once, more than a popover shows
+        if (playing_.size() > kept) {
+            playing_.resize(kept);
+            playingUntil_.resize(kept);
+        }
+        emit playingStarted(playing);
+        expirePlaying();
+        emit playingChanged();
+    });
+}
+
+void ActivityStore::expirePlaying() {
+    const QDateTime now = environment_.now();
+    bool changed = false;
+    for (size_t i = playing_.size(); i-- > 0;) {
+        if (playingUntil_[i] <= now) {
+            playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
+            playingUntil_.erase(playingUntil_.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+        }
+    }
+    playingTimer_.stop();
+    if (!playingUntil_.empty()) {
+        const QDateTime next = *std::min_element(playingUntil_.begin(), playingUntil_.end());
+        playingTimer_.start(std::chrono::milliseconds(std::max<qint64>(0, now.msecsTo(next)) + 10));
+    }
+    if (changed) {
+        emit playingChanged();
+    }
 }
 
 // A fast download reports thousands of chunks a second, and waking the main thread for each report

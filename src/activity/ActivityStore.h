@@ -49,6 +49,7 @@ public:
     void transferStarted(const TransferStart& transfer) override;
     void transferProgressed(const QUuid& id, int64_t bytesSent) override;
     void transferFinished(const QUuid& id, bool completed) override;
+    void notePlaying(const NowPlaying& playing) override;
 
     qint64 inFlightCount() const { return inFlightCount_; }
     // Some transfer in flight has sent bytes within `stallAfter`.
@@ -59,6 +60,9 @@ public:
     int64_t sessionBytes() const { return sessionBytes_; }
     const std::optional<QDateTime>& lastWatchRequestAt() const { return lastWatchRequestAt_; }
     const std::optional<QDateTime>& pairApprovedAt() const { return pairApprovedAt_; }
+    // What other apps play now, the latest first: one song an app, until it has had time to end
+    // (its length and a minute) or the app names the next.
+    const std::vector<NowPlaying>& playing() const { return playing_; }
     // The name of the watch paired last, as it gave it.
     const QString& pairedWatchName() const { return pairedWatchName_; }
 
@@ -84,6 +88,9 @@ signals:
     // One transfer began or ended (completed or not), for front ends that report events.
     void transferBegan(const TransferTracker::Transfer& transfer);
     void transferEnded(const TransferTracker::LogEntry& outcome);
+    // `playing` changed; `started` is the song an app has just begun, for front ends that report events.
+    void playingChanged();
+    void playingStarted(const NowPlaying& started);
 
 private:
     struct TransferEvent {
@@ -103,6 +110,8 @@ private:
     void deliverTransferEvents();
     void apply(const TransferEvent& event);
     void setTransferMoving(bool moving);
+    // Drops the songs whose time is up and sets the timer for the next.
+    void expirePlaying();
 
     Environment environment_;
     qint64 inFlightCount_ = 0;
@@ -115,6 +124,9 @@ private:
     std::optional<QDateTime> lastWatchRequestAt_;
     std::optional<QDateTime> pairApprovedAt_;
     QString pairedWatchName_;
+    std::vector<NowPlaying> playing_;
+    std::vector<QDateTime> playingUntil_; // beside playing_
+    QTimer playingTimer_;
     TransferTracker tracker_;
     std::shared_ptr<IdleSleepGuard> sleepGuard_;
     std::optional<QDateTime> lastWatchRequestWriteAt_;

@@ -6,6 +6,7 @@
 #include "config/ConnectionInfo.h"
 #include "config/VividuConfig.h"
 #include "present/BridgeFront.h"
+#include "present/ActivityTexts.h"
 #include "present/ByteCountText.h"
 #include "present/StatusInputs.h"
 
@@ -60,6 +61,9 @@ HeadlessFrontEnd::HeadlessFrontEnd(BridgeFront* front, bool outputIsTerminal,
             write_(QCoreApplication::translate("HeadlessFrontEnd", "Stopped sending “%1” after %2 of %3\n")
                        .arg(e.track, byteCountText(e.bytes), byteCountText(e.totalBytes)));
         }
+    });
+    connect(front_, &BridgeFront::clientPlaying, this, [this](const NowPlaying& playing) {
+        write_(ActivityTexts::playingText(playing) + QLatin1Char('\n'));
     });
     connect(front_, &BridgeFront::watchPaired, this, [this] {
         const QString name = front_->pairedWatchName();

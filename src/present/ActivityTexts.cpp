@@ -4,6 +4,14 @@
 
 namespace ActivityTexts {
 
+QString playingText(const NowPlaying& playing) {
+    const QString app = playing.client.isEmpty() ? QCoreApplication::translate("ActivityTexts", "a Subsonic app")
+                                                 : playing.client;
+    return playing.artist ? QCoreApplication::translate("ActivityTexts", "Playing on %1: “%2” by %3")
+                                .arg(app, playing.title, *playing.artist)
+                          : QCoreApplication::translate("ActivityTexts", "Playing on %1: “%2”").arg(app, playing.title);
+}
+
 QString lastWatchRequestText(const std::optional<QDateTime>& date, const QDateTime& now) {
     if (!date) {
         return QCoreApplication::translate("ActivityTexts", "No watch has connected yet");

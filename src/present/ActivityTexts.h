@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activity/ActivityEvents.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -14,5 +16,8 @@ QString lastWatchRequestText(const std::optional<QDateTime>& date, const QDateTi
 // True when a pairing was approved at least five minutes ago and no request came since.
 bool showsFirewallHint(const std::optional<QDateTime>& pairApprovedAt,
                        const std::optional<QDateTime>& lastWatchRequestAt, const QDateTime& now);
+
+// "Playing on Symfonium: “Title” by Artist": what another app plays now.
+QString playingText(const NowPlaying& playing);
 
 } // namespace ActivityTexts

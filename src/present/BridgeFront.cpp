@@ -29,6 +29,7 @@ BridgeFront::BridgeFront(AppState* state, std::shared_ptr<SettingsStore> setting
         connect(activity, &ActivityStore::inFlightCountChanged, this, &BridgeFront::transfersInFlightChanged);
         connect(activity, &ActivityStore::transferBegan, this, &BridgeFront::transferBegan);
         connect(activity, &ActivityStore::transferEnded, this, &BridgeFront::transferEnded);
+        connect(activity, &ActivityStore::playingStarted, this, &BridgeFront::clientPlaying);
         connect(activity, &ActivityStore::pairApprovedAtChanged, this, &BridgeFront::watchPaired);
     }
 }

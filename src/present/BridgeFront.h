@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activity/ActivityEvents.h"
 #include "activity/TransferTracker.h"
 #include "base/SettingsStore.h"
 #include "config/VividuConfig.h"
@@ -77,6 +78,8 @@ signals:
     void conversionChanged();
     void transferBegan(const TransferTracker::Transfer& transfer);
     void transferEnded(const TransferTracker::LogEntry& outcome);
+    // Another app has begun a song.
+    void clientPlaying(const NowPlaying& playing);
     void watchPaired();
 
 private:

@@ -67,6 +67,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
         in.sessionCount = activity->sessionCount();
         in.sessionBytes = activity->sessionBytes();
         in.recent = activity->recent();
+        in.playing = activity->playing();
         in.syncTelemetry = surroundings.syncTelemetry;
     }
     return in;

@@ -179,6 +179,11 @@ StatusModel statusModel(const StatusInput& in) {
         }
     }
 
+    // 8. Other apps
+    for (size_t i = 0; i < in.playing.size() && i < 3; ++i) {
+        model.activity.playing.push_back(text(ActivityTexts::playingText(in.playing[i]), 10));
+    }
+
     // 9. Start at login
     model.login.checked = in.loginStatus == AutostartStatus::enabled;
     model.login.approvalRow = in.loginStatus == AutostartStatus::turnedOff;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activity/ActivityEvents.h"
 #include "activity/TransferTracker.h"
 #include "config/ConnectionInfo.h"
 #include "convert/Converter.h"
@@ -82,6 +83,8 @@ struct StatusModel {
             StyledText detail;
         };
         std::vector<Row> rows;
+        // What other apps play now, beside the watch's sync, whatever the kind.
+        std::vector<StyledText> playing;
     } activity;
 
     struct Login {
@@ -137,6 +140,7 @@ struct StatusInput {
     int64_t sessionCount = 0;
     int64_t sessionBytes = 0;
     std::vector<TransferTracker::Completed> recent;
+    std::vector<NowPlaying> playing; // by other apps, the latest first
     bool syncTelemetry = false;
     // start at login
     AutostartStatus loginStatus = AutostartStatus::notRegistered;

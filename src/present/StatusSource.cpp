@@ -13,7 +13,7 @@ StatusSource::StatusSource(AppState* state, QObject* parent) : QObject(parent) {
         // Progress arrives many times a second during a download: it changes nothing outside.
         for (auto signal : {&ActivityStore::inFlightCountChanged, &ActivityStore::activeChanged,
                             &ActivityStore::sessionCountChanged, &ActivityStore::sessionBytesChanged,
-                            &ActivityStore::lastWatchRequestAtChanged}) {
+                            &ActivityStore::lastWatchRequestAtChanged, &ActivityStore::playingChanged}) {
             connect(activity, signal, this, counted);
         }
         // A finished transfer is where the telemetry switch shows; a pairing may follow a move.

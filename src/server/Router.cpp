@@ -240,12 +240,25 @@ RouteResult Router::coverArt(const ParsedRequest& request) {
 }
 
 void Router::notePlayed(const ParsedRequest& request) {
-    // "submission=false" is a song that starts playing, not one played.
-    if (!plays_ || request.params.value(QStringLiteral("submission"), QStringLiteral("true")) == u"false") {
+    const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+    const TrackRef track = index_->read()->findTrack(id);
+    if (!track) {
         return;
     }
-    const std::string id = request.params.value(QStringLiteral("id")).toStdString();
-    if (!index_->read()->findTrack(id)) {
+    // "submission=false" is a song that starts playing, not one played: shown while it plays.
+    if (request.params.value(QStringLiteral("submission"), QStringLiteral("true")) == u"false") {
+        if (activity_) {
+            // The app's name as it gave it, on one line and short enough for a popover.
+            QString client = request.params.value(QStringLiteral("c")).simplified().left(40);
+            client.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+            activity_->notePlaying(NowPlaying{client, QString::fromUtf8(track->title.c_str()),
+                                              track->artist ? std::optional(QString::fromUtf8((*track->artist).c_str()))
+                                                            : std::nullopt,
+                                              track->durationSeconds});
+        }
+        return;
+    }
+    if (!plays_) {
         return;
     }
     const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(

@@ -70,10 +70,23 @@ ActivitySection::ActivitySection(QWidget* parent, QVBoxLayout* layout, Announce 
         rowDetails_.push_back(detail);
     }
     layout->addWidget(summary_);
+    for (int i = 0; i < 3; ++i) {
+        auto* line = new ElidedLabel(parent);
+        line->setVisible(false);
+        layout->addWidget(line);
+        playing_.push_back(line);
+    }
 }
 
 void ActivitySection::draw(const StatusModel::Activity& activity) {
     using Kind = StatusModel::Activity::Kind;
+    for (size_t i = 0; i < playing_.size(); ++i) {
+        const bool shown = i < activity.playing.size();
+        playing_[i]->setVisible(shown);
+        if (shown) {
+            Palette::apply(playing_[i], activity.playing[i]);
+        }
+    }
     transferCard_->setVisible(activity.kind == Kind::transfer);
     summary_->setVisible(activity.kind == Kind::summary);
     if (activity.kind == Kind::transfer) {

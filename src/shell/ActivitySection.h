@@ -11,7 +11,7 @@ class QVBoxLayout;
 class QWidget;
 
 // The popover's activity: the card of the transfer in progress, or the summary of the session
-// with its last three songs. Its widgets belong to the popover; this only builds and draws them.
+// with its last three songs; below them, what other apps play now. Its widgets belong to the popover; this only builds and draws them.
 class ActivitySection {
 public:
     // `announce` tells a screen reader of a change on a label (a finished transfer).
@@ -33,4 +33,5 @@ private:
     std::vector<QWidget*> rows_;
     std::vector<QLabel*> rowTitles_;
     std::vector<QLabel*> rowDetails_;
+    std::vector<QLabel*> playing_;
 };

@@ -186,6 +186,33 @@ TEST(ActivityStore, TelemetryOnlyWhileSwitchedOn) {
     EXPECT_TRUE(second_.value("completed").toBool());
 }
 
+TEST(ActivityStore, WhatOtherAppsPlayIsOneSongAnAppUntilItHasHadTimeToEnd) {
+    Store s;
+    int started = 0;
+    QObject::connect(s.store.get(), &ActivityStore::playingStarted, [&](const NowPlaying&) { ++started; });
+    const NowPlaying first{"Symfonium", "One", QString("Band"), 200};
+    const NowPlaying next{"Symfonium", "Two", std::nullopt, 100};
+    const NowPlaying other{"Tempo", "Three", std::nullopt, 0}; // of unknown length
+    s.store->notePlaying(first);
+    s.store->notePlaying(other);
+    s.settle();
+    EXPECT_EQ(s.store->playing(), (std::vector<NowPlaying>{other, first}));
+    s.store->notePlaying(next); // the app's next song takes the place of its last
+    s.settle();
+    EXPECT_EQ(s.store->playing(), (std::vector<NowPlaying>{next, other}));
+    EXPECT_EQ(started, 3);
+    // Its length and a minute later the song is over; one of unknown length lasts ten minutes.
+    s.time.now = s.time.now.addSecs(161);
+    s.store->notePlaying(NowPlaying{"Feishin", "Four", std::nullopt, 300});
+    s.settle();
+    ASSERT_EQ(s.store->playing().size(), 2u);
+    EXPECT_EQ(s.store->playing()[1], other);
+    s.time.now = s.time.now.addSecs(440);
+    s.store->notePlaying(NowPlaying{"Feishin", "Five", std::nullopt, 300});
+    s.settle();
+    EXPECT_EQ(s.store->playing().size(), 1u);
+}
+
 TEST(ActivityStore, PairApprovalIsStamped) {
     Store s;
     s.store->notePairApproved("Test Watch");

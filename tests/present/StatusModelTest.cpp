@@ -310,6 +310,17 @@ TEST(StatusModel, ActivitySection) {
     EXPECT_EQ(a.sessionLine.text, QString::fromUtf8("Synced 2 songs \u00B7 5.2 MB this session"));
     EXPECT_EQ(a.rows[0].detail.text, QString::fromUtf8("12.3 MB/s \u00B7 192.168.1.30 \u00B7 BT on"));
     EXPECT_EQ(a.rows[1].detail.text, QString::fromUtf8("1.0 MB/s \u00B7 192.168.1.30"));
+
+    // What other apps play shows beside the watch's sync, whatever it is doing, three at most.
+    in.playing = {{"Symfonium", "Song", QString("Band"), 100}, {"", "Tune", std::nullopt, 0},
+                  {"A", "1", std::nullopt, 0}, {"B", "2", std::nullopt, 0}};
+    a = statusModel(in).activity;
+    ASSERT_EQ(a.playing.size(), 3u);
+    EXPECT_EQ(a.playing[0].text, QString::fromUtf8("Playing on Symfonium: \u201CSong\u201D by Band"));
+    EXPECT_EQ(a.playing[1].text, QString::fromUtf8("Playing on a Subsonic app: \u201CTune\u201D"));
+    in.sessionCount = 0;
+    EXPECT_EQ(statusModel(in).activity.kind, StatusModel::Activity::Kind::none);
+    EXPECT_EQ(statusModel(in).activity.playing.size(), 3u);
 }
 
 TEST(StatusModel, StartAtLogin) {

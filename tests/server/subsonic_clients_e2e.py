@@ -328,6 +328,7 @@ try:
     ultrasonic(Client(port, password, "Ultrasonic", True))
     symfonium(Client(port, password, "Symfonium", True))
     tempo(Client(port, password, "Tempo", True))
+    output.wait_for("Playing on Tempo: \u201cA long one\u201d by Band", 30)
     amperfy(Client(port, password, "Amperfy", False))
     seeking_player(port, password, output)
     cover_art(port, password, home)

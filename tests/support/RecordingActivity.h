@@ -14,12 +14,13 @@
 class RecordingActivity : public ActivityEvents {
 public:
     struct Event {
-        enum Kind { Request, PairApproved, Started, Progressed, Finished } kind;
+        enum Kind { Request, PairApproved, Started, Progressed, Finished, Playing } kind;
         QUuid id{};
         int64_t bytes = 0;
         bool completed = false;
         bool onMainThread = false;
         TransferStart start{};
+        NowPlaying playing{};
     };
 
     void noteWatchRequest() override { onMain({Event::Request}); }
@@ -36,6 +37,11 @@ public:
     void transferFinished(const QUuid& id, bool completed) override {
         finishedCalls.fetch_add(1); // at once, on the calling thread: when it was said, not when recorded
         onMain({Event::Finished, id, 0, completed});
+    }
+    void notePlaying(const NowPlaying& playing) override {
+        Event event{Event::Playing};
+        event.playing = playing;
+        onMain(event);
     }
     std::atomic<int> finishedCalls{0};
 
