@@ -219,8 +219,9 @@ RouteResult Router::coverArt(const ParsedRequest& request) {
     }
     CoverArtRequest cover;
     for (const VividuTrack* song : catalog.songsOf(*album)) {
-        if (!song->converted && cover.songFiles.size() < 3) { // a converted copy lies in the cache, apart
-            cover.songFiles.push_back(song->location.str());
+        // A converted copy lies in the cache, apart from its folder: its song's own file is looked at.
+        if (cover.songFiles.size() < 3 && (!song->converted || song->original)) {
+            cover.songFiles.push_back(song->converted ? (*song->original).str() : song->location.str());
         }
     }
     if (cover.songFiles.empty()) {

@@ -278,7 +278,10 @@ void VividuServer::serveCopy(Connection* connection, StreamTrack stream) {
     auto asked = std::make_shared<StreamTrack>(std::move(stream));
     auto found = std::make_shared<ConvertedCache::Lookup>();
     auto answered = std::make_shared<bool>(false);
-    auto look = [found, cache = *copies_, source = asked->track->location.str(), format = asked->transcode->format,
+    // Made from the song's own file, not from the watch's copy of it.
+    const VividuTrack& song = *asked->track;
+    auto look = [found, cache = *copies_, source = song.original ? (*song.original).str() : song.location.str(),
+                 format = asked->transcode->format,
                  kbps = asked->transcode->kbps] { *found = cache.lookupClientCopy(source, format, kbps); };
     auto done = [this, found, asked, answered, self = QPointer<Connection>(connection)] {
         if (*answered || !self) {
@@ -303,7 +306,8 @@ void VividuServer::serveCopy(Connection* connection, StreamTrack stream) {
             return value ? std::optional((*value).str()) : std::nullopt;
         };
         Transcoder::Request request{found->key,
-                                    ConversionJob{found->key, track.location.str(), track.title.str(), text(track.artist),
+                                    ConversionJob{found->key, track.original ? (*track.original).str() : track.location.str(),
+                                                  track.title.str(), text(track.artist),
                                                   text(track.album), track.durationSeconds * 1000, std::nullopt},
                                     format.format, format.kbps};
         transcoder_->request(std::move(request), [send, self](const Transcoder::Result& result) {

@@ -159,7 +159,9 @@ TEST_F(Conversions, SongsOfThePlaylistsBecomeM4aCopiesAndBrokenOnesAreCountedOnc
     EXPECT_EQ(flac->durationSeconds, 2);
     EXPECT_TRUE(QString::fromUtf8(flac->location.c_str()).startsWith(cacheFolder() + "/"));
     EXPECT_EQ(flac->sizeBytes, QFileInfo(QString::fromUtf8(flac->location.c_str())).size());
+    EXPECT_EQ(flac->original, std::optional((music() + "/a.flac").toStdString())) << "what other clients' copies are made from";
     EXPECT_FALSE(after->findTrack(id("d.wav"))->converted);
+    EXPECT_FALSE(after->findTrack(id("d.wav"))->original);
 
     EXPECT_EQ(logged.filter("could not convert").size(), 1) << logged.join('\n').toStdString();
     EXPECT_TRUE(logged.filter("could not convert").value(0).contains(music() + "/broken.flac"));
@@ -218,6 +220,7 @@ TEST_F(Conversions, TheTracksOfACueSheetAreSongsOfTheirOwnCutFromTheFile) {
     EXPECT_EQ(first->durationSeconds, 1);
     EXPECT_EQ(second->durationSeconds, 1);
     ASSERT_TRUE(first->converted && second->converted);
+    EXPECT_FALSE(first->original) << "the file is the whole album: a track is its copy";
     EXPECT_NE(first->location, second->location);
     // 1.4 s and the remaining 1.6 s, within an AAC frame.
     EXPECT_NEAR(probedSeconds(QString::fromUtf8(first->location.c_str())), 1.4, 0.03);

@@ -62,6 +62,9 @@ TrackRef TrackStore::add(const VividuTrack& track) {
     }
     copied.suffix = shared(track.suffix);
     copied.location = copy(track.location);
+    if (track.original) {
+        copied.original = copy(*track.original);
+    }
     auto* kept = new (allocate(sizeof(VividuTrack), alignof(VividuTrack))) VividuTrack(copied);
     return TrackRef(shared_from_this(), kept);
 }

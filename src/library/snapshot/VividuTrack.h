@@ -16,6 +16,9 @@ struct VividuTrack {
     TrackText suffix;   // lowercase extension without the dot
     TrackText location; // absolute file-system path
     bool converted = false; // `location` is a converted copy in the conversion cache
+    // For a converted copy of a whole file: the song's own file, which other clients' copies
+    // (and covers) are made from; none otherwise.
+    OptionalTrackText original = std::nullopt;
     // What other Subsonic clients browse by; 0 where the source had none.
     OptionalTrackText albumArtist = std::nullopt;
     OptionalTrackText genre = std::nullopt;
