@@ -65,8 +65,12 @@ FfmpegRun::~FfmpegRun() {
 QStringList FfmpegRun::arguments(const ConversionJob& job, const std::string& output, const Encoding& encoding) {
     // "file:" keeps every path a path, whatever characters it holds.
     // Only local files are read: a crafted file cannot make a demuxer open other protocols.
-    QStringList args = {"-nostdin", "-hide_banner", "-loglevel", "error", "-xerror", "-threads", "1",
-                        "-protocol_whitelist", "file", "-progress", "pipe:1"};
+    QStringList threads;
+    if (encoding.threads > 0) {
+        threads << "-threads" << QString::number(encoding.threads);
+    }
+    QStringList args = QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-xerror"} + threads +
+                       QStringList{"-protocol_whitelist", "file", "-progress", "pipe:1"};
     if (job.segment) {
         // Seeking before the input while transcoding is exact (FFmpeg decodes from the key point
         // before and drops what precedes): the copy starts and ends on the segment's samples. FFmpeg
@@ -91,7 +95,7 @@ QStringList FfmpegRun::arguments(const ConversionJob& job, const std::string& ou
     tag("title", job.title);
     tag("artist", job.artist);
     tag("album", job.album);
-    args << "-c:a" << encoding.codec << "-b:a" << QString::number(encoding.bitrateKbps) + "k" << "-threads" << "1"
+    args << "-c:a" << encoding.codec << "-b:a" << QString::number(encoding.bitrateKbps) + "k" << threads
          << "-f" << encoding.muxer << "-y" << "file:" + fromPath(output);
     return args;
 }

@@ -28,6 +28,7 @@ public:
         QString muxer = QStringLiteral("ipod");
         int bitrateKbps = 256;
         bool idle = true; // at idle priority; else as the bridge runs
+        int threads = 1;  // for decoding and encoding; 0: as many as FFmpeg likes
     };
 
     FfmpegRun(const QString& program, const ConversionJob& job, const std::string& output, const Encoding& encoding,

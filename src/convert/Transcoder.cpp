@@ -32,6 +32,7 @@ std::optional<FfmpegRun::Encoding> Transcoder::encodingOf(const std::string& for
     FfmpegRun::Encoding encoding;
     encoding.bitrateKbps = kbps;
     encoding.idle = false;
+    encoding.threads = 0; // a client waits: FLAC decodes on several threads
     if (format == "mp3") {
         encoding.codec = QStringLiteral("libmp3lame");
         encoding.muxer = QStringLiteral("mp3");

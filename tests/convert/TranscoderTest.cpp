@@ -52,6 +52,20 @@ protected:
     QStringList logged;
 };
 
+TEST(TranscoderEncodings, ClientsGetMp3OrOpusOnEveryThreadTheWatchAacOnOne) {
+    const ConversionJob job{"k", "/music/a.flac", "A", std::nullopt, std::nullopt, 1000, std::nullopt};
+    EXPECT_EQ(FfmpegRun::arguments(job, "/c/k.partial-1", {}).count("-threads"), 2);
+    const QStringList mp3 = FfmpegRun::arguments(job, "/c/k.partial-1", *Transcoder::encodingOf("mp3", 128));
+    EXPECT_EQ(mp3.at(mp3.indexOf("-c:a") + 1), "libmp3lame");
+    EXPECT_EQ(mp3.at(mp3.indexOf("-f") + 1), "mp3");
+    EXPECT_EQ(mp3.at(mp3.indexOf("-b:a") + 1), "128k");
+    EXPECT_FALSE(mp3.contains("-threads"));
+    const QStringList opus = FfmpegRun::arguments(job, "/c/k.partial-1", *Transcoder::encodingOf("opus", 96));
+    EXPECT_EQ(opus.at(opus.indexOf("-c:a") + 1), "libopus");
+    EXPECT_EQ(opus.at(opus.indexOf("-f") + 1), "ogg");
+    EXPECT_FALSE(Transcoder::encodingOf("flac", 96));
+}
+
 TEST_F(Transcodes, ClientsAskingForTheSameCopyShareOneRunAndGetTheWholeFile) {
     const QString song = dir.filePath("Music/song.flac");
     ASSERT_TRUE(writeEncoded(song, 3));
