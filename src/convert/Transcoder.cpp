@@ -8,6 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+void Transcoder::note(const QString& line) const {
+    if (log_) {
+        log_(line);
+    }
+}
+
 Transcoder::Transcoder(ConvertedCache cache, LogSink log, Options options, QObject* context)
     : cache_(std::move(cache)), log_(std::move(log)), options_(std::move(options)), context_(context),
       watchdog_(new QTimer(context)) {
@@ -98,7 +104,7 @@ void Transcoder::start(Request request, std::vector<Done> waiting) {
         const QString problem = QStringLiteral("the conversion cache %1 is full (setting convertCacheLimit): %2 MB more needed")
                                     .arg(QFile::decodeName(QByteArray::fromStdString(cache_.folder())))
                                     .arg((estimate + 999'999) / 1'000'000);
-        log_(QStringLiteral("OrvellaVividu: cannot convert “%1” for a client: %2")
+        note(QStringLiteral("OrvellaVividu: cannot convert “%1” for a client: %2")
                  .arg(QString::fromStdString(request.job.title), problem));
         failAll(problem);
         return;
@@ -117,7 +123,7 @@ void Transcoder::start(Request request, std::vector<Done> waiting) {
         }
         if (!programMissingLogged_) {
             programMissingLogged_ = true;
-            log_(QStringLiteral("OrvellaVividu: cannot convert songs for the clients: %1 did not start (%2)")
+            note(QStringLiteral("OrvellaVividu: cannot convert songs for the clients: %1 did not start (%2)")
                      .arg(options_.program, found->second.run->errorString()));
         }
         fail(found->second, QStringLiteral("%1 did not start").arg(options_.program));
@@ -160,7 +166,7 @@ void Transcoder::finished(const std::string& key, bool succeeded) {
     if (problem.isEmpty()) {
         problem = succeeded ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("FFmpeg failed");
     }
-    log_(QStringLiteral("OrvellaVividu: cannot convert %1 for a client: %2")
+    note(QStringLiteral("OrvellaVividu: cannot convert %1 for a client: %2")
              .arg(QFile::decodeName(QByteArray::fromStdString(running.request.job.source)), problem));
     fail(running, problem);
 }

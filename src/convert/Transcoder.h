@@ -49,6 +49,7 @@ public:
     };
     using Done = std::function<void(const Result&)>;
 
+    // `log`: where a copy that cannot be made is told; none: not told.
     Transcoder(ConvertedCache cache, LogSink log, Options options, QObject* context);
     // Runs still going are ended and their partial files removed; their waiters are not called.
     ~Transcoder();
@@ -76,6 +77,7 @@ private:
     void checkStalls();
     // Makes room for `bytes` more under the limit; false when the watch's copies leave too little.
     bool makeRoom(int64_t bytes);
+    void note(const QString& line) const; // to the log, when there is one
 
     ConvertedCache cache_;
     LogSink log_;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -213,6 +214,40 @@ TEST(Streaming, RangesAndHeadsAsPlayersSeek) {
                                                              {10000, false}, {1, true}, {10000, false},
                                                              {10000, false}, {10000, false}, {10000, false}}))
         << "the HEAD requests and the 416 answers start no transfer";
+}
+
+// A phone asking for a lower bit rate gets the copy, with its length and its parts; the watch, and
+// a client whose copy cannot be made, get the file as it is.
+TEST(Streaming, ACopyAtTheBitRateAskedForOrTheFileAsItIs) {
+    for (const char* program : {"ffmpeg", "no-such-ffmpeg"}) {
+        SCOPED_TRACE(program);
+        BridgeFixture bridge(QString::fromLatin1(BridgeFixture::password), nullptr, QString::fromLatin1(program));
+        QProcess encode;
+        encode.start("ffmpeg", {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=duration=3", "-c:a", "flac",
+                                "-f", "flac", "-"});
+        ASSERT_TRUE(encode.waitForFinished(30000));
+        const QByteArray flac = encode.readAllStandardOutput();
+        ASSERT_GT(flac.size(), 1000);
+        bridge.addTrack("f1", "Song", flac, "flac"); // of 1 s, as the fixture says: hundreds of kbit/s
+        bridge.publish();
+        const bool made = QString::fromLatin1(program) == u"ffmpeg";
+        const QByteArray asked = bridge.authorizedTarget("stream", "id=f1&maxBitRate=64&c=DSub");
+        const HttpResponse copy = splitResponse(exchange(bridge.port, "GET " + asked + " HTTP/1.1\r\n\r\n"));
+        EXPECT_TRUE(copy.head.startsWith("HTTP/1.1 200 OK\r\n")) << copy.head.constData();
+        EXPECT_TRUE(copy.head.contains("Content-Length: " + QByteArray::number(copy.body.size()) + "\r\n"));
+        EXPECT_EQ(copy.head.contains("Content-Type: audio/mpeg\r\n"), made) << copy.head.constData();
+        EXPECT_EQ(copy.body == flac, !made);
+        if (made) {
+            EXPECT_TRUE(copy.body.startsWith("ID3") || copy.body.startsWith("\xff\xfb")) << "an MP3";
+            const HttpResponse part = splitResponse(
+                exchange(bridge.port, "GET " + asked + " HTTP/1.1\r\nRange: bytes=100-199\r\n\r\n"));
+            EXPECT_TRUE(part.head.contains("Content-Range: bytes 100-199/" + QByteArray::number(copy.body.size())));
+            EXPECT_EQ(part.body, copy.body.mid(100, 100));
+        }
+        const HttpResponse watch = splitResponse(exchange(bridge.port, "GET " + bridge.authorizedTarget("stream", "id=f1") +
+                                                                           " HTTP/1.1\r\n\r\n"));
+        EXPECT_EQ(watch.body, flac);
+    }
 }
 
 TEST(Streaming, ContentTypesBySuffix) {

@@ -7,12 +7,16 @@
 #include <QFile>
 #include <QJsonDocument>
 
-BridgeFixture::BridgeFixture(const QString& password, std::shared_ptr<PairingEndpoint> pairService)
+BridgeFixture::BridgeFixture(const QString& password, std::shared_ptr<PairingEndpoint> pairService,
+                             std::optional<QString> transcoding)
     : pass(password) {
-    server = std::make_unique<VividuServer>(
-        VividuServer::Collaborators{VividuConfig{password, std::nullopt, {}}, index,
-                                    std::move(pairService), activity, {}},
-        VividuServer::Options{0});
+    VividuServer::Collaborators collaborators{VividuConfig{password, std::nullopt, {}}, index, std::move(pairService),
+                                              activity, {}};
+    if (transcoding) {
+        collaborators.copies = ConvertedCache(dir.filePath(QStringLiteral("cache/converted")));
+        collaborators.transcoding.program = *transcoding;
+    }
+    server = std::make_unique<VividuServer>(std::move(collaborators), VividuServer::Options{0});
     if (!server->start()) {
         port = server->port();
     }

@@ -13,8 +13,11 @@ class BridgeFixture {
 public:
     static constexpr const char* password = "k7m2xq9vtp";
 
+    // `transcoding`: the program that makes the copies clients ask for, into a cache of the
+    // fixture's folder; none: no copies.
     explicit BridgeFixture(const QString& password = QString::fromLatin1(BridgeFixture::password),
-                           std::shared_ptr<PairingEndpoint> pairService = nullptr);
+                           std::shared_ptr<PairingEndpoint> pairService = nullptr,
+                           std::optional<QString> transcoding = std::nullopt);
 
     // Writes `bytes` to a file and adds it as a track (id, title) to the next snapshot.
     TrackRef addTrack(const std::string& id, const std::string& title, const QByteArray& bytes,
