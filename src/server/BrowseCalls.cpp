@@ -169,7 +169,7 @@ SubsonicAnswer getPlaylists(const Library& library, const Params&) {
     SubsonicNode& playlists = answer.payload.child("playlists");
     playlists.list("playlist");
     for (const VividuPlaylist& playlist : library.snapshot->playlists) {
-        SubsonicObjects::playlist(playlists.item("playlist"), playlist, library.snapshot->builtAt);
+        SubsonicObjects::playlist(playlists.item("playlist"), playlist, library.snapshot->builtAt, &library.catalog());
     }
     return answer;
 }

@@ -169,7 +169,7 @@ void artist(SubsonicNode& node, const CatalogArtist& artist) {
     node.number("albumCount", static_cast<int64_t>(artist.albums.size()));
 }
 
-void playlist(SubsonicNode& node, const VividuPlaylist& playlist, int64_t changedAt) {
+void playlist(SubsonicNode& node, const VividuPlaylist& playlist, int64_t changedAt, const LibraryCatalog* catalog) {
     int64_t duration = 0;
     for (const TrackRef& track : playlist.tracks) {
         duration += track->durationSeconds;
@@ -183,11 +183,19 @@ void playlist(SubsonicNode& node, const VividuPlaylist& playlist, int64_t change
     const std::string when = isoTime(changedAt);
     node.textCopy("created", when);
     node.textCopy("changed", when);
+    if (catalog) {
+        for (const TrackRef& track : playlist.tracks) {
+            if (const CatalogAlbum* album = catalog->albumOf(*track)) {
+                node.id("coverArt", album->id());
+                break;
+            }
+        }
+    }
 }
 
 void playlistWithEntries(SubsonicNode& node, const VividuPlaylist& list, int64_t changedAt,
                          const LibraryCatalog& catalog, const PlayCounts::Map* plays) {
-    playlist(node, list, changedAt);
+    playlist(node, list, changedAt, &catalog);
     node.list("entry");
     for (const TrackRef& track : list.tracks) {
         song(node.item("entry"), *track, catalog, plays);

@@ -24,7 +24,9 @@ void album(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& 
 void albumEntry(SubsonicNode& node, const CatalogAlbum& album, const LibraryCatalog& catalog);
 void artist(SubsonicNode& node, const CatalogArtist& artist);
 // `changedAt`: when the snapshot was built, the time clients tell a changed playlist by.
-void playlist(SubsonicNode& node, const VividuPlaylist& playlist, int64_t changedAt);
+// With `catalog`, the cover of its first song's album as `coverArt`.
+void playlist(SubsonicNode& node, const VividuPlaylist& playlist, int64_t changedAt,
+              const LibraryCatalog* catalog = nullptr);
 void playlistWithEntries(SubsonicNode& node, const VividuPlaylist& playlist, int64_t changedAt,
                          const LibraryCatalog& catalog, const PlayCounts::Map* plays = nullptr);
 

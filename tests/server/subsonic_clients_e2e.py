@@ -277,6 +277,10 @@ def cover_art(port, password, home):
                            capture_output=True, text=True, check=True).stdout.strip()
     if probe != "100,66":
         fail(f"a thumbnail of 600 x 400 at size 100 is {probe}")
+    # A playlist's cover is its first song's album's.
+    mix = client.call("getPlaylists")["playlists"]["playlist"][0]
+    if mix.get("coverArt") != albums["Kind of Blue"]["id"]:
+        fail(f"a playlist's coverArt: {mix!r}")
     song = client.call("getAlbum", id=abbey["id"])["album"]["song"][0]
     if song.get("coverArt") != abbey["id"] or client.raw("getCoverArt", id=song["id"], size=100)[1] != thumbnail:
         fail("a song's cover is its album's")
