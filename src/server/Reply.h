@@ -35,6 +35,7 @@ struct StreamTrack {
 struct CoverArtRequest {
     std::vector<std::string> songFiles; // the album's songs worth a look
     std::string albumKey;               // the album's id: the cached thumbnails' names
+    std::string playerImage;            // the picture the player keeps for the album; empty: none
     int size = 0;                       // pixels on the longer side; 0: as it is
     QString cacheFolder;
     SnapshotRef keptFor; // the snapshot the thumbnail is kept in memory for; none: not kept

@@ -223,6 +223,12 @@ RouteResult Router::coverArt(const ParsedRequest& request) {
         if (cover.songFiles.size() < 3 && (!song->converted || song->original)) {
             cover.songFiles.push_back(song->converted ? (*song->original).str() : song->location.str());
         }
+        if (cover.playerImage.empty() && !library.snapshot->playerCovers.empty()) {
+            if (const auto chosen = library.snapshot->playerCovers.find(song->id.str());
+                chosen != library.snapshot->playerCovers.end()) {
+                cover.playerImage = chosen->second;
+            }
+        }
     }
     if (cover.songFiles.empty()) {
         return notFound();

@@ -252,7 +252,7 @@ void VividuServer::serveCover(Connection* connection, CoverArtRequest request) {
     auto found = std::make_shared<std::optional<CoverArt::Image>>();
     auto asked = std::make_shared<CoverArtRequest>(std::move(request));
     auto find = [found, asked] {
-        *found = CoverArt::find(asked->songFiles, asked->albumKey, asked->size, asked->cacheFolder);
+        *found = CoverArt::find(asked->songFiles, asked->albumKey, asked->size, asked->cacheFolder, asked->playerImage);
     };
     auto done = [this, found, asked, self = QPointer<Connection>(connection)] {
         if (*found && asked->size > 0) {

@@ -3,7 +3,7 @@ in a fresh home holding Rhythmbox's files (in the format Rhythmbox 3.4.6 writes)
 and a Clementine database (from the schema and rows those players wrote), then a music folder with
 XSPF and PLS playlists; the npm subsonic-api client lists every playlist with its songs in order.
   player_libraries_e2e.py BINARY NODE_CLIENT SUBSONIC_MODULE DATA_FOLDER"""
-import json, os, signal, sqlite3, subprocess, sys, tempfile, urllib.parse
+import hashlib, json, os, signal, sqlite3, subprocess, sys, tempfile, time, urllib.parse, urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
 from headless_e2e import connection, environment, fail, free_port, start  # noqa: E402
@@ -78,13 +78,36 @@ finally:
 # 2. Strawberry's and Clementine's databases, chosen as the library.
 for player in ("strawberry", "clementine"):
     database = os.path.join(home, f"{player}.db")
+    # The cover the user chose in the player, kept in its own folder: what the apps get.
+    chosen = os.path.join(home, f"{player} covers", "chosen.png")
+    os.makedirs(os.path.dirname(chosen), exist_ok=True)
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=blue:s=64x64", "-frames:v", "1",
+                    "-y", chosen], check=True)
+    art = "file://" + urllib.parse.quote(chosen) if player == "strawberry" else chosen
     with sqlite3.connect(database) as db:
         db.executescript(fixture(f"{player}/{player}.sql", music))
+        for table in ("songs", "playlist_items"):
+            db.execute(f"UPDATE {table} SET art_manual = ?", (art,))
     port = free_port()
     process, _, output = start(binary, env, port, database)
     try:
         output.wait_for(f"from {player.capitalize()}", 60)
         expect(playlists(env, port, downloads), {"Playlist 1": ["Song 2", "Song 1", "Zé ünïcode", "Song 2"]}, player)
+        _, _, password = connection(binary, env, port)
+        salt = "a1b2"
+        login = f"u=quillmore&s={salt}&t={hashlib.md5((password + salt).encode()).hexdigest()}&c=Symfonium&f=json"
+        base = f"http://127.0.0.1:{port}/rest"
+        for _ in range(200):  # the apps' catalog is made just after the library is out
+            with urllib.request.urlopen(f"{base}/search3.view?{login}&query=Song%201") as response:
+                found = json.loads(response.read())["subsonic-response"]["searchResult3"].get("song")
+            if found:
+                break
+            time.sleep(0.05)
+        song = found[0]
+        with urllib.request.urlopen(f"{base}/getCoverArt.view?{login}&id={song['coverArt']}") as response, \
+                open(chosen, "rb") as f:
+            if response.read() != f.read():
+                fail(f"{player}: the cover the user chose is not the one served")
     finally:
         stop(process)
 

@@ -189,14 +189,17 @@ std::optional<QByteArray> CoverArt::scaled(const QByteArray& image, int size) {
 }
 
 std::optional<CoverArt::Image> CoverArt::find(const std::vector<std::string>& songFiles, const std::string& albumKey,
-                                              int size, const QString& cacheFolder) {
+                                              int size, const QString& cacheFolder, const std::string& playerImage) {
     if (songFiles.empty()) {
         return std::nullopt;
     }
+    // Another picture chosen in the player makes a new thumbnail, as a song retagged does.
+    const QString version = versionOf(songFiles.front()) +
+                            (playerImage.empty() ? QString() : QStringLiteral("-p") + versionOf(playerImage));
     const QString cached = size > 0 ? QStringLiteral("%1/%2-%3-%4.jpg")
                                           .arg(cacheFolder, QString::fromStdString(albumKey))
                                           .arg(size)
-                                          .arg(versionOf(songFiles.front()))
+                                          .arg(version)
                                     : QString();
     if (!cached.isEmpty()) {
         QFile kept(cached);
@@ -205,8 +208,22 @@ std::optional<CoverArt::Image> CoverArt::find(const std::vector<std::string>& so
         }
     }
     std::optional<QByteArray> original;
+    if (!playerImage.empty()) {
+        QFile chosen(QFile::decodeName(QByteArray::fromStdString(playerImage)));
+        struct stat info {};
+        // An image, not a folder or a device (nor one too large to be a picture).
+        if (::stat(playerImage.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size < (64 << 20) &&
+            chosen.open(QIODevice::ReadOnly)) {
+            original = chosen.readAll();
+        }
+        // What is not a picture (a song whose tags hold one, say) is left to the songs' rule.
+        if (original && (original->isEmpty() || (!original->startsWith("\xff\xd8") &&
+                                                  contentTypeOf(*original) == u"image/jpeg"))) {
+            original.reset();
+        }
+    }
     for (const std::string& file : songFiles) {
-        if ((original = embedded(file))) {
+        if (original || (original = embedded(file))) {
             break;
         }
     }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// An album's cover as the other Subsonic clients ask for it: the picture embedded in one of its
+// An album's cover as the other Subsonic clients ask for it: the picture the player keeps for it
+// (Strawberry's and Clementine's chosen or found cover), else the picture embedded in one of its
 // songs (TagLib: ID3v2 in MP3, WAV and AIFF, FLAC and Ogg pictures, MP4 "covr"), else the image
 // beside them in their folder (cover, folder, front, album, albumart: .jpg, .jpeg or .png, any
 // letter case). Scaled to the size asked for (never up), decoded no larger than that
@@ -22,8 +23,9 @@ public:
 
     // The cover of the album whose songs are `songFiles` (as many as are worth a look), `size`
     // pixels on its longer side (0: as it is), or nothing when none is found or it does not decode.
+    // `playerImage`, the picture the user's player keeps for the album, comes before the songs'.
     static std::optional<Image> find(const std::vector<std::string>& songFiles, const std::string& albumKey, int size,
-                                     const QString& cacheFolder);
+                                     const QString& cacheFolder, const std::string& playerImage = std::string());
     static QString defaultCacheFolder();
 
     // The picture embedded in `file`, the front cover first.

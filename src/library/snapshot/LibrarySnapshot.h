@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 struct VividuPlaylist {
@@ -52,6 +53,8 @@ struct LibrarySnapshot {
     bool playlistsAreAlbums = false;
     std::shared_ptr<const ConversionPlan> conversions; // none when nothing waits
     int64_t builtAt = 0; // when the snapshot was built, in seconds since 1970
+    // The pictures a player keeps for its songs' albums, by song id (Strawberry, Clementine).
+    std::unordered_map<std::string, std::string> playerCovers;
 
     // The single shared empty snapshot.
     static std::shared_ptr<const LibrarySnapshot> empty();

@@ -282,6 +282,9 @@ void SnapshotBuilder::addItems(std::vector<SourceSong> items) {
             }
             continue;
         }
+        if (item.coverFile) {
+            snapshot_->playerCovers.insert_or_assign(id, *item.coverFile);
+        }
         const VividuTrack* track = makeTrack(item, file, convertible, id, suffixes[i], *store_);
         byID_.insert_or_assign(item.persistentID, Added{track, false});
     }

@@ -39,6 +39,8 @@ struct SourceSong {
     bool needsConversion = false;
     // A part of the file (a track of a CUE sheet): offered only as a copy cut from the file.
     std::optional<SongSegment> segment;
+    // The picture the player shows for the song's album (one the user chose first): a local file.
+    std::optional<std::string> coverFile;
 
     bool operator==(const SourceSong&) const = default;
 };

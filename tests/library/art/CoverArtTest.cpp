@@ -83,6 +83,19 @@ TEST(CoverArt, EmbeddedFirstThenTheFolderImage) {
     EXPECT_EQ(beside->contentType, "image/jpeg");
     writeText(dir.filePath("C/cover.png"), picture(8, 8, "PNG")); // "cover" comes before "folder"
     EXPECT_EQ(sizeOf(CoverArt::find({bare.toStdString()}, "al-c", 0, dir.filePath("cache"))->bytes), QSize(8, 8));
+
+    // The picture the player keeps comes first, in the thumbnail too; one that is not a picture
+    // (or not there) leaves the songs' rule.
+    const std::string chosen = dir.filePath("player/chosen.png").toStdString();
+    writeText(QString::fromStdString(chosen), picture(60, 60, "PNG"));
+    EXPECT_EQ(sizeOf(CoverArt::find({mp3.toStdString()}, "al-a", 0, dir.filePath("cache"), chosen)->bytes), QSize(60, 60));
+    EXPECT_EQ(sizeOf(CoverArt::find({mp3.toStdString()}, "al-a", 30, dir.filePath("cache"), chosen)->bytes), QSize(30, 30));
+    EXPECT_EQ(sizeOf(CoverArt::find({mp3.toStdString()}, "al-a", 30, dir.filePath("cache"))->bytes), QSize(30, 15))
+        << "a thumbnail of the player's picture is not the song's";
+    for (const std::string& other : {mp3.toStdString(), dir.filePath("player/gone.jpg").toStdString(), dir.path().toStdString()}) {
+        EXPECT_EQ(sizeOf(CoverArt::find({mp3.toStdString()}, "al-a", 0, dir.filePath("cache"), other)->bytes), QSize(40, 20))
+            << other;
+    }
 }
 
 // A thumbnail keeps the picture's shape, is never larger than the picture, and is kept: asked

@@ -250,7 +250,8 @@ std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, co
         ", " + song("disc") + ", " + item("disc") + ", " + song("beginning") + ", " + item("beginning") + ", " +
         song("cue_path") + ", " + item("cue_path") + ", " + song("genre") + ", " + item("genre") + ", " + song("year") +
         ", " + item("year") + ", " + song("bitrate") + ", " + item("bitrate") + ", " + song("ctime") + ", " +
-        item("ctime") + " FROM playlist_items AS i LEFT JOIN songs AS s ON s.ROWID = i." +
+        item("ctime") + ", " + song("art_manual") + ", " + item("art_manual") + ", " + song("art_automatic") + ", " +
+        item("art_automatic") + " FROM playlist_items AS i LEFT JOIN songs AS s ON s.ROWID = i." +
         schema->reference + (items.count("type") ? std::string(" AND i.type = ") + schema->ownType : std::string());
     // (in the items' own order: each playlist's songs come in its order)
     const std::string order = playlists.count("ui_order") ? "ui_order, ROWID" : "ROWID";
@@ -350,6 +351,18 @@ std::variant<SourceLibrary, LibraryLoadError> readOpened(const QString& path, co
             media.year = std::max(0, sqlite3_column_int(row, pick(26)));
             media.bitRate = std::max(0, sqlite3_column_int(row, pick(28)));
             media.addedAt = std::max<int64_t>(0, sqlite3_column_int64(row, pick(30)));
+            // The cover the user chose, else the one the player found: a file URL (Strawberry) or
+            // a path (Clementine); "(embedded)", "(none)" and other places are the tags' business.
+            for (const int column : {pick(32), pick(34)}) {
+                const QString art = text(row, column);
+                const QString file = art.startsWith(QLatin1String("file:")) ? QUrl(art).toLocalFile()
+                                     : art.startsWith(QLatin1Char('/'))     ? art
+                                                                            : QString();
+                if (!file.isEmpty()) {
+                    media.coverFile = QFile::encodeName(file).toStdString();
+                    break;
+                }
+            }
             library.songs.push_back(std::move(media));
         }
         if (collection) {

@@ -34,17 +34,21 @@ QString makeDatabase(const QTemporaryDir& dir, const QString& player, const QStr
     connection.exec(dump.readAll().replace("@MUSIC@", QUrl::toPercentEncoding(music, "/")));
     const QByteArray url = "file://" + QUrl::toPercentEncoding(music, "/") + "/B/collected.mp3";
     if (player == "strawberry") {
+        // The cover the user chose as a file URL, beside the one Strawberry found.
         connection.exec("INSERT INTO songs (title, artist, album, url, length, filesize, source, directory_id, filetype, "
-                        "mtime, ctime, genre, year, bitrate, track, disc, albumartist) VALUES ('Collected', 'Band', "
-                        "'Best', '" + url + "', 61000000000, 5, 2, 1, 4, 0, 1600000000, 'Jazz', 1999, 192, 3, 1, 'Various')");
+                        "mtime, ctime, genre, year, bitrate, track, disc, albumartist, art_automatic, art_manual) "
+                        "VALUES ('Collected', 'Band', 'Best', '" + url + "', 61000000000, 5, 2, 1, 4, 0, 1600000000, "
+                        "'Jazz', 1999, 192, 3, 1, 'Various', 'file:///found/cover.jpg', 'file:///chosen/my%20cover.png')");
         connection.exec("INSERT INTO playlists (name) VALUES ('Mix')");
         connection.exec("INSERT INTO playlist_items (playlist, type, collection_id, url) VALUES (2, 2, 1, '')");
         connection.exec("INSERT INTO playlist_items (playlist, type, url, title) VALUES (2, 5, 'http://radio.example/s', 'R')");
         connection.exec("INSERT INTO playlist_items (playlist, type, collection_id, url) VALUES (2, 2, 1, '')");
     } else {
+        // Clementine: "(embedded)" when the tags hold it, paths otherwise.
         connection.exec("INSERT INTO songs (title, artist, album, filename, length, filesize, directory, mtime, ctime, "
-                        "genre, year, bitrate, track, disc, albumartist) VALUES ('Collected', 'Band', 'Best', '" + url +
-                        "', 61000000000, 5, 1, 0, 1600000000, 'Jazz', 1999, 192, 3, 1, 'Various')");
+                        "genre, year, bitrate, track, disc, albumartist, art_automatic, art_manual) VALUES ('Collected', "
+                        "'Band', 'Best', '" + url + "', 61000000000, 5, 1, 0, 1600000000, 'Jazz', 1999, 192, 3, 1, "
+                        "'Various', '/found/cover.jpg', '(embedded)')");
         connection.exec("INSERT INTO playlists (name) VALUES ('Mix')");
         connection.exec("INSERT INTO playlist_items (playlist, type, library_id) VALUES (2, 'Library', 1)");
         connection.exec("INSERT INTO playlist_items (playlist, type, filename, title) VALUES (2, 'Stream', "
@@ -100,6 +104,10 @@ TEST(PlayerDatabaseReader, PlaylistsOfStrawberryAndClementineInOrder) {
         EXPECT_EQ(collected->trackNumber, 3);
         EXPECT_EQ(collected->discNumber, 1);
         EXPECT_EQ(collected->addedAt, 1600000000);
+        const auto cover = snapshot->playerCovers.find(collected->id.str());
+        ASSERT_NE(cover, snapshot->playerCovers.end());
+        EXPECT_EQ(cover->second, player == "strawberry" ? "/chosen/my cover.png" : "/found/cover.jpg");
+        EXPECT_EQ(snapshot->playerCovers.size(), 1u) << "the playlist's own files have none";
         const TrackRef song1 = snapshot->playlists[0].tracks[1];
         EXPECT_EQ(song1->artist, std::optional<std::string>("Artist 1"));
         EXPECT_EQ(song1->album, std::optional<std::string>("Album X"));
