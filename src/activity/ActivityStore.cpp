@@ -51,10 +51,15 @@ bool ActivityStore::syncTelemetry() const {
 
 void ActivityStore::noteWatchRequest() {
     // Requests can arrive thousands of times a second: while one update waits for the main
-    // thread, further ones add nothing (the update takes the time when it runs).
-    if (watchRequestPending_.exchange(true)) {
+    // thread, further ones add nothing (the update takes the time when it runs), nor do those
+    // within a quarter of a second of the last update, which "just now" does not tell apart.
+    const int64_t now = environment_.now().toMSecsSinceEpoch();
+    const int64_t last = watchRequestPostedAt_.load(std::memory_order_relaxed);
+    if ((now >= last && now - last < 250) ||
+        watchRequestPending_.exchange(true)) {
         return;
     }
+    watchRequestPostedAt_.store(now, std::memory_order_relaxed);
     onMain([this] {
         watchRequestPending_ = false;
         const QDateTime now = environment_.now();

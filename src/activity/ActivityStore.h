@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <limits>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -131,6 +132,8 @@ private:
     std::shared_ptr<IdleSleepGuard> sleepGuard_;
     std::optional<QDateTime> lastWatchRequestWriteAt_;
     std::atomic<bool> watchRequestPending_ = false;
+    // When the last update of lastWatchRequestAt was posted (milliseconds since 1970).
+    std::atomic<int64_t> watchRequestPostedAt_ = std::numeric_limits<int64_t>::min() / 2;
     QTimer checkTimer_;
     std::function<void()> pendingCheck_;
     QTimer mailboxTimer_;

@@ -218,6 +218,16 @@ RouteResult Router::coverArt(const ParsedRequest& request) {
         return notFound();
     }
     CoverArtRequest cover;
+    cover.albumKey = std::string(album->id().view());
+    cover.size = static_cast<int>(SubsonicCalls::number(request.params, "size", 0, 0, 4096));
+    cover.cacheFolder = coverCache_;
+    // A thumbnail asked for again is answered from memory, without the disk.
+    if (cover.size > 0) {
+        if (const QByteArray* jpeg = kept(library.snapshot, "cover|" + cover.albumKey + '|' + std::to_string(cover.size))) {
+            return Reply{200, QStringLiteral("image/jpeg"), *jpeg};
+        }
+        cover.keptFor = library.snapshot;
+    }
     for (const VividuTrack* song : catalog.songsOf(*album)) {
         // A converted copy lies in the cache, apart from its folder: its song's own file is looked at.
         if (cover.songFiles.size() < 3 && (!song->converted || song->original)) {
@@ -232,16 +242,6 @@ RouteResult Router::coverArt(const ParsedRequest& request) {
     }
     if (cover.songFiles.empty()) {
         return notFound();
-    }
-    cover.albumKey = std::string(album->id().view());
-    cover.size = static_cast<int>(SubsonicCalls::number(request.params, "size", 0, 0, 4096));
-    cover.cacheFolder = coverCache_;
-    // A thumbnail asked for again is answered from memory, without the disk.
-    if (cover.size > 0) {
-        if (const QByteArray* jpeg = kept(library.snapshot, "cover|" + cover.albumKey + '|' + std::to_string(cover.size))) {
-            return Reply{200, QStringLiteral("image/jpeg"), *jpeg};
-        }
-        cover.keptFor = library.snapshot;
     }
     return cover;
 }

@@ -71,6 +71,14 @@ TEST(ActivityStore, WatchRequestsAreStoredAtMostEveryThirtySeconds) {
     EXPECT_EQ(published, 4);
     EXPECT_EQ(s.store->lastWatchRequestAt(), start.addSecs(30));
     EXPECT_EQ(stored, (std::vector<QDateTime>{start, start, start, start.addSecs(30)}));
+    // Within a quarter of a second of the last, a request changes nothing; after it, it does.
+    for (int ms : {100, 240, 300}) {
+        s.time.now = start.addSecs(30).addMSecs(ms);
+        s.store->noteWatchRequest();
+        s.settle();
+    }
+    EXPECT_EQ(published, 5);
+    EXPECT_EQ(s.store->lastWatchRequestAt(), start.addSecs(30).addMSecs(300));
 }
 
 TEST(ActivityStore, TransfersArePublishedAndUnknownOnesChangeNothing) {
