@@ -167,7 +167,7 @@ RouteResult Router::subsonic(const ParsedRequest& request, const QString& endpoi
         }
     }
     if (endpoint == u"stream" || endpoint == u"download") {
-        return streamTrack(request, dialect);
+        return streamTrack(request, dialect, endpoint == u"stream");
     }
     if (endpoint == u"getCoverArt") {
         return coverArt(request);
@@ -304,7 +304,7 @@ RouteResult Router::watchPlaylist(const ParsedRequest& request) {
                 }));
 }
 
-RouteResult Router::streamTrack(const ParsedRequest& request, const ClientDialect& dialect) {
+RouteResult Router::streamTrack(const ParsedRequest& request, const ClientDialect& dialect, bool mayConvert) {
     const SnapshotRef snapshot = index_->read();
     const auto id = request.params.constFind(QStringLiteral("id"));
     const TrackRef track = id != request.params.constEnd() ? snapshot->findTrack(id->toStdString()) : nullptr;
@@ -317,6 +317,9 @@ RouteResult Router::streamTrack(const ParsedRequest& request, const ClientDialec
     stream.bt = bt == request.params.constEnd() ? std::nullopt : std::optional(*bt);
     stream.unreadable = failure(dialect, static_cast<int>(Code::notFound), QStringLiteral("File unreadable"));
     stream.range = request.range;
-    stream.transcode = StreamFormat::of(request.params, *track); // the watch asks for neither
+    // The watch asks for neither; `download` is the file as it is, whatever is asked.
+    if (mayConvert) {
+        stream.transcode = StreamFormat::of(request.params, *track);
+    }
     return stream;
 }

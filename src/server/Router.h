@@ -42,7 +42,8 @@ private:
     RouteResult watchPing();
     RouteResult watchPlaylists();
     RouteResult watchPlaylist(const ParsedRequest& request);
-    RouteResult streamTrack(const ParsedRequest& request, const ClientDialect& dialect);
+    // `mayConvert`: a copy at the bit rate or in the format asked for (stream), not the file (download).
+    RouteResult streamTrack(const ParsedRequest& request, const ClientDialect& dialect, bool mayConvert);
     RouteResult coverArt(const ParsedRequest& request);
     // A scrobble's submission: one more play of the song, at its time or now.
     void notePlayed(const ParsedRequest& request);

@@ -244,9 +244,11 @@ TEST(Streaming, ACopyAtTheBitRateAskedForOrTheFileAsItIs) {
             EXPECT_TRUE(part.head.contains("Content-Range: bytes 100-199/" + QByteArray::number(copy.body.size())));
             EXPECT_EQ(part.body, copy.body.mid(100, 100));
         }
-        const HttpResponse watch = splitResponse(exchange(bridge.port, "GET " + bridge.authorizedTarget("stream", "id=f1") +
-                                                                           " HTTP/1.1\r\n\r\n"));
-        EXPECT_EQ(watch.body, flac);
+        // The watch asks for neither; a download is the file, whatever it asks.
+        for (const QByteArray& target : {bridge.authorizedTarget("stream", "id=f1"),
+                                         bridge.authorizedTarget("download", "id=f1&maxBitRate=64&format=mp3")}) {
+            EXPECT_EQ(splitResponse(exchange(bridge.port, "GET " + target + " HTTP/1.1\r\n\r\n")).body, flac) << target.constData();
+        }
     }
 }
 
