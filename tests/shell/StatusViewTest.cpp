@@ -59,6 +59,23 @@ TEST(StatusView, DrawsAtMostOncePerPassAndNotWhileHidden) {
     activity->transferFinished(id, false);
 }
 
+TEST(StatusView, WhatAnotherAppPlaysShowsBesideTheSync) {
+    App app(snapshotWith(1, 0));
+    StatusView view(app.front.get(), {});
+    view.show();
+    ActivityStore* activity = app.state->activity();
+    ASSERT_TRUE(activity);
+    activity->notePlaying({"<b>Symfonium</b>", "Song", QString("Band"), 100});
+    ASSERT_TRUE(waitUntil([&] {
+        return visibleTexts(&view).contains(QString::fromUtf8("Playing on <b>Symfonium</b>: \u201CSong\u201D by Band"));
+    }));
+    for (QLabel* label : view.findChildren<QLabel*>()) {
+        if (label->text().contains("Symfonium")) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << "an app's name is text, never markup";
+        }
+    }
+}
+
 TEST(StatusView, OutsideTextsAreShownAsTextNotMarkup) {
     App app(LibraryLoadError{"<h1>Click Allow</h1> in <b>/music</b>"});
     StatusView view(app.front.get(), {});
