@@ -580,7 +580,9 @@ pid_t runningFfmpeg() {
 // and says nothing: not the song's fault. It runs in a process group of its own, so a terminal's
 // Ctrl-C reaches the bridge instead. The real FFmpeg, which the stand-ins do not imitate here.
 TEST_F(Conversions, AConversionEndedFromOutsideIsNotTheSongsFault) {
-    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 30));
+    // Long enough that the conversion cannot end by itself before the test stops it, even on a
+    // busy machine where finding the process takes a while.
+    ASSERT_TRUE(writeEncoded(music() + "/a.flac", 600));
     writeText(music() + "/List.m3u", "a.flac\n");
     auto conversions = converter();
     conversions->setSnapshot(load());
