@@ -85,23 +85,7 @@ void ActivityStore::notePairApproved(const QString& watchName) {
 
 void ActivityStore::notePlaying(const NowPlaying& playing) {
     onMain([this, playing] {
-        const QDateTime now = environment_.now();
-        for (size_t i = 0; i < playing_.size(); ++i) {
-            if (playing_[i].client == playing.client) { // an app plays one song at a time
-                playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
-                playingUntil_.erase(playingUntil_.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-        }
-        // A song of unknown length is taken to last ten minutes.
-        const int64_t seconds = playing.durationSeconds > 0 ? playing.durationSeconds + 60 : 600;
-        playing_.insert(playing_.begin(), playing);
-        playingUntil_.insert(playingUntil_.begin(), now.addSecs(seconds));
-        constexpr size_t kept = 8; // apps at once, more than a popover shows
-        if (playing_.size() > kept) {
-            playing_.resize(kept);
-            playingUntil_.resize(kept);
-        }
+        playing_.begin(playing, environment_.now());
         emit playingStarted(playing);
         expirePlaying();
         emit playingChanged();
@@ -110,18 +94,10 @@ void ActivityStore::notePlaying(const NowPlaying& playing) {
 
 void ActivityStore::expirePlaying() {
     const QDateTime now = environment_.now();
-    bool changed = false;
-    for (size_t i = playing_.size(); i-- > 0;) {
-        if (playingUntil_[i] <= now) {
-            playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
-            playingUntil_.erase(playingUntil_.begin() + static_cast<std::ptrdiff_t>(i));
-            changed = true;
-        }
-    }
+    const bool changed = playing_.expire(now);
     playingTimer_.stop();
-    if (!playingUntil_.empty()) {
-        const QDateTime next = *std::min_element(playingUntil_.begin(), playingUntil_.end());
-        playingTimer_.start(std::chrono::milliseconds(std::max<qint64>(0, now.msecsTo(next)) + 10));
+    if (const std::optional<QDateTime> next = playing_.nextEnd()) {
+        playingTimer_.start(std::chrono::milliseconds(std::max<qint64>(0, now.msecsTo(*next)) + 10));
     }
     if (changed) {
         emit playingChanged();

@@ -2,6 +2,7 @@
 
 #include "activity/ActivityEvents.h"
 #include "activity/IdleSleepGuard.h"
+#include "activity/NowPlayingList.h"
 #include "activity/SyncLog.h"
 #include "activity/TransferTracker.h"
 #include "base/Clock.h"
@@ -61,9 +62,8 @@ public:
     int64_t sessionBytes() const { return sessionBytes_; }
     const std::optional<QDateTime>& lastWatchRequestAt() const { return lastWatchRequestAt_; }
     const std::optional<QDateTime>& pairApprovedAt() const { return pairApprovedAt_; }
-    // What other apps play now, the latest first: one song an app, until it has had time to end
-    // (its length and a minute) or the app names the next.
-    const std::vector<NowPlaying>& playing() const { return playing_; }
+    // What other apps play now, the latest first (NowPlayingList).
+    std::vector<NowPlaying> playing() const { return playing_.songs(); }
     // The name of the watch paired last, as it gave it.
     const QString& pairedWatchName() const { return pairedWatchName_; }
 
@@ -125,8 +125,7 @@ private:
     std::optional<QDateTime> lastWatchRequestAt_;
     std::optional<QDateTime> pairApprovedAt_;
     QString pairedWatchName_;
-    std::vector<NowPlaying> playing_;
-    std::vector<QDateTime> playingUntil_; // beside playing_
+    NowPlayingList playing_;
     QTimer playingTimer_;
     TransferTracker tracker_;
     std::shared_ptr<IdleSleepGuard> sleepGuard_;
