@@ -126,7 +126,7 @@ void Transcoder::start(Request request, std::vector<Done> waiting) {
             note(QStringLiteral("OrvellaVividu: cannot convert songs for the clients: %1 did not start (%2)")
                      .arg(options_.program, found->second.run->errorString()));
         }
-        fail(found->second, QStringLiteral("%1 did not start").arg(options_.program));
+        end(found->second, Result{std::nullopt, QStringLiteral("%1 did not start").arg(options_.program)});
     };
     running.run = std::make_unique<FfmpegRun>(options_.program, request.job, running.partial, *encoding,
                                               std::move(callbacks), context_);
@@ -150,13 +150,7 @@ void Transcoder::finished(const std::string& key, bool succeeded) {
     struct stat info {};
     if (succeeded && ::stat(running.partial.c_str(), &info) == 0 && info.st_size > 0 &&
         ::chmod(running.partial.c_str(), 0600) == 0 && ::rename(running.partial.c_str(), ready.c_str()) == 0) {
-        Running done = std::move(running);
-        running_.erase(found);
-        done.run.reset();
-        for (const Done& waiter : done.waiting) {
-            waiter(Result{ready, QString()});
-        }
-        startMore();
+        end(running, Result{ready, QString()});
         return;
     }
     const int error = errno;
@@ -168,17 +162,17 @@ void Transcoder::finished(const std::string& key, bool succeeded) {
     }
     note(QStringLiteral("OrvellaVividu: cannot convert %1 for a client: %2")
              .arg(QFile::decodeName(QByteArray::fromStdString(running.request.job.source)), problem));
-    fail(running, problem);
+    end(running, Result{std::nullopt, problem});
 }
 
-void Transcoder::fail(Running& running, const QString& problem) {
+void Transcoder::end(Running& running, const Result& result) {
     const std::string key = running.request.key;
-    Running failed = std::move(running);
+    Running ended = std::move(running);
     running_.erase(key);
-    failed.run.reset();
-    ::unlink(failed.partial.c_str());
-    for (const Done& waiter : failed.waiting) {
-        waiter(Result{std::nullopt, problem});
+    ended.run.reset();
+    ::unlink(ended.partial.c_str()); // renamed already when it succeeded
+    for (const Done& waiter : ended.waiting) {
+        waiter(result);
     }
     if (running_.empty()) {
         watchdog_->stop();

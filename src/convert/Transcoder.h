@@ -73,7 +73,8 @@ private:
     void startMore();
     void start(Request request, std::vector<Done> waiting);
     void finished(const std::string& key, bool succeeded);
-    void fail(Running& running, const QString& problem);
+    // The run is over: its waiters get `result`, and the next one starts.
+    void end(Running& running, const Result& result);
     void checkStalls();
     // Makes room for `bytes` more under the limit; false when the watch's copies leave too little.
     bool makeRoom(int64_t bytes);

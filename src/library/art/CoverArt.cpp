@@ -29,40 +29,44 @@ QByteArray bytesOf(const TagLib::ByteVector& data) {
     return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
 }
 
-std::optional<QByteArray> fromId3(TagLib::ID3v2::Tag* tag) {
-    if (!tag) {
-        return std::nullopt;
-    }
+// The front cover among `pictures`, else the first picture; `data` reads one, none for what is
+// not a picture.
+template <typename Pictures, typename Data>
+std::optional<QByteArray> frontOrFirst(const Pictures& pictures, Data data) {
     std::optional<QByteArray> any;
-    for (TagLib::ID3v2::Frame* frame : tag->frameList("APIC")) {
-        auto* picture = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(frame);
-        if (!picture || picture->picture().isEmpty()) {
+    for (const auto* picture : pictures) {
+        const std::optional<std::pair<TagLib::ByteVector, bool>> read = data(picture); // bytes, front
+        if (!read || read->first.isEmpty()) {
             continue;
         }
-        if (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover) {
-            return bytesOf(picture->picture());
+        if (read->second) {
+            return bytesOf(read->first);
         }
         if (!any) {
-            any = bytesOf(picture->picture());
+            any = bytesOf(read->first);
         }
     }
     return any;
 }
 
-std::optional<QByteArray> fromPictures(const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
-    std::optional<QByteArray> any;
-    for (TagLib::FLAC::Picture* picture : pictures) {
-        if (picture->data().isEmpty()) {
-            continue;
-        }
-        if (picture->type() == TagLib::FLAC::Picture::FrontCover) {
-            return bytesOf(picture->data());
-        }
-        if (!any) {
-            any = bytesOf(picture->data());
-        }
+std::optional<QByteArray> fromId3(TagLib::ID3v2::Tag* tag) {
+    if (!tag) {
+        return std::nullopt;
     }
-    return any;
+    return frontOrFirst(tag->frameList("APIC"), [](const TagLib::ID3v2::Frame* frame)
+                            -> std::optional<std::pair<TagLib::ByteVector, bool>> {
+        const auto* picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame);
+        if (!picture) {
+            return std::nullopt;
+        }
+        return std::pair(picture->picture(), picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+    });
+}
+
+std::optional<QByteArray> fromPictures(const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
+    return frontOrFirst(pictures, [](const TagLib::FLAC::Picture* picture) {
+        return std::optional(std::pair(picture->data(), picture->type() == TagLib::FLAC::Picture::FrontCover));
+    });
 }
 
 std::string suffixOf(const std::string& file) {

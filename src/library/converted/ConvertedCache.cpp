@@ -84,44 +84,54 @@ std::string ConvertedCache::keyOfReadyName(const std::string& name) {
     return std::string();
 }
 
-ConvertedCache::Lookup ConvertedCache::lookupClientCopy(const std::string& source, const std::string& format,
-                                                       int kbps) const {
-    Lookup found = lookup(source);
-    if (found.state == Lookup::State::unreadable) {
-        return found;
+std::optional<std::string> ConvertedCache::keyOf(const std::string& source, const std::optional<SongSegment>& segment) const {
+    struct stat info {};
+    if (!enabled() || ::stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
     }
-    found.key = clientCopyKey(found.key, format, kbps);
+    return key(source, static_cast<int64_t>(info.st_size),
+               static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+               static_cast<int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec,
+               static_cast<uint64_t>(info.st_ino), segment);
+}
+
+bool ConvertedCache::findReady(Lookup& found) const {
     found.readyPath = readyPath(found.key);
     struct stat ready {};
-    found.readySize = 0;
-    found.state = ::stat(found.readyPath.c_str(), &ready) == 0 && S_ISREG(ready.st_mode) ? Lookup::State::ready
-                                                                                        : Lookup::State::absent;
-    if (found.state == Lookup::State::ready) {
-        found.readySize = static_cast<int64_t>(ready.st_size);
+    if (::stat(found.readyPath.c_str(), &ready) != 0 || !S_ISREG(ready.st_mode)) {
+        return false;
+    }
+    found.state = Lookup::State::ready;
+    found.readySize = static_cast<int64_t>(ready.st_size);
+    return true;
+}
+
+ConvertedCache::Lookup ConvertedCache::lookupClientCopy(const std::string& source, const std::string& format,
+                                                       int kbps) const {
+    Lookup found;
+    const std::optional<std::string> version = keyOf(source);
+    if (!version) {
+        return found;
+    }
+    found.key = clientCopyKey(*version, format, kbps);
+    if (!findReady(found)) {
+        found.state = Lookup::State::absent;
     }
     return found;
 }
 
 ConvertedCache::Lookup ConvertedCache::lookup(const std::string& source, const std::optional<SongSegment>& segment) const {
     Lookup found;
-    struct stat info {};
-    if (!enabled() || ::stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const std::optional<std::string> version = keyOf(source, segment);
+    if (!version) {
         return found;
     }
-    found.key = key(source, static_cast<int64_t>(info.st_size),
-                    static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-                    static_cast<int64_t>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec,
-                    static_cast<uint64_t>(info.st_ino), segment);
-    found.readyPath = readyPath(found.key);
-    struct stat ready {};
-    if (::stat(found.readyPath.c_str(), &ready) == 0 && S_ISREG(ready.st_mode)) {
-        found.state = Lookup::State::ready;
-        found.readySize = static_cast<int64_t>(ready.st_size);
-    } else if (::access(failedPath(found.key).c_str(), F_OK) == 0 && failureStands(found.key)) {
-        found.state = Lookup::State::failed;
-    } else {
-        found.state = Lookup::State::absent;
+    found.key = *version;
+    if (findReady(found)) {
+        return found;
     }
+    found.state = ::access(failedPath(found.key).c_str(), F_OK) == 0 && failureStands(found.key) ? Lookup::State::failed
+                                                                                              : Lookup::State::absent;
     return found;
 }
 

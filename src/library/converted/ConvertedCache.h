@@ -97,6 +97,11 @@ public:
     void removeStalePartials() const;
 
 private:
+    // The key of the source file at `source` as it is now; none when it is not a readable file.
+    std::optional<std::string> keyOf(const std::string& source,
+                                     const std::optional<SongSegment>& segment = std::nullopt) const;
+    // Fills in the ready copy of `found.key` when there is one; false when there is none.
+    bool findReady(Lookup& found) const;
     // Whether the failure note of `key` still keeps its song from being tried: it was made with
     // the FFmpeg recorded now (or either is unknown).
     bool failureStands(const std::string& key) const;
