@@ -28,7 +28,7 @@ class ActivityStore : public QObject, public ActivityEvents {
 public:
     struct Environment {
         std::shared_ptr<SettingsStore> settings;
-        Clock now = systemNow;
+        Clock now = systemNow; // read on the server thread too (a request's time): thread-safe
         std::shared_ptr<SleepAssertionProvider> sleepProvider;
         // Delayed checks of the sleep guard; by default a main-thread timer.
         IdleSleepGuard::Scheduler schedule;

@@ -7,7 +7,6 @@
 #include <QString>
 #include <array>
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -27,36 +26,6 @@ using FoldedText::sortPrefix;
 
 constexpr const char* unknownAlbum = "[Unknown Album]";
 constexpr const char* unknownArtist = "[Unknown Artist]";
-
-// FNV-1a over the kind and the names: the same names give the same id after every restart.
-uint64_t keyOf(std::string_view kind, std::string_view first, std::string_view second = {}) {
-    uint64_t hash = 14695981039346656037ull;
-    const auto add = [&](std::string_view text) {
-        for (const char c : text) {
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        }
-        hash = (hash ^ 0x1fu) * 1099511628211ull;
-    };
-    add(kind);
-    add(first);
-    add(second);
-    return hash;
-}
-
-
-// The key of an id written by `idOf` with this prefix, or nothing.
-std::optional<uint64_t> keyOfId(std::string_view id, std::string_view prefix) {
-    if (id.size() != prefix.size() + 16 || id.substr(0, prefix.size()) != prefix) {
-        return std::nullopt;
-    }
-    uint64_t key = 0;
-    const char* begin = id.data() + prefix.size();
-    const auto [end, error] = std::from_chars(begin, id.data() + id.size(), key, 16);
-    if (error != std::errc() || end != id.data() + id.size()) {
-        return std::nullopt;
-    }
-    return key;
-}
 
 // The index in `items` of the one whose key is `key`, through `byKey` (their indexes by key).
 template <typename Item>
@@ -85,7 +54,7 @@ TrackText albumArtistOf(const VividuTrack& track) {
 }
 
 uint64_t albumKeyOf(const VividuTrack& track) {
-    return keyOf("album", albumArtistOf(track).view(), track.album ? (*track.album).view() : std::string_view());
+    return CatalogId::keyOfNames("album", albumArtistOf(track).view(), track.album ? (*track.album).view() : std::string_view());
 }
 
 // How long the article a folded (or ASCII) name starts with is, with its blank; 0 for none.
@@ -118,12 +87,6 @@ bool containsAll(std::string_view text, const std::vector<std::string>& words) {
 }
 
 } // namespace
-
-CatalogId CatalogId::of(const char* prefix, uint64_t key) {
-    CatalogId id;
-    std::snprintf(id.text, sizeof(id.text), "%s%016llx", prefix, static_cast<unsigned long long>(key));
-    return id;
-}
 
 const char* LibraryCatalog::keptFolded(std::string_view text) {
     if (isAscii(text)) {
@@ -248,7 +211,7 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
     std::unordered_map<uint64_t, uint32_t> artistAt;
     std::vector<CatalogArtist> artists;
     for (uint32_t i = 0; i < c.albums_.size(); ++i) {
-        const uint64_t key = keyOf("artist", albumArtists[i].view());
+        const uint64_t key = CatalogId::keyOfNames("artist", albumArtists[i].view());
         auto [at, added] = artistAt.emplace(key, static_cast<uint32_t>(artists.size()));
         if (added) {
             CatalogArtist artist;
@@ -371,13 +334,13 @@ std::string_view LibraryCatalog::sortTextOf(const CatalogAlbum& album) const {
 }
 
 const CatalogAlbum* LibraryCatalog::findAlbum(std::string_view id) const {
-    const std::optional<uint64_t> key = keyOfId(id, "al-");
+    const std::optional<uint64_t> key = CatalogId::keyOf(id, "al-");
     const std::optional<uint32_t> at = key ? indexOfKey(albumByKey_, albums_, *key) : std::nullopt;
     return at ? &albums_[*at] : nullptr;
 }
 
 const CatalogArtist* LibraryCatalog::findArtist(std::string_view id) const {
-    const std::optional<uint64_t> key = keyOfId(id, "ar-");
+    const std::optional<uint64_t> key = CatalogId::keyOf(id, "ar-");
     const std::optional<uint32_t> at = key ? indexOfKey(artistByKey_, artists_, *key) : std::nullopt;
     return at ? &artists_[*at] : nullptr;
 }
@@ -388,7 +351,7 @@ const CatalogAlbum* LibraryCatalog::albumOf(const VividuTrack& track) const {
 }
 
 const CatalogArtist* LibraryCatalog::artistNamed(std::string_view name) const {
-    const std::optional<uint32_t> at = indexOfKey(artistByKey_, artists_, keyOf("artist", name));
+    const std::optional<uint32_t> at = indexOfKey(artistByKey_, artists_, CatalogId::keyOfNames("artist", name));
     return at ? &artists_[*at] : nullptr;
 }
 

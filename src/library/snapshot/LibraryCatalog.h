@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/snapshot/CatalogId.h"
 #include "library/snapshot/TrackTable.h"
 #include "library/snapshot/TrackText.h"
 #include "library/snapshot/VividuTrack.h"
@@ -13,21 +14,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-// An album's or artist's id: a prefix ("al-", "ar-") and sixteen hexadecimal digits, from the
-// names alone, so the same after every reload and restart. Kept in place: a library of a hundred
-// thousand albums keeps no string of its own for each.
-struct CatalogId {
-    char text[20] = {};
-
-    static CatalogId of(const char* prefix, uint64_t key);
-
-    std::string_view view() const { return std::string_view(text); }
-    operator std::string_view() const { return view(); } // NOLINT: written wherever a text is
-    friend bool operator==(const CatalogId& a, const CatalogId& b) { return a.view() == b.view(); }
-    friend bool operator==(const CatalogId& a, std::string_view b) { return a.view() == b; }
-    friend std::ostream& operator<<(std::ostream& out, const CatalogId& id) { return out << id.view(); }
-};
 
 // An album: the songs that share an album artist (or, without one, an artist) and an album title.
 // Its name is the snapshot's, kept by its tracks; a library of a hundred thousand albums keeps
