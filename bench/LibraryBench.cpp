@@ -16,7 +16,7 @@
 #include "library/sources/folder/FolderScanCache.h"
 #include "library/sources/plist/LibraryXmlReader.h"
 #include "server/Router.h"
-#include "server/SubsonicAuth.h"
+#include "server/subsonic/SubsonicAuth.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -172,7 +172,7 @@ QString HeadlessFrontEnd::headerLine(const StatusModel& model) {
 }
 
 void HeadlessFrontEnd::printConversion() {
-    const Converter::Progress progress = front_->conversion();
+    const ConversionProgress progress = front_->conversion();
     if (progress.problem != problemPrinted_) {
         problemPrinted_ = progress.problem;
         if (progress.problem) {

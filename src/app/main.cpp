@@ -10,7 +10,7 @@
 #include "host/LanAddress.h"
 #include "library/load/LibrarySource.h"
 #include "present/BridgeFront.h"
-#include "shell/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "shell/DisplayPlatform.h"
 
 #include <QApplication>

@@ -11,4 +11,9 @@ QString cacheHome();  // $XDG_CACHE_HOME, ~/.cache
 QString dataHome();   // $XDG_DATA_HOME, ~/.local/share
 QString stateHome();  // $XDG_STATE_HOME, ~/.local/state
 
+// The user's music folder: the desktop's (XDG_MUSIC_DIR), else ~/Music.
+QString musicFolder();
+// `path` with the home folder as "~", as people write it.
+QString homeRelative(const QString& path);
+
 } // namespace XdgPaths

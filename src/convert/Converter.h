@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/ConversionProgress.h"
+
 #include "base/SettingsStore.h"
 #include "base/SystemLog.h"
 #include "convert/ConversionQueue.h"
@@ -64,14 +66,7 @@ public:
         // The bytes free on the disk of a folder; none: statvfs(3).
         std::function<std::optional<int64_t>(const std::string& folder)> freeSpace;
     };
-    struct Progress {
-        int64_t done = 0;   // converted in this round
-        int64_t failed = 0; // could not be converted in this round
-        int64_t total = 0;  // done, failed, running and waiting
-        bool running = false;
-        std::optional<QString> problem; // why conversions are held up
-        bool operator==(const Progress&) const = default;
-    };
+    using Progress = ConversionProgress;
 
     Converter(ConvertedCache cache, std::shared_ptr<SettingsStore> settings, LogSink log, Options options,
               QObject* parent = nullptr);

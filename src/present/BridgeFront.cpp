@@ -1,7 +1,10 @@
 #include "present/BridgeFront.h"
 
+#include "convert/Converter.h"
 #include "core/AppState.h"
+#include "base/XdgPaths.h"
 #include "library/load/LibraryKind.h"
+#include "library/load/PlayerLibraries.h"
 #include "library/load/LibrarySource.h"
 #include "present/StatusInputs.h"
 #include "present/StatusSource.h"
@@ -92,7 +95,7 @@ const SetupGuideInput& BridgeFront::guideInput() {
     in.waitingCount = snapshot->waitingCount;
     in.playlists = playlistCountsFrom(*snapshot, conversion());
     in.serverError = state_->serverError();
-    in.libraryLocation = LibraryKind::homeRelative(library().location);
+    in.libraryLocation = XdgPaths::homeRelative(library().location);
     in.libraryIsFolder = library().isFolder;
     in.songCount = snapshot->servableTrackCount;
     for (const PlayerLibraries::Found& library : state_->foundLibraries()) {
@@ -106,7 +109,13 @@ ActiveFirewalls BridgeFront::firewalls() const { return state_->firewalls(); }
 
 uint16_t BridgeFront::port() const { return state_->port(); }
 
-std::vector<PlayerLibraries::Found> BridgeFront::foundLibraries() const { return state_->foundLibraries(); }
+std::vector<LibraryChoice> BridgeFront::foundLibraries() const {
+    std::vector<LibraryChoice> choices;
+    for (const PlayerLibraries::Found& found : state_->foundLibraries()) {
+        choices.push_back({PlayerLibraries::describe(found), found.path});
+    }
+    return choices;
+}
 
 qint64 BridgeFront::transfersInFlight() const { return state_->activity() ? state_->activity()->inFlightCount() : 0; }
 
@@ -116,8 +125,8 @@ bool BridgeFront::libraryLoading() const { return state_->libraryLoading(); }
 
 int64_t BridgeFront::libraryProgress() const { return state_->libraryProgress(); }
 
-Converter::Progress BridgeFront::conversion() const {
-    return state_->converter() ? state_->converter()->progress() : Converter::Progress{};
+ConversionProgress BridgeFront::conversion() const {
+    return state_->converter() ? state_->converter()->progress() : ConversionProgress{};
 }
 
 QString BridgeFront::pairedWatchName() const { return state_->activity() ? state_->activity()->pairedWatchName() : QString(); }

@@ -4,8 +4,8 @@
 #include "activity/TransferTracker.h"
 #include "base/SettingsStore.h"
 #include "config/VividuConfig.h"
-#include "convert/Converter.h"
-#include "library/load/PlayerLibraries.h"
+#include "convert/ConversionProgress.h"
+#include "present/LibraryChoice.h"
 #include "present/SetupGuideModel.h"
 #include "present/StatusInputs.h"
 #include "present/StatusModel.h"
@@ -21,7 +21,9 @@ class AppState;
 // The one door from the front ends (the popover, the tray icon, the guide, the headless output) to
 // the running bridge: what they show, built from the bridge's state when it changed, one change
 // signal (and the events one by one, for the headless output, which tells each), and the commands
-// they give. The front ends include nothing of the bridge's own layers. Main thread only.
+// they give. The front ends include only this folder's headers and the floor's (the layering test
+// holds them to it); what the door hands over of the layers below (a transfer, a song played, the
+// conversions' progress) are plain values. Main thread only.
 class BridgeFront : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +49,7 @@ public:
 
     ActiveFirewalls firewalls() const;
     uint16_t port() const;
-    std::vector<PlayerLibraries::Found> foundLibraries() const;
+    std::vector<LibraryChoice> foundLibraries() const;
     qint64 transfersInFlight() const;
 
     // What the headless output reads beside the popover's input.
@@ -55,7 +57,7 @@ public:
     bool libraryLoading() const;
     int64_t libraryProgress() const;
     // Empty (nothing running, no problem) where the bridge converts nothing.
-    Converter::Progress conversion() const;
+    ConversionProgress conversion() const;
     QString pairedWatchName() const;
 
     // "Refresh", "Check again": reads the library again.

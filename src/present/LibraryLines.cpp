@@ -1,5 +1,7 @@
 #include "present/LibraryLines.h"
 
+#include "present/StatusTexts.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -37,9 +39,9 @@ QString keepCountsWhole(const QString& text) {
     return held;
 }
 
-StatusModel::Library libraryLines(const StatusInput& in) {
+StatusLibrary libraryLines(const StatusInput& in) {
     // Where nothing can be served from the library, the way to choose another one, right there.
-    StatusModel::Library library;
+    StatusLibrary library;
     PlaylistCounts counts = in.playlists;
     counts.offered = in.playlistCount;
     library.offerChoose = (in.libraryError || (in.playlistCount == 0 && in.waitingCount == 0)) && !in.libraryLoading;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "present/StatusModel.h"
+#include "present/StatusParts.h"
 
 #include <optional>
 
 // The popover's library section, worked out from the status input: the summary of what is
 // offered, the conversions' line, the notice on protected songs, and why nothing can be served.
-StatusModel::Library libraryLines(const StatusInput& in);
+StatusLibrary libraryLines(const StatusInput& in);
 
 // Why a watch would find nothing to sync though the server runs ("Not ready: no playlists in
 // ~/Music"), or nothing when the library has playlists to serve.

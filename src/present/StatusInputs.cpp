@@ -14,7 +14,7 @@ StatusInput statusInputFrom(const AppState& state, const QDateTime& now, bool sh
     return statusInputFrom(state, now, showQR, statusSurroundingsFrom(state));
 }
 
-PlaylistCounts playlistCountsFrom(const LibrarySnapshot& snapshot, const Converter::Progress& conversion) {
+PlaylistCounts playlistCountsFrom(const LibrarySnapshot& snapshot, const ConversionProgress& conversion) {
     PlaylistCounts counts;
     counts.offered = static_cast<int64_t>(snapshot.playlists.size());
     counts.heldBack = snapshot.playlistsHeldBack;

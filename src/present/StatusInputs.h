@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/snapshot/LibrarySnapshot.h"
 #include "present/StatusModel.h"
 
 class AppState;
@@ -14,7 +15,7 @@ struct StatusSurroundings {
 StatusSurroundings statusSurroundingsFrom(const AppState& state);
 
 // The playlists of `snapshot` as the popover and the guide count them, with `conversion`'s songs.
-PlaylistCounts playlistCountsFrom(const LibrarySnapshot& snapshot, const Converter::Progress& conversion);
+PlaylistCounts playlistCountsFrom(const LibrarySnapshot& snapshot, const ConversionProgress& conversion);
 
 // The status model's input read from the running bridge (login state and the view's own flags
 // are the caller's to fill in).

@@ -1,14 +1,13 @@
 #include "server/VividuServer.h"
 
-#include "library/art/CoverArt.h"
+#include "server/Router.h"
+#include "server/http/Connection.h"
+#include "server/http/FileWork.h"
+#include "server/http/Replies.h"
+#include "server/media/CopyDelivery.h"
+#include "server/media/MediaStreamer.h"
 
 #include <QPointer>
-
-#include "server/Connection.h"
-#include "server/FileWork.h"
-#include "server/MediaStreamer.h"
-#include "server/Replies.h"
-#include "server/Router.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -110,7 +109,7 @@ VividuServer::~VividuServer() {
         // Connections and notifiers belong to the server thread and are destroyed there; once
         // that is done, nothing of ours runs on it any more.
         serverThread_->postAndWait([this] {
-            transcoder_.reset(); // its runs end, and their partial files go
+            copyDelivery_.reset(); // its runs end, and their partial files go
             delete context_;
             context_ = nullptr;
         });
@@ -147,7 +146,8 @@ std::optional<QString> VividuServer::start() {
     thread_.start();
     serverThread_->post([this] {
         if (copies_) {
-            transcoder_ = std::make_unique<Transcoder>(*copies_, transcodeLog_, transcoding_, context_);
+            copyDelivery_ = std::make_unique<CopyDelivery>(*copies_, transcoding_, transcodeLog_, context_,
+                                                           fileWork_.get(), streamer_.get(), options_.transferStallMs);
         }
         acceptNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, context_);
         QObject::connect(acceptNotifier_, &QSocketNotifier::activated, context_, [this] { accept(); });
@@ -233,97 +233,22 @@ void VividuServer::handleRequest(Connection* connection, const QString& head,
 
 void VividuServer::write(Connection* connection, RouteResult result) {
     if (auto* stream = std::get_if<StreamTrack>(&result)) {
-        if (stream->transcode && transcoder_) {
-            serveCopy(connection, std::move(*stream));
+        if (stream->transcode && copyDelivery_) {
+            copyDelivery_->serve(connection, std::move(*stream));
             return;
         }
         streamer_->stream(connection, *stream);
         return;
     }
-    if (auto* cover = std::get_if<CoverArtRequest>(&result)) {
-        serveCover(connection, std::move(*cover));
+    if (auto* deferred = std::get_if<DeferredReply>(&result)) {
+        fileWork_->run(std::move(deferred->work),
+                       [reply = std::move(deferred->reply), self = QPointer<Connection>(connection)] {
+                           Reply answer = reply(); // even for a client gone meanwhile: what it made is kept
+                           if (self) {
+                               self->respond(Replies::message(answer));
+                           }
+                       });
         return;
     }
     connection->respond(Replies::message(std::get<Reply>(result)));
-}
-
-void VividuServer::serveCover(Connection* connection, CoverArtRequest request) {
-    // Tags and images are read where a slow disk holds up only this answer.
-    auto found = std::make_shared<std::optional<CoverArt::Image>>();
-    auto asked = std::make_shared<CoverArtRequest>(std::move(request));
-    auto find = [found, asked] {
-        *found = CoverArt::find(asked->songFiles, asked->albumKey, asked->size, asked->cacheFolder, asked->playerImage);
-    };
-    auto done = [this, found, asked, self = QPointer<Connection>(connection)] {
-        if (*found && asked->size > 0) {
-            router_->keepCover(*asked, (*found)->bytes);
-        }
-        if (!self) {
-            return;
-        }
-        // No cover: the 404 the Subsonic servers answer, which clients show as no picture.
-        self->respond(Replies::message(*found ? Reply{200, (*found)->contentType, (*found)->bytes} : Replies::notFound()));
-    };
-    if (!fileWork_) {
-        find();
-        done();
-        return;
-    }
-    fileWork_->run(std::move(find), std::move(done));
-}
-
-void VividuServer::serveCopy(Connection* connection, StreamTrack stream) {
-    // Whether the copy is there needs the song's file's times: asked where a slow disk holds up
-    // only this answer.
-    auto asked = std::make_shared<StreamTrack>(std::move(stream));
-    auto found = std::make_shared<ConvertedCache::Lookup>();
-    auto answered = std::make_shared<bool>(false);
-    // Made from the song's own file, not from the watch's copy of it.
-    const VividuTrack& song = *asked->track;
-    auto look = [found, cache = *copies_, source = song.original ? (*song.original).str() : song.location.str(),
-                 format = asked->transcode->format,
-                 kbps = asked->transcode->kbps] { *found = cache.lookupClientCopy(source, format, kbps); };
-    auto done = [this, found, asked, answered, self = QPointer<Connection>(connection)] {
-        if (*answered || !self) {
-            return;
-        }
-        *answered = true;
-        const StreamFormat format = *asked->transcode;
-        const auto send = [this, asked, format](Connection* to, const std::optional<std::string>& copy) {
-            if (copy) {
-                asked->copyFile = *copy;
-                asked->copyType = StreamFormat::contentType(format.format);
-            }
-            streamer_->stream(to, *asked); // without a copy: the file as it is, or "File unreadable"
-        };
-        if (found->state != ConvertedCache::Lookup::State::absent) {
-            send(self, found->state == ConvertedCache::Lookup::State::ready ? std::optional(found->readyPath)
-                                                                              : std::nullopt);
-            return;
-        }
-        const VividuTrack& track = *asked->track;
-        const auto text = [](const OptionalTrackText& value) {
-            return value ? std::optional((*value).str()) : std::nullopt;
-        };
-        Transcoder::Request request{found->key,
-                                    ConversionJob{found->key, track.original ? (*track.original).str() : track.location.str(),
-                                                  track.title.str(), text(track.artist),
-                                                  text(track.album), track.durationSeconds * 1000, std::nullopt},
-                                    format.format, format.kbps};
-        transcoder_->request(std::move(request), [send, self](const Transcoder::Result& result) {
-            if (self) {
-                send(self, result.path);
-            }
-        });
-    };
-    if (options_.transferStallMs > 0) {
-        QTimer::singleShot(options_.transferStallMs, connection, [this, connection, asked, answered] {
-            if (!*answered) {
-                *answered = true;
-                asked->transcode.reset();
-                streamer_->stream(connection, *asked); // its own open is timed the same way
-            }
-        });
-    }
-    fileWork_->run(std::move(look), std::move(done));
 }

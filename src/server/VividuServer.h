@@ -11,8 +11,8 @@
 #include "library/converted/ConvertedCache.h"
 #include "library/snapshot/PublishedSnapshot.h"
 #include "pairing/PairingEndpoint.h"
-#include "server/Reply.h"
-#include "server/RequestParser.h"
+#include "server/http/RequestParser.h"
+#include "server/subsonic/RouteResult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,13 +23,16 @@
 #include <optional>
 
 class Connection;
+class CopyDelivery;
 class FileWork;
 class MediaStreamer;
 class Router;
 class QObject;
 class QSocketNotifier;
 
-// The bridge's HTTP/1.1 server: one request per connection, all of it on one server thread.
+// The bridge's HTTP/1.1 server: one request per connection, all of it on one server thread. It
+// wires the wings below it: the connections and file work of http/, the songs' and covers' bytes
+// of media/, and the router over the Subsonic API of subsonic/.
 class VividuServer {
 public:
     struct Options {
@@ -79,17 +82,14 @@ private:
     // Reads until the buffer frames a whole request (or cannot), then answers it.
     void receiveRequest(Connection* connection, QByteArray buffer, qsizetype resumeFrom);
     void handleRequest(Connection* connection, const QString& head, const QByteArray& body);
-    // Writes what the router decided: a reply, or a track's file through the streamer.
+    // Writes what the router decided: a reply, one made after file work, or a track's bytes
+    // through the streamer (a copy of it through the copies' delivery).
     void write(Connection* connection, RouteResult result);
-    void serveCover(Connection* connection, CoverArtRequest request);
-    // A song a client asked for at a lower bit rate or in another format: the copy in the cache,
-    // made first when there is none; the file as it is when no copy can be made.
-    void serveCopy(Connection* connection, StreamTrack stream);
 
     std::optional<ConvertedCache> copies_;
     Transcoder::Options transcoding_;
     LogSink transcodeLog_;
-    std::unique_ptr<Transcoder> transcoder_; // made and ended on the server thread
+    std::unique_ptr<CopyDelivery> copyDelivery_; // made and ended on the server thread
     std::unique_ptr<FileWork> fileWork_; // completions posted to serverThread_
     std::unique_ptr<MediaStreamer> streamer_;
     std::unique_ptr<Router> router_;

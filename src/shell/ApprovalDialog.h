@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pairing/ApprovalPrompt.h"
+#include "present/ApprovalQuestion.h"
 
 #include <QMessageBox>
 #include <QObject>

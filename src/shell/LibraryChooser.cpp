@@ -1,17 +1,17 @@
 #include "shell/LibraryChooser.h"
 
+#include "base/XdgPaths.h"
 #include "shell/PortalFileChooser.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 #include <utility>
 
 namespace LibraryChooser {
-std::optional<QString> ask(QWidget* parent, const std::vector<PlayerLibraries::Found>& found,
+std::optional<QString> ask(QWidget* parent, const std::vector<LibraryChoice>& found,
                            const PortalFileChooser& portal) {
     // A music folder and a library file need different choosers: ask which first.
     QMessageBox kind(QMessageBox::Question, QCoreApplication::translate("LibraryChooser", "Choose Library"),
@@ -21,8 +21,8 @@ std::optional<QString> ask(QWidget* parent, const std::vector<PlayerLibraries::F
                                         "library file exported from Music or iTunes?"),
                      QMessageBox::NoButton, parent);
     std::vector<std::pair<QAbstractButton*, QString>> players;
-    for (const PlayerLibraries::Found& library : found) {
-        players.emplace_back(kind.addButton(PlayerLibraries::describe(library), QMessageBox::AcceptRole), library.path);
+    for (const LibraryChoice& library : found) {
+        players.emplace_back(kind.addButton(library.description, QMessageBox::AcceptRole), library.path);
     }
     QPushButton* folder = kind.addButton(QCoreApplication::translate("LibraryChooser", "Music Folder…"), QMessageBox::AcceptRole);
     QPushButton* file = kind.addButton(QCoreApplication::translate("LibraryChooser", "Library File…"), QMessageBox::AcceptRole);
@@ -41,7 +41,7 @@ std::optional<QString> ask(QWidget* parent, const std::vector<PlayerLibraries::F
             return path;
         }
     }
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    const QString music = XdgPaths::musicFolder();
     const bool wantsFolder = kind.clickedButton() == folder;
     if (!wantsFolder && kind.clickedButton() != file) {
         return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/load/PlayerLibraries.h"
+#include "present/LibraryChoice.h"
 #include "shell/PortalFileChooser.h"
 
 #include <QString>
@@ -15,7 +15,7 @@ class QWidget;
 namespace LibraryChooser {
 
 // `parent`: the window it is asked from; the question opens centred on it.
-std::optional<QString> ask(QWidget* parent, const std::vector<PlayerLibraries::Found>& found,
+std::optional<QString> ask(QWidget* parent, const std::vector<LibraryChoice>& found,
                            const PortalFileChooser& portal = PortalFileChooser());
 
 } // namespace LibraryChooser

@@ -1,6 +1,6 @@
 #include "shell/SetupGuideView.h"
 
-#include "library/load/LibraryKind.h"
+#include "base/XdgPaths.h"
 #include "present/BridgeFront.h"
 #include "present/TrayWords.h"
 #include "shell/ElidedLabel.h"
@@ -67,7 +67,7 @@ QVBoxLayout* step(QVBoxLayout* into, QWidget* parent, QLabel* stepIcon, const QS
 }
 
 // A path under the home folder as people write it: "~/Music".
-QString displayedPath(const QString& path) { return LibraryKind::homeRelative(path); }
+QString displayedPath(const QString& path) { return XdgPaths::homeRelative(path); }
 
 } // namespace
 

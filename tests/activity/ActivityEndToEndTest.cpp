@@ -1,6 +1,6 @@
 #include "activity/ActivityStore.h"
 #include "library/snapshot/TrackStore.h"
-#include "server/SubsonicAuth.h"
+#include "server/subsonic/SubsonicAuth.h"
 #include "server/VividuServer.h"
 #include "support/EventLoop.h"
 #include "support/FakeTime.h"

@@ -1,7 +1,7 @@
 #include "core/AppState.h"
 
 #include <QCoreApplication>
-#include "server/SubsonicAuth.h"
+#include "server/subsonic/SubsonicAuth.h"
 #include "server/VividuServer.h"
 #include "support/EventLoop.h"
 #include "support/TestClient.h"

@@ -1,6 +1,6 @@
 // The request as it arrives: framing (fed whole and in two pieces, as reads may split it),
 // Content-Length and request-line parsing.
-#include "server/RequestParser.h"
+#include "server/http/RequestParser.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // A request target with its query, on a well-formed request line.
-#include "server/RequestParser.h"
+#include "server/http/RequestParser.h"
 
 #include <QString>
 

@@ -40,7 +40,19 @@ WINGS = {
         ["playlists"],                 # playlist files: M3U, XSPF, PLS
         ["plist", "rhythmbox", "playerdb", "folder"],
     ],
+    # The server, from the wire up: HTTP knows no Subsonic and no library, media a song's or a
+    # cover's bytes and no client format, subsonic the API; the server at the root wires them.
+    "server": [
+        ["http"],                      # listening, connections, file work, framing, ranges
+        ["media"],                     # the bytes of songs and covers, raw or copied
+        ["subsonic"],                  # the route table, the calls, the answers, the dialect
+    ],
 }
+# Folders whose own files (beside the wings) stand above every wing: they wire the wings together.
+ROOTED = {"server"}
+# Folders that may include only these layers (and their own): the widgets see the bridge only
+# through the view models' door.
+ONLY = {"shell": {"present", "base"}}
 WING_RANK = {folder: {wing: rank for rank, wings in enumerate(order) for wing in wings}
              for folder, order in WINGS.items()}
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
@@ -65,7 +77,7 @@ def wing_placement(folders):
         if folder not in WINGS:
             continue
         if depth == len(folders):
-            return f"lies in {folder}/ outside its wings"
+            return None if folder in ROOTED else f"lies in {folder}/ outside its wings"
         if folders[depth] not in WING_RANK[folder]:
             return f"lies in {folder}/{folders[depth]}/, which is no wing of {folder}/"
     return None
@@ -80,6 +92,8 @@ def wing_order(folders, target):
     if folder not in WINGS or common == len(folders):
         return None
     if common == len(target):
+        if folder in ROOTED:
+            return f"{folder}/: up from wing {folders[common]}/ to the files that wire the wings"
         return f"{folder}/, outside its wings"
     mine, theirs = WING_RANK[folder].get(folders[common]), WING_RANK[folder].get(target[common])
     if mine is None or theirs is None or theirs < mine:
@@ -124,6 +138,8 @@ def check(root):
                     continue
                 if target not in RANK:
                     wrong.append(f"{name} includes {target}/, which is no folder of the layer order")
+                elif folder in ONLY and target not in ONLY[folder]:
+                    wrong.append(f"{name} includes {target}/: {folder}/ sees only " + ", ".join(sorted(ONLY[folder])))
                 elif RANK[target] >= rank:
                     direction = "sideways" if RANK[target] == rank else "up"
                     wrong.append(f"{name} includes {target}/: {direction} from layer {rank} to layer {RANK[target]}")
@@ -141,6 +157,12 @@ if sys.argv[1] == "--planted":
         ("src/library/sources/plist/Planted.h", '#include <library/sources/folder/MusicFolderReader.h>',
          "library/sources/plist/Planted.h includes library/sources/folder/: sideways from wing plist/"),
         ("src/library/Planted.h", '#include "base/Clock.h"', "library/Planted.h lies in library/ outside its wings"),
+        ("src/server/http/Planted.h", '#include "server/media/MediaStreamer.h"',
+         "server/http/Planted.h includes server/media/: up from wing http/"),
+        ("src/server/subsonic/Planted.h", '#include "server/Router.h"',
+         "server/subsonic/Planted.h includes server/: up from wing subsonic/"),
+        ("src/shell/Planted.h", '#include "library/load/LibraryKind.h"',
+         "shell/Planted.h includes library/: shell/ sees only"),
     ]
     failures = 0
     for file, include, said in plants:

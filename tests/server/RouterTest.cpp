@@ -1,7 +1,7 @@
 // The route table in process: what each request is answered with, without a socket. The socket
 // tests beside it check the same answers on the wire.
 #include "server/Router.h"
-#include "server/SubsonicAuth.h"
+#include "server/subsonic/SubsonicAuth.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
-#include "server/SubsonicAuth.h"
-#include "server/SubsonicJson.h"
+#include "server/subsonic/SubsonicAuth.h"
+#include "server/subsonic/WatchJson.h"
 #include "support/BridgeFixture.h"
 #include "support/EventLoop.h"
 #include "support/TestClient.h"

@@ -1,7 +1,7 @@
 #include "support/BridgeFixture.h"
 
 #include "library/snapshot/TrackStore.h"
-#include "server/SubsonicAuth.h"
+#include "server/subsonic/SubsonicAuth.h"
 #include "support/TestClient.h"
 
 #include <QFile>

@@ -36,17 +36,6 @@ QString LibraryKind::playerName(Kind kind) {
     }
 }
 
-QString LibraryKind::homeRelative(const QString& path) {
-    const QString home = QDir::homePath();
-    if (path == home) {
-        return QStringLiteral("~");
-    }
-    if (path.startsWith(home + QLatin1Char('/'))) {
-        return QStringLiteral("~") + path.mid(home.size());
-    }
-    return path;
-}
-
 std::vector<std::string> LibraryKind::companions(Kind kind, const std::string& fileName) {
     switch (kind) {
     case rhythmbox: return {"rhythmdb.xml"};

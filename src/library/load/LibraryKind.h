@@ -16,8 +16,6 @@ struct LibraryKind {
     static bool isPlayer(Kind kind) { return kind == rhythmbox || kind == strawberry || kind == clementine; }
     // "Rhythmbox", "Strawberry", "Clementine"; empty for the others.
     static QString playerName(Kind kind);
-    // `path` with the home folder as "~".
-    static QString homeRelative(const QString& path);
     // Names of files beside `path` whose changes are changes of the library too: Rhythmbox's song
     // database beside its playlists; a database's write-ahead log.
     static std::vector<std::string> companions(Kind kind, const std::string& fileName);

@@ -1,6 +1,7 @@
 #include "library/load/LibraryLoad.h"
 
 #include "base/ParallelFor.h"
+#include "base/XdgPaths.h"
 #include "library/load/LibraryKind.h"
 #include "library/load/PlayerLibraries.h"
 #include "library/snapshot/SnapshotBuilder.h"
@@ -96,7 +97,7 @@ LibraryLoadResult loadLibraryFile(const QString& path, LibraryXmlReader::Options
         }
         return *failure;
     }
-    builder.setSourceName(LibraryKind::homeRelative(path).toStdString());
+    builder.setSourceName(XdgPaths::homeRelative(path).toStdString());
     SourceLibrary& read = std::get<SourceLibrary>(library);
     builder.setNotes(std::move(read.notes)); // which reader read the file, and why
     return builder.finish(read.playlists);
@@ -280,7 +281,7 @@ LibraryLoadResult run(const LibrarySource& source, const Options& options, const
     builder.addItems(std::move(read.songs));
     builder.setLinksLeftOut(read.linksLeftOut);
     builder.setNotes(std::move(read.notes));
-    builder.setSourceName(LibraryKind::homeRelative(path).toStdString());
+    builder.setSourceName(XdgPaths::homeRelative(path).toStdString());
     builder.setPlaylistsAreAlbums(read.playlistsAreAlbums);
     return builder.finish(read.playlists);
 }

@@ -1,5 +1,6 @@
 #include "library/load/LibrarySource.h"
 
+#include "base/XdgPaths.h"
 #include "library/load/LibraryKind.h"
 #include "library/load/PlayerLibraries.h"
 
@@ -29,8 +30,7 @@ QString LibrarySource::location() const {
             return players.front().path;
         }
     }
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    return music.isEmpty() ? home + QStringLiteral("/Music") : music;
+    return XdgPaths::musicFolder();
 }
 
 QString LibrarySource::missingReason(const QString& path) {

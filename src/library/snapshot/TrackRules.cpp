@@ -55,32 +55,70 @@ std::string lowercaseExtension(const std::string& path) {
     return extension;
 }
 
-bool isServableSuffix(const std::string& suffix) {
-    static const std::array<std::string_view, 9> servable = {"mp3", "m4a", "aac",  "m4b", "wav",
-                                                             "aif", "aiff", "caf", "alac"};
-    for (std::string_view candidate : servable) {
-        if (suffix == candidate) {
-            return true;
+namespace {
+
+// Every audio suffix the bridge knows, once: how a song of it reaches the watch, and the content
+// type every client is told for it, in the browse objects and on the stream alike.
+constexpr AudioSuffix audioSuffixes[] = {
+    {"mp3", AudioSuffix::Handling::servable, "audio/mpeg"},
+    {"m4a", AudioSuffix::Handling::servable, "audio/mp4"},
+    {"aac", AudioSuffix::Handling::servable, "audio/aac"},
+    {"m4b", AudioSuffix::Handling::servable, "audio/mp4"},
+    {"wav", AudioSuffix::Handling::servable, "audio/wav"},
+    {"aif", AudioSuffix::Handling::servable, "audio/aiff"},
+    {"aiff", AudioSuffix::Handling::servable, "audio/aiff"},
+    {"caf", AudioSuffix::Handling::servable, "audio/x-caf"},
+    {"alac", AudioSuffix::Handling::servable, "audio/mp4"},
+    {"flac", AudioSuffix::Handling::convertible, "audio/flac"},
+    {"ogg", AudioSuffix::Handling::convertible, "audio/ogg"},
+    {"oga", AudioSuffix::Handling::convertible, "audio/ogg"},
+    {"opus", AudioSuffix::Handling::convertible, "audio/ogg"},
+    {"spx", AudioSuffix::Handling::convertible, "audio/ogg"},
+    {"wma", AudioSuffix::Handling::convertible, "audio/x-ms-wma"},
+    {"asf", AudioSuffix::Handling::convertible, "audio/x-ms-asf"},
+    {"ape", AudioSuffix::Handling::convertible, "audio/x-ape"},
+    {"wv", AudioSuffix::Handling::convertible, "audio/x-wavpack"},
+    {"mpc", AudioSuffix::Handling::convertible, "audio/x-musepack"},
+    {"mka", AudioSuffix::Handling::convertible, "audio/x-matroska"},
+    {"webm", AudioSuffix::Handling::convertible, "audio/webm"},
+    {"tta", AudioSuffix::Handling::convertible, "audio/x-tta"},
+    {"mp2", AudioSuffix::Handling::convertible, "audio/mpeg"},
+    {"aifc", AudioSuffix::Handling::convertible, "audio/aiff"},
+    {"dsf", AudioSuffix::Handling::convertible, "audio/x-dsf"},
+    {"dff", AudioSuffix::Handling::convertible, "audio/x-dff"},
+    {"m4p", AudioSuffix::Handling::protectedAudio, "audio/mp4"},
+};
+
+} // namespace
+
+std::span<const AudioSuffix> allAudioSuffixes() { return audioSuffixes; }
+
+const AudioSuffix* audioSuffix(std::string_view suffix) {
+    for (const AudioSuffix& known : audioSuffixes) {
+        if (suffix == known.suffix) {
+            return &known;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool isServableSuffix(const std::string& suffix) {
+    const AudioSuffix* known = audioSuffix(suffix);
+    return known && known->handling == AudioSuffix::Handling::servable;
 }
 
 bool isConvertibleSuffix(const std::string& suffix) {
-    static const std::array<std::string_view, 17> convertible = {
-        "flac", "ogg", "oga", "opus", "spx", "wma", "asf", "ape", "wv",
-        "mpc",  "mka", "webm", "tta", "mp2", "aifc", "dsf", "dff"};
-    for (std::string_view candidate : convertible) {
-        if (suffix == candidate) {
-            return true;
-        }
-    }
-    return false;
+    const AudioSuffix* known = audioSuffix(suffix);
+    return known && known->handling == AudioSuffix::Handling::convertible;
+}
+
+const char* contentType(std::string_view suffix) {
+    const AudioSuffix* known = audioSuffix(suffix);
+    return known ? known->contentType : "application/octet-stream";
 }
 
 bool isAudioName(const std::string& name) {
-    const std::string suffix = lowercaseExtension(name);
-    return isServableSuffix(suffix) || isConvertibleSuffix(suffix) || suffix == "m4p";
+    return audioSuffix(lowercaseExtension(name)) != nullptr;
 }
 
 bool isCueSheetName(const std::string& name) { return lowercaseExtension(name) == "cue"; }

@@ -3,7 +3,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 // The small rules every source and the snapshot share: a song's stable identity, its identifier's
 // text, which file suffixes are audio (those the watch plays, those it gets converted, and the
@@ -23,6 +25,23 @@ std::string identifier(uint64_t persistentID);
 
 // The lowercase extension of the last path component, without the dot; empty when none.
 std::string lowercaseExtension(const std::string& path);
+
+// An audio file's suffix (lowercase, without the dot) and what the bridge does with it.
+struct AudioSuffix {
+    enum class Handling {
+        servable,       // the watch plays it as it is
+        convertible,    // FFmpeg decodes it and the watch cannot play it: offered through a copy
+        protectedAudio, // protected AAC: read as a song and left out as protected
+    };
+    const char* suffix;
+    Handling handling;
+    const char* contentType; // what clients are told it is
+};
+// The one table of audio suffixes, and a suffix's row (null for no audio suffix).
+std::span<const AudioSuffix> allAudioSuffixes();
+const AudioSuffix* audioSuffix(std::string_view suffix);
+// "audio/mpeg", ...; "application/octet-stream" for a suffix the table does not name.
+const char* contentType(std::string_view suffix);
 
 bool isServableSuffix(const std::string& suffix);
 // Formats FFmpeg decodes and the watch cannot play: offered through a converted copy.

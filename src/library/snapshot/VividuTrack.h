@@ -27,5 +27,9 @@ struct VividuTrack {
     int16_t year = 0;
     int32_t bitRate = 0; // kbit/s
     int64_t addedAt = 0; // seconds since 1970
+
+    // The song's own file: the one it was converted from, else where it lies. What other clients'
+    // copies and covers are made from.
+    TrackText ownFile() const { return original ? *original : location; }
 };
 static_assert(std::is_trivially_destructible_v<VividuTrack>, "kept in a TrackStore's blocks, never destroyed one by one");
