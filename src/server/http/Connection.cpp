@@ -50,8 +50,22 @@ Connection::Connection(int fd, QString clientIP, QObject* parent)
       readNotifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
     readNotifier_->setEnabled(false);
     connect(readNotifier_, &QSocketNotifier::activated, this, &Connection::onReadable);
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &Connection::closeNow);
+    requestDeadline_.setSingleShot(true);
+    connect(&requestDeadline_, &QTimer::timeout, this, &Connection::closeNow);
+    linger_.setSingleShot(true);
+    connect(&linger_, &QTimer::timeout, this, &Connection::closeNow);
+}
+
+void Connection::enter(Phase phase) {
+    switch (phase_) {
+    case Phase::readingRequest: requestDeadline_.stop(); break;
+    case Phase::sending: fileStall_.stop(); break;
+    case Phase::lingering: linger_.stop(); break;
+    case Phase::awaitingAnswer:
+    case Phase::awaitingAcknowledgement:
+    case Phase::ended: break;
+    }
+    phase_ = phase;
 }
 
 QString Connection::localAddress() const {
@@ -70,7 +84,7 @@ Connection::~Connection() {
 }
 
 void Connection::receive(qsizetype maxBytes, ReceiveHandler handler) {
-    if (closed_) {
+    if (ended()) {
         return;
     }
     receiveMax_ = maxBytes;
@@ -79,7 +93,7 @@ void Connection::receive(qsizetype maxBytes, ReceiveHandler handler) {
 }
 
 void Connection::onReadable() {
-    if (finishing_) {
+    if (phase_ == Phase::lingering) {
         drainAndMaybeClose();
         return;
     }
@@ -104,14 +118,23 @@ void Connection::onReadable() {
     handler(std::move(bytes), n == 0, n < 0);
 }
 
-void Connection::startRequestDeadline(int milliseconds) { timer_.start(milliseconds); }
+void Connection::startRequestDeadline(int milliseconds) {
+    if (phase_ == Phase::readingRequest) {
+        requestDeadline_.start(milliseconds);
+    }
+}
+
+void Connection::awaitAnswer() {
+    if (phase_ == Phase::readingRequest) {
+        enter(Phase::awaitingAnswer);
+    }
+}
 
 void Connection::send(QByteArray bytes, SendHandler handler) {
-    if (!answering_) {
-        answering_ = true;
-        timer_.stop();
+    if (phase_ == Phase::readingRequest || phase_ == Phase::awaitingAnswer) {
+        enter(Phase::sending);
     }
-    if (closed_) {
+    if (ended()) {
         complete([handler = std::move(handler)] { handler(false); });
         return;
     }
@@ -149,14 +172,17 @@ void Connection::pumpSend() {
 
 void Connection::setFileWork(FileWork* work, int stallMilliseconds) {
     fileWork_ = work;
-    stall_.setSingleShot(true);
-    stall_.setInterval(stallMilliseconds);
-    connect(&stall_, &QTimer::timeout, this, &Connection::fileStalled);
+    fileStall_.setSingleShot(true);
+    fileStall_.setInterval(stallMilliseconds);
+    connect(&fileStall_, &QTimer::timeout, this, &Connection::fileStalled);
 }
 
 void Connection::sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t offset, int64_t maxBytes,
                                bool localFile, FileChunkHandler handler) {
-    if (closed_) {
+    if (phase_ == Phase::readingRequest || phase_ == Phase::awaitingAnswer) {
+        enter(Phase::sending);
+    }
+    if (ended()) {
         complete([handler = std::move(handler)] { handler(false, 0, 0); });
         return;
     }
@@ -197,8 +223,8 @@ void Connection::startFileWork() {
         done();
         return;
     }
-    if (stall_.interval() > 0) {
-        stall_.start();
+    if (fileStall_.interval() > 0) {
+        fileStall_.start();
     }
     fileWork_->run([job, keep = fileKeep_] { job->run(); }, done);
 }
@@ -210,12 +236,12 @@ bool Connection::inMemory() {
 
 void Connection::fileWorkDone(int64_t sent, int error, bool wouldBlock, bool useCopy) {
     fileWorking_ = false;
-    stall_.stop();
+    fileStall_.stop();
     fileUseCopy_ = useCopy;
     fileOffset_ += sent;
     fileSent_ += sent;
     fileRemaining_ -= sent;
-    if (closed_) {
+    if (ended()) {
         // Given up, or closed, while the job ran: the socket could be let go only now.
         fileKeep_.reset();
         deleteLater();
@@ -237,7 +263,7 @@ void Connection::fileWorkDone(int64_t sent, int error, bool wouldBlock, bool use
 }
 
 void Connection::fileStalled() {
-    if (!fileWorking_ || closed_) {
+    if (!fileWorking_ || ended()) {
         return;
     }
     // The file gave no byte for the stall time (a disk that does not answer): the transfer ends
@@ -247,8 +273,7 @@ void Connection::fileStalled() {
     fileHandler_ = nullptr;
     const int64_t sent = fileSent_;
     ::shutdown(fd_, SHUT_RDWR);
-    closed_ = true;
-    timer_.stop();
+    enter(Phase::ended);
     readNotifier_->setEnabled(false);
     waitForWritable(false);
     receiveHandler_ = nullptr;
@@ -324,14 +349,14 @@ void Connection::respond(QByteArray message) {
 }
 
 void Connection::finish() {
-    if (closed_ || finishing_) {
+    if (ended() || phase_ == Phase::lingering) {
         return;
     }
     // Half-close, then wait briefly for the peer to close: closing a socket that still has
     // unread input makes the kernel reset it, and the peer could lose the response. When the
     // request was read to its end and nothing else has come, the peer has nothing more to send
     // and the socket closes at once.
-    finishing_ = true;
+    enter(Phase::lingering);
     receiveHandler_ = nullptr;
     ::shutdown(fd_, SHUT_WR);
     int unread = 0;
@@ -339,15 +364,15 @@ void Connection::finish() {
         closeNow();
         return;
     }
-    timer_.start(lingerMilliseconds);
+    linger_.start(lingerMilliseconds);
     readNotifier_->setEnabled(true);
 }
 
-int64_t Connection::unacknowledged() const { return closed_ ? 0 : AcknowledgementWait::unacknowledged(fd_); }
+int64_t Connection::unacknowledged() const { return ended() ? 0 : AcknowledgementWait::unacknowledged(fd_); }
 
 void Connection::awaitAcknowledged(int stallMilliseconds, std::function<void(int64_t)> progress,
                                    std::function<void(bool)> done) {
-    if (closed_) {
+    if (ended()) {
         complete([done = std::move(done)] { done(false); });
         return;
     }
@@ -356,6 +381,7 @@ void Connection::awaitAcknowledged(int stallMilliseconds, std::function<void(int
         setsockopt(fd_, IPPROTO_TCP, TCP_CORK, &off, sizeof(off));
         corked_ = false;
     }
+    enter(Phase::awaitingAcknowledgement);
     // Goes by itself once done, or with the connection if that goes first.
     (new AcknowledgementWait(fd_, stallMilliseconds, std::move(progress), std::move(done), this))->start();
 }
@@ -387,11 +413,10 @@ void Connection::drainAndMaybeClose() {
 void Connection::cancel() { closeNow(); }
 
 void Connection::closeNow() {
-    if (closed_) {
+    if (ended()) {
         return;
     }
-    closed_ = true;
-    timer_.stop();
+    enter(Phase::ended);
     readNotifier_->setEnabled(false);
     waitForWritable(false);
     receiveHandler_ = nullptr;

@@ -20,9 +20,20 @@ struct sockaddr_storage;
 // file chunks through sendfile(2) on the file-work threads, and the two ways of closing. A
 // completion may run inside the call that started the operation, so callers start an operation as
 // their last step.
+//
+// Its life is one phase at a time, each with the one timer that runs in it:
+//   readingRequest           the request deadline: a client that never finishes its request goes
+//   awaitingAnswer           none of its own: the bridge is making the answer, and whatever makes
+//                            it (a file's open, a copy) bounds its own wait
+//   sending                  the file stall, while a file-work job sends a chunk of a file
+//   awaitingAcknowledgement  the acknowledgement wait's (AcknowledgementWait)
+//   lingering                the linger: half-closed, the peer has a moment to close its side
+//   ended                    none; the object goes once no file-work job holds its socket
 class Connection : public QObject {
     Q_OBJECT
 public:
+    enum class Phase { readingRequest, awaitingAnswer, sending, awaitingAcknowledgement, lingering, ended };
+
     // Bytes received (possibly none), whether the peer finished sending, whether the read failed.
     using ReceiveHandler = std::function<void(QByteArray bytes, bool finished, bool failed)>;
     using SendHandler = std::function<void(bool ok)>;
@@ -67,6 +78,9 @@ public:
 
     // Closes the connection without a response unless its whole request has arrived by then.
     void startRequestDeadline(int milliseconds);
+    // The whole request has arrived and its answer is being made: the request deadline stops.
+    void awaitAnswer();
+    Phase phase() const { return phase_; }
 
     // Writes `message`, a whole response with "Connection: close", then finishes the connection.
     void respond(QByteArray message);
@@ -88,12 +102,17 @@ private:
     void runCompletions(std::function<void()> call);
     void drainAndMaybeClose();
     void closeNow();
+    // Leaves the phase before: the timer that ran in it stops.
+    void enter(Phase phase);
+    bool ended() const { return phase_ == Phase::ended; }
 
     int fd_;
     QString clientIP_;
     QSocketNotifier* readNotifier_;
     QSocketNotifier* writeNotifier_ = nullptr;
-    QTimer timer_; // the request deadline, then the lingering close
+    Phase phase_ = Phase::readingRequest;
+    QTimer requestDeadline_; // readingRequest
+    QTimer linger_;          // lingering
 
     ReceiveHandler receiveHandler_;
     qsizetype receiveMax_ = 0;
@@ -103,8 +122,8 @@ private:
     SendHandler sendHandler_;
 
     FileWork* fileWork_ = nullptr;
-    QTimer stall_;           // a file-work job that gives no byte for this long is given up
-    bool fileWorking_ = false; // a job on a file-work thread uses the socket: it stays open
+    QTimer fileStall_;       // sending: a file-work job that gives no byte for this long is given up
+    bool fileWorking_ = false; // a job on a file-work thread uses the socket: it stays open, even ended
     int fileFd_ = -1;
     std::shared_ptr<void> fileKeep_;
     int64_t fileOffset_ = 0;
@@ -122,7 +141,4 @@ private:
     int burst_ = 0;
 
     bool requestFullyRead_ = false;
-    bool answering_ = false; // the response has begun: the request deadline no longer applies
-    bool finishing_ = false;
-    bool closed_ = false;
 };
