@@ -3,7 +3,8 @@ include its own headers and those of folders in lower layers only; tools/ and be
 every layer and may include any. Files in subfolders count for the folder they are under, and an
 include is seen in both forms, "layer/Name.h" and <layer/Name.h>. A folder with wings (WINGS) has
 an order of its own: a file of one wing includes its own wing's headers and those of lower wings
-only, and every file of such a folder lies in one of its wings.
+only, and every file of such a folder lies in one of its wings (or, in a folder of ROOTED, at its
+root, above every wing). A folder of ONLY includes no layer but those it names.
 Usage: check_layers.py ROOT                 checks ROOT/src, ROOT/tools and ROOT/bench
        check_layers.py --planted ROOT       copies the tree and plants one wrong-way include for
                                             each form the checker must see (a plain one, one in a
@@ -38,7 +39,7 @@ WINGS = {
     "library/sources": [
         ["files"],                     # what the readers share: mapped files, XML pieces
         ["playlists"],                 # playlist files: M3U, XSPF, PLS
-        ["plist", "rhythmbox", "playerdb", "folder"],
+        ["*"],                         # one reader per kind (plist, rhythmbox, playerdb, folder, ...)
     ],
     # The server, from the wire up: HTTP knows no Subsonic and no library, media a song's or a
     # cover's bytes and no client format, subsonic the API; the server at the root wires them.
@@ -55,6 +56,12 @@ ROOTED = {"server"}
 ONLY = {"shell": {"present", "base"}}
 WING_RANK = {folder: {wing: rank for rank, wings in enumerate(order) for wing in wings}
              for folder, order in WINGS.items()}
+
+
+def wing_rank(folder, wing):
+    """The rank of `wing` among the wings of `folder`; "*" stands for any folder the list does not name."""
+    ranks = WING_RANK[folder]
+    return ranks.get(wing, ranks.get("*"))
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 TOP = len(LAYERS)  # tools/ and bench/: above the program's own layers
 # A project include: "folder/..." or <folder/...>; system headers (<QString>, <sys/stat.h>) name
@@ -78,7 +85,7 @@ def wing_placement(folders):
             continue
         if depth == len(folders):
             return None if folder in ROOTED else f"lies in {folder}/ outside its wings"
-        if folders[depth] not in WING_RANK[folder]:
+        if wing_rank(folder, folders[depth]) is None:
             return f"lies in {folder}/{folders[depth]}/, which is no wing of {folder}/"
     return None
 
@@ -95,7 +102,7 @@ def wing_order(folders, target):
         if folder in ROOTED:
             return f"{folder}/: up from wing {folders[common]}/ to the files that wire the wings"
         return f"{folder}/, outside its wings"
-    mine, theirs = WING_RANK[folder].get(folders[common]), WING_RANK[folder].get(target[common])
+    mine, theirs = wing_rank(folder, folders[common]), wing_rank(folder, target[common])
     if mine is None or theirs is None or theirs < mine:
         return None  # a file outside the wings is reported by wing_placement
     direction = "sideways" if theirs == mine else "up"

@@ -151,7 +151,7 @@ std::vector<char> lookAtFiles(std::vector<SourceSong>& items) {
 // each song's file, for players keep songs anywhere and remember songs long gone.
 LibraryLoadResult loadPlayerLibrary(const QString& path, LibraryKind::Kind kind, const LibraryLoad::Options& load,
                                     const LoadRequest& request) {
-    std::variant<SourceLibrary, LibraryLoadError> read = PlayerLibraries::read(kind, path, request.superseded);
+    std::variant<SourceLibrary, LibraryLoadError> read = PlayerLibraries::read(kind, path, request);
     if (auto* failure = std::get_if<LibraryLoadError>(&read)) {
         return *failure;
     }

@@ -1,29 +1,23 @@
 #include "library/load/PlayerLibraries.h"
 
 #include "base/Translations.h"
-#include "library/sources/playerdb/PlayerDatabaseReader.h"
-#include "library/sources/rhythmbox/RhythmboxReader.h"
+#include "base/XdgPaths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
+#include <QFile>
 #include <map>
 #include <mutex>
 
 std::vector<PlayerLibraries::Found> PlayerLibraries::present() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const std::pair<LibraryKind::Kind, QString> places[] = {
-        {LibraryKind::rhythmbox, data + QStringLiteral("/rhythmbox/playlists.xml")},
-        {LibraryKind::strawberry, data + QStringLiteral("/strawberry/strawberry/strawberry.db")},
-        {LibraryKind::clementine, config + QStringLiteral("/Clementine/clementine.db")},
-    };
     std::vector<Found> found;
-    for (const auto& [kind, path] : places) {
+    for (const LibraryKind::Player& player : LibraryKind::players()) {
+        const QString path = (player.underConfig ? XdgPaths::configHome() : XdgPaths::dataHome()) + QLatin1Char('/') +
+                             QLatin1String(player.place);
         if (QFileInfo(path).isFile()) {
-            found.push_back({kind, path, 0, 0});
+            found.push_back({player.kind, path, 0, 0});
         }
     }
     return found;
@@ -49,9 +43,11 @@ std::vector<PlayerLibraries::Found> PlayerLibraries::survey() {
     std::vector<Found> found;
     for (Found candidate : present()) {
         const QFileInfo file(candidate.path);
-        const QFileInfo companion(candidate.kind == LibraryKind::rhythmbox
-                                      ? file.absolutePath() + QStringLiteral("/rhythmdb.xml")
-                                      : candidate.path + QStringLiteral("-wal"));
+        const std::vector<std::string> companions =
+            LibraryKind::companions(candidate.kind, QFile::encodeName(file.fileName()).toStdString());
+        const QFileInfo companion(companions.empty() ? QString()
+                                                     : file.absolutePath() + QLatin1Char('/') +
+                                                           QFile::decodeName(QByteArray::fromStdString(companions.front())));
         {
             std::lock_guard guard(countedLock);
             const auto known = counted.find(candidate.path);
@@ -84,13 +80,12 @@ std::vector<PlayerLibraries::Found> PlayerLibraries::survey() {
 }
 
 std::variant<SourceLibrary, LibraryLoadError> PlayerLibraries::read(LibraryKind::Kind kind, const QString& path,
-                                                                   std::shared_ptr<const std::atomic<bool>> superseded) {
-    if (kind == LibraryKind::rhythmbox) {
-        RhythmboxReader::Options options;
-        options.superseded = std::move(superseded);
-        return RhythmboxReader::read(path, options);
+                                                                   const LoadRequest& request) {
+    const LibraryKind::Player* player = LibraryKind::player(kind);
+    if (!player) {
+        return LibraryLoadError{path + QStringLiteral(": not a music player's library")};
     }
-    return PlayerDatabaseReader::read(path);
+    return player->read(path, request);
 }
 
 QString PlayerLibraries::describe(const Found& found) {

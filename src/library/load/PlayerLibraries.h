@@ -11,9 +11,10 @@
 #include <variant>
 #include <vector>
 
-// The music players' libraries in this user's folders, where each player keeps its own: Rhythmbox
-// ($XDG_DATA_HOME/rhythmbox/playlists.xml), Strawberry ($XDG_DATA_HOME/strawberry/strawberry/
-// strawberry.db) and Clementine ($XDG_CONFIG_HOME/Clementine/clementine.db), in that order.
+// The music players' libraries in this user's folders, where each player keeps its own (the
+// players' rows of LibraryKind): Rhythmbox ($XDG_DATA_HOME/rhythmbox/playlists.xml), Strawberry
+// ($XDG_DATA_HOME/strawberry/strawberry/strawberry.db) and Clementine
+// ($XDG_CONFIG_HOME/Clementine/clementine.db), in that order.
 struct PlayerLibraries {
     struct Found {
         LibraryKind::Kind kind = LibraryKind::rhythmbox;
@@ -32,5 +33,5 @@ struct PlayerLibraries {
     static QString describe(const Found& found);
     // A player's library of `kind`, read by that player's source: the one place that chooses it.
     static std::variant<SourceLibrary, LibraryLoadError> read(LibraryKind::Kind kind, const QString& path,
-                                                              std::shared_ptr<const std::atomic<bool>> superseded = {});
+                                                              const LoadRequest& request = {});
 };

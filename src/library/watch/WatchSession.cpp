@@ -58,8 +58,9 @@ void WatchSession::start(int64_t watchBudget) {
             } else {
                 const std::string fileName = nameOf(location);
                 const LibraryKind::Kind kind = LibraryKind::of(QFile::decodeName(QByteArray::fromStdString(location)));
+                const LibraryKind::Player* player = LibraryKind::player(kind);
                 policy = ChangePolicy::file(fileName, LibraryKind::companions(kind, fileName),
-                                            kind == LibraryKind::strawberry || kind == LibraryKind::clementine);
+                                            player && player->database);
             }
         }
         if (networkKindOf) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/snapshot/LibraryLoadResult.h"
+#include "library/snapshot/LoadRequest.h"
 #include "library/snapshot/SourceLibrary.h"
 
 #include <QString>
@@ -22,7 +23,8 @@ class PlayerDatabaseReader {
 public:
     enum class Player { strawberry, clementine };
 
-    static std::variant<SourceLibrary, LibraryLoadError> read(const QString& path,
+    // A newer load (`request`) stops the read between songs.
+    static std::variant<SourceLibrary, LibraryLoadError> read(const QString& path, const LoadRequest& request = {},
                                                              std::chrono::milliseconds busyWait = std::chrono::seconds(5));
     // Which player wrote the database at `path`, if either did (by its tables).
     static std::optional<Player> playerOf(const QString& path);

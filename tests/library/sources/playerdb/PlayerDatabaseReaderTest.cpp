@@ -127,7 +127,7 @@ TEST(PlayerDatabaseReader, APlayerSavingMeanwhile) {
     writeText(music + "/A/s1.mp3", "audio");
     const QString path = makeDatabase(dir, "strawberry", music);
     auto playlistCount = [&](std::chrono::milliseconds wait) -> std::optional<size_t> {
-        auto read = PlayerDatabaseReader::read(path, wait);
+        auto read = PlayerDatabaseReader::read(path, {}, wait);
         if (auto* failure = std::get_if<LibraryLoadError>(&read)) {
             EXPECT_TRUE(failure->description.endsWith("the database is busy (the player is saving); trying again later"))
                 << failure->description.toStdString();
@@ -257,7 +257,7 @@ TEST(PlayerDatabaseReader, AWalDatabaseIsReadWithoutLeavingFilesBehind) {
     const QStringList closed{"strawberry.db"};
     ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files), closed);
     auto playlists = [&] {
-        auto read = PlayerDatabaseReader::read(path, std::chrono::milliseconds(200));
+        auto read = PlayerDatabaseReader::read(path, {}, std::chrono::milliseconds(200));
         EXPECT_TRUE(std::holds_alternative<SourceLibrary>(read));
         return std::holds_alternative<SourceLibrary>(read) ? std::get<SourceLibrary>(read).playlists.size() : 0;
     };
