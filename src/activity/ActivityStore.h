@@ -72,7 +72,6 @@ public:
     // Average MiB per second of the active transfer since it began; none in its first half second.
     std::optional<double> activeMBps() const;
 
-    const IdleSleepGuard& sleepGuard() const { return *sleepGuard_; }
     bool syncTelemetry() const;
 
 signals:

@@ -254,7 +254,6 @@ bool AppDelegate::quit() {
     return true;
 }
 
-QString AppDelegate::trayToolTip() const { return trayIcon_->toolTip(); }
 
 bool AppDelegate::showOnRelaunch(const QByteArray& activationToken) {
     // On Wayland a window takes the focus with the token of the launch that asked for it (Qt reads

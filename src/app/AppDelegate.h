@@ -54,8 +54,6 @@ public:
     void togglePopover();
     // Quit: asks first while a song is being sent to the watch. True when the application ends.
     bool quit();
-    // The tray icon's tooltip: the state in a few words ("Ready · 3 playlists").
-    QString trayToolTip() const;
     // Opened again while running: the setup guide while it is unfinished, else the popover (a
     // window where there is no tray), brought forward. True when a window shows.
     // `activationToken`: the one the later start was launched with, used to take the focus.

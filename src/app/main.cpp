@@ -20,6 +20,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -150,14 +152,30 @@ void warnWithoutLock(const SingleInstance& instance) {
                                 .arg(instance.error())));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+// Becomes the one bridge of this user, or says why not: the running bridge is shown (`showRunning`,
+// for a desktop start, which gives the exit status) or named. Nothing when this start goes on to
+// be the bridge; else the exit status.
+std::optional<int> claim(SingleInstance& instance, const CommandLine& options,
+                         const std::function<int()>& showRunning) {
+    if (instance.acquire()) {
+        return std::nullopt;
     }
-    const CommandLine options = CommandLine::parse(arguments);
+    if (!instance.error().isEmpty()) {
+        warnWithoutLock(instance);
+        return std::nullopt;
+    }
+    if (options.library) {
+        return refuseWhileRunning(instance.runningPid());
+    }
+    if (showRunning) {
+        return showRunning();
+    }
+    std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(alreadyRunningText(instance.runningPid())));
+    return 1;
+}
+
+// What a start that serves nothing answers: a mistake on the command line, --help, --version.
+std::optional<int> answerAtOnce(int argc, char** argv, const QStringList& arguments, const CommandLine& options) {
     if (!options.error.isEmpty()) {
         // Told in the user's language: read again once the translations are there.
         QCoreApplication app(argc, argv);
@@ -175,62 +193,59 @@ int main(int argc, char** argv) {
         printOut(QStringLiteral("orvella-vividu %1\n").arg(QStringLiteral(ORVELLA_VERSION)));
         return 0;
     }
-    std::signal(SIGPIPE, SIG_IGN);
-    raiseDescriptorLimit();
-    auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
-    // Settings are written only by a start that becomes the bridge, or when none runs.
-    const auto writeLibrary = [&] {
-        if (options.library) {
-            settings->writeText(SettingsKeys::libraryPath, *options.library);
-        }
-    };
-    if (options.passwordStore || options.qr || options.connection) {
-        QCoreApplication app(argc, argv);
-        describeApplication();
-        if (options.passwordStore || options.library) {
-            if (const pid_t running = SingleInstance(SingleInstance::defaultName()).runningPid(); running > 0) {
-                return refuseWhileRunning(running);
-            }
-        }
-        writeLibrary();
-        return options.passwordStore ? movePassword(*options.passwordStore, *settings)
-                                     : printCredentials(options, *settings);
-    }
+    return std::nullopt;
+}
 
-    if (options.headless || !haveDisplay()) {
-        QCoreApplication app(argc, argv);
-        describeApplication();
-        SingleInstance instance(SingleInstance::defaultName());
-        if (!instance.acquire()) {
-            if (instance.error().isEmpty()) {
-                if (options.library) {
-                    return refuseWhileRunning(instance.runningPid());
-                }
-                std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(alreadyRunningText(instance.runningPid())));
-                return 1;
-            }
-            warnWithoutLock(instance);
-        }
-        writeLibrary();
-        quitOnTerminationSignals(app);
-        AppState::Environment environment = BridgeEnvironment::make(settings, true);
-        if (options.port) {
-            environment.port = *options.port;
-        }
-        std::shared_ptr<TerminalPrompt> prompt;
-        if (isatty(STDIN_FILENO)) {
-            prompt = std::make_shared<TerminalPrompt>(STDIN_FILENO, printOut);
-            environment.approvalPrompt = prompt;
-        }
-        AppState state(std::move(environment));
-        // Nothing to show: a desktop start is told so; --connection is told the port.
-        instance.listen([](const QByteArray&) { return false; }, [&state] { return int(state.port()); });
-        BridgeFront front(&state, settings, UserSettings::productSiteHost(*settings));
-        HeadlessFrontEnd frontEnd(&front, isatty(STDOUT_FILENO), printOut);
-        frontEnd.printStartup();
-        return app.exec();
+// Settings are written only by a start that becomes the bridge, or when none runs.
+void writeLibrary(const CommandLine& options, SettingsStore& settings) {
+    if (options.library) {
+        settings.writeText(SettingsKeys::libraryPath, *options.library);
     }
+}
 
+// --password-store, --connection, --qr: done, and the program ends.
+int runCommand(int argc, char** argv, const CommandLine& options, SettingsStore& settings) {
+    QCoreApplication app(argc, argv);
+    describeApplication();
+    if (options.passwordStore || options.library) {
+        if (const pid_t running = SingleInstance(SingleInstance::defaultName()).runningPid(); running > 0) {
+            return refuseWhileRunning(running);
+        }
+    }
+    writeLibrary(options, settings);
+    return options.passwordStore ? movePassword(*options.passwordStore, settings) : printCredentials(options, settings);
+}
+
+// The service: the bridge with the terminal for its output and its questions.
+int runHeadless(int argc, char** argv, const CommandLine& options, const std::shared_ptr<SettingsStore>& settings) {
+    QCoreApplication app(argc, argv);
+    describeApplication();
+    SingleInstance instance(SingleInstance::defaultName());
+    if (const std::optional<int> status = claim(instance, options, nullptr)) {
+        return *status;
+    }
+    writeLibrary(options, *settings);
+    quitOnTerminationSignals(app);
+    AppState::Environment environment = BridgeEnvironment::make(settings, true);
+    if (options.port) {
+        environment.port = *options.port;
+    }
+    std::shared_ptr<TerminalPrompt> prompt;
+    if (isatty(STDIN_FILENO)) {
+        prompt = std::make_shared<TerminalPrompt>(STDIN_FILENO, printOut);
+        environment.approvalPrompt = prompt;
+    }
+    AppState state(std::move(environment));
+    // Nothing to show: a desktop start is told so; --connection is told the port.
+    instance.listen([](const QByteArray&) { return false; }, [&state] { return int(state.port()); });
+    BridgeFront front(&state, settings, UserSettings::productSiteHost(*settings));
+    HeadlessFrontEnd frontEnd(&front, isatty(STDOUT_FILENO), printOut);
+    frontEnd.printStartup();
+    return app.exec();
+}
+
+// The tray app.
+int runTray(int argc, char** argv, const CommandLine& options, const std::shared_ptr<SettingsStore>& settings) {
     if (const QByteArray platform = DisplayPlatform::preferred(DisplayPlatform::current()); !platform.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", platform);
     }
@@ -241,23 +256,20 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("dev.kestrand.OrvellaVividu"));
     // Opened again from the menu while it runs: the running bridge shows itself, this start ends.
     SingleInstance instance(SingleInstance::defaultName());
-    if (!instance.acquire()) {
-        if (instance.error().isEmpty()) {
-            if (options.library) {
-                return refuseWhileRunning(instance.runningPid());
-            }
-            if (instance.showRunning(3000, SingleInstance::launchActivationToken())) {
-                return 0;
-            }
-            // Running without a window to show (headless), or not answering.
-            const QString text = alreadyRunningText(instance.runningPid());
-            std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(text));
-            QMessageBox::information(nullptr, QStringLiteral("Orvella Vividu"), text);
-            return 1;
+    const auto showRunning = [&instance] {
+        if (instance.showRunning(3000, SingleInstance::launchActivationToken())) {
+            return 0;
         }
-        warnWithoutLock(instance);
+        // Running without a window to show (headless), or not answering.
+        const QString text = alreadyRunningText(instance.runningPid());
+        std::fprintf(stderr, "orvella-vividu: %s\n", qPrintable(text));
+        QMessageBox::information(nullptr, QStringLiteral("Orvella Vividu"), text);
+        return 1;
+    };
+    if (const std::optional<int> status = claim(instance, options, showRunning)) {
+        return *status;
     }
-    writeLibrary();
+    writeLibrary(options, *settings);
     quitOnTerminationSignals(app);
     AppDelegate::Environment environment;
     environment.state = BridgeEnvironment::make(settings);
@@ -273,4 +285,27 @@ int main(int argc, char** argv) {
     instance.listen([&delegate](const QByteArray& token) { return delegate.showOnRelaunch(token); },
                     [&delegate] { return int(delegate.state()->port()); });
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine options = CommandLine::parse(arguments);
+    if (const std::optional<int> status = answerAtOnce(argc, argv, arguments, options)) {
+        return *status;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    raiseDescriptorLimit();
+    auto settings = std::make_shared<SettingsStore>(SettingsStore::defaultPath());
+    if (options.passwordStore || options.qr || options.connection) {
+        return runCommand(argc, argv, options, *settings);
+    }
+    if (options.headless || !haveDisplay()) {
+        return runHeadless(argc, argv, options, settings);
+    }
+    return runTray(argc, argv, options, settings);
 }

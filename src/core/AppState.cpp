@@ -21,7 +21,7 @@ QString storeLogName(const VividuConfig& config) {
 } // namespace
 
 AppState::AppState(Environment environment, QObject* parent)
-    : QObject(parent), environment_(std::move(environment)), index_(std::make_shared<PublishedSnapshot>()),
+    : QObject(parent), environment_(std::move(environment)), published_(std::make_shared<PublishedSnapshot>()),
       network_(new QNetworkAccessManager(this)) {
     Announcer::Environment announcing = environment_.announcer;
     announcing.port = environment_.port;
@@ -59,7 +59,7 @@ AppState::AppState(Environment environment, QObject* parent)
     startServer();
     announcer_->start();
 
-    library_ = new LibraryService(environment_.library, environment_.settings, environment_.log, index_,
+    library_ = new LibraryService(environment_.library, environment_.settings, environment_.log, published_,
                                   activity_.get(), this);
     connect(library_, &LibraryService::snapshotChanged, this, &AppState::snapshotChanged);
     connect(library_, &LibraryService::errorChanged, this, &AppState::libraryErrorChanged);
@@ -121,7 +121,7 @@ void AppState::startServer() {
     if (environment_.settings) {
         options.transferStallMs = UserSettings::transferStallSeconds(*environment_.settings) * 1000;
     }
-    VividuServer::Collaborators collaborators{config_, index_, std::move(pairService), activity_, environment_.log, plays_};
+    VividuServer::Collaborators collaborators{config_, published_, std::move(pairService), activity_, environment_.log, plays_};
     if (!environment_.library.convertedCacheFolder.isEmpty()) {
         // The clients' copies share the watch's cache and its limit.
         collaborators.copies = ConvertedCache(environment_.library.convertedCacheFolder);
@@ -200,12 +200,6 @@ uint16_t AppState::port() const { return server_ ? server_->port() : environment
 std::optional<QString> AppState::lanAddress() const {
     return LanAddress::localIPv4Address(environment_.settings ? UserSettings::lanAddress(*environment_.settings)
                                                                   : std::nullopt);
-}
-
-void AppState::reloadCredentials() {
-    if (credentialWait_ && config_.password.isEmpty()) {
-        credentialWait_->check(); // only a missing password is waited for
-    }
 }
 
 void AppState::useCredentials(const VividuConfig& fresh) {

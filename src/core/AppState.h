@@ -66,12 +66,9 @@ public:
 
     // Main thread only: starts a new numbered load and returns at once.
     void reloadLibrary() { library_->reload(); }
-    // Main thread: while there is no password, reads the credentials again; a password found is
-    // used from then on by the server, pairing and the user interface.
-    void reloadCredentials();
 
     const VividuConfig& config() const { return config_; }
-    const std::shared_ptr<PublishedSnapshot>& index() const { return index_; }
+    const std::shared_ptr<PublishedSnapshot>& published() const { return published_; }
     ActivityStore* activity() const { return activity_.get(); }
     VividuServer* server() const { return server_.get(); }
     LibraryService* library() const { return library_; }
@@ -119,7 +116,7 @@ private:
 
     Environment environment_;
     VividuConfig config_;
-    std::shared_ptr<PublishedSnapshot> index_;
+    std::shared_ptr<PublishedSnapshot> published_;
     std::shared_ptr<ActivityStore> activity_;
     std::shared_ptr<PlayCounts> plays_; // shared with the server, which records into it
     std::optional<QString> serverError_;

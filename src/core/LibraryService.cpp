@@ -10,7 +10,7 @@
 LibraryService::LibraryService(Environment environment, std::shared_ptr<SettingsStore> settings, LogSink log,
                                std::shared_ptr<PublishedSnapshot> index, ActivityStore* activity, QObject* parent)
     : QObject(parent), environment_(std::move(environment)), settings_(std::move(settings)), log_(std::move(log)),
-      index_(std::move(index)), snapshot_(LibrarySnapshot::empty()) {
+      published_(std::move(index)), snapshot_(LibrarySnapshot::empty()) {
     if (!environment_.convertedCacheFolder.isEmpty() && settings_) {
         converter_ = new Converter(ConvertedCache(environment_.convertedCacheFolder), settings_, log_,
                                    environment_.converter, this);
@@ -129,9 +129,9 @@ void LibraryService::applyLoadResult(int64_t generation, const LibraryLoadResult
         log_(QStringLiteral("OrvellaVividu: library load finished with error"));
     } else {
         const SnapshotRef& snapshot = std::get<SnapshotRef>(result);
-        index_->replace(snapshot);
+        published_->replace(snapshot);
         // What the browsing clients need is made after the watch's snapshot is out.
-        loads_.run([index = index_] { index->catalogue(); });
+        loads_.run([index = published_] { index->catalogue(); });
         setSnapshot(snapshot);
         // Reading a large library leaves much freed memory in the allocator; give it back.
         malloc_trim(0);

@@ -115,7 +115,7 @@ private:
     Environment environment_;
     std::shared_ptr<SettingsStore> settings_;
     LogSink log_;
-    std::shared_ptr<PublishedSnapshot> index_;
+    std::shared_ptr<PublishedSnapshot> published_;
     SnapshotRef snapshot_;
     std::optional<QString> error_;
     bool unreachable_ = false;

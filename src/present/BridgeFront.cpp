@@ -53,9 +53,9 @@ StatusInput BridgeFront::statusInput(const QDateTime& now, bool showQR) {
     return in;
 }
 
-const BridgeFront::Library& BridgeFront::library() {
+const BridgeFront::LibraryPlace& BridgeFront::library() {
     if (!library_) {
-        Library found;
+        LibraryPlace found;
         found.location = settings_ ? LibrarySource(*settings_).location() : QString();
         // What the last load found there: the main thread never looks at a disk itself, which
         // may be a share that does not answer. Before the first load, a path without a suffix

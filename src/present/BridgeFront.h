@@ -85,12 +85,12 @@ signals:
     void watchPaired();
 
 private:
-    struct Library {
+    struct LibraryPlace {
         QString location;
         QString player;
         bool isFolder = false;
     };
-    const Library& library();
+    const LibraryPlace& library();
 
     AppState* state_;
     std::shared_ptr<SettingsStore> settings_;
@@ -98,5 +98,5 @@ private:
     StatusSurroundings surroundings_;
     bool surroundingsStale_ = true;
     std::optional<SetupGuideInput> guideInput_;
-    std::optional<Library> library_;
+    std::optional<LibraryPlace> library_;
 };

@@ -33,8 +33,7 @@ struct StatusModel {
     StyledText connectionLine; // selectable; empty when not connectable
     std::optional<StyledText> credentialWarning;
 
-    using Library = StatusLibrary;
-    Library library;
+    StatusLibrary library;
 
     struct Activity {
         enum class Kind { none, transfer, summary } kind = Kind::none;

@@ -68,7 +68,7 @@ LibrarySection::LibrarySection(QWidget* parent, QVBoxLayout* layout, std::functi
     layout->addWidget(choose_, 0, Qt::AlignLeft);
 }
 
-void LibrarySection::draw(const StatusModel::Library& library) {
+void LibrarySection::draw(const StatusLibrary& library) {
     libraryLine_->setVisible(library.line.has_value());
     spinner_->setVisible(library.spinner);
     // Where it is read from goes on a line of its own, elided in the middle: a path wraps badly.

@@ -21,7 +21,7 @@ public:
     LibrarySection(QWidget* parent, QVBoxLayout* layout, std::function<void(const QUrl&)> openLink,
                    std::function<void()> chooseLibrary = {});
 
-    void draw(const StatusModel::Library& library);
+    void draw(const StatusLibrary& library);
 
 private:
     QProgressBar* spinner_ = nullptr;

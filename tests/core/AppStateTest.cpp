@@ -91,7 +91,7 @@ TEST(AppState, StartsServerAndFirstLoadWithGenerationOne) {
     f.loader.release(1, snapshotNamed("A"));
     ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
     EXPECT_EQ(state.snapshot()->playlists.at(0).name, "A");
-    EXPECT_EQ(state.index()->read(), state.snapshot());
+    EXPECT_EQ(state.published()->read(), state.snapshot());
     EXPECT_EQ(f.log,
               QStringList({QStringLiteral("OrvellaVividu: server listening on %1").arg(state.server()->port()),
                            "OrvellaVividu: library load started (generation 1)",
@@ -126,7 +126,7 @@ TEST(AppState, OnlyTheNewestOfTwoLoadsIsAppliedInEitherOrder) {
         ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
         waitUntil([] { return false; }, 100);
         EXPECT_EQ(state.snapshot()->playlists.at(0).name, "newest");
-        EXPECT_EQ(state.index()->read()->playlists.at(0).name, "newest");
+        EXPECT_EQ(state.published()->read()->playlists.at(0).name, "newest");
         EXPECT_EQ(snapshotAssignments, 1);
         EXPECT_EQ(state.loadGeneration(), 2);
     }
@@ -145,7 +145,7 @@ TEST(AppState, FailedLoadAfterGoodOneKeepsServingTheOldSnapshot) {
     EXPECT_EQ(state.libraryError(),
               QStringLiteral("Could not read your music library. Check the path in brackets, or choose another "
                              "library (setting libraryPath), then Refresh. (no such file)"));
-    EXPECT_EQ(state.index()->read()->playlists.at(0).name, "good");
+    EXPECT_EQ(state.published()->read()->playlists.at(0).name, "good");
     EXPECT_EQ(f.log.last(), QStringLiteral("OrvellaVividu: library load finished with error"));
 
     state.reloadLibrary();
@@ -170,7 +170,7 @@ TEST(AppState, AnUnreachableMusicFolderIsLookedForUntilItIsBack) {
     ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading(); }));
     EXPECT_EQ(state.libraryError(),
               QStringLiteral("The music folder is not reachable: /media/disk/Music: no such file or folder"));
-    EXPECT_EQ(state.index()->read()->playlists.at(0).name, "good") << "the watch keeps the last snapshot";
+    EXPECT_EQ(state.published()->read()->playlists.at(0).name, "good") << "the watch keeps the last snapshot";
     EXPECT_TRUE(f.log.contains("OrvellaVividu: the music folder is not reachable (/media/disk/Music: no such file "
                                "or folder); it is looked for every 0.05 s"));
 
@@ -182,7 +182,7 @@ TEST(AppState, AnUnreachableMusicFolderIsLookedForUntilItIsBack) {
     ASSERT_TRUE(waitUntil([&] { return f.loader.callCount() >= 4; }));
     f.loader.release(4, snapshotNamed("back"));
     ASSERT_TRUE(waitUntil([&] { return !state.libraryLoading() && !state.libraryError(); }));
-    EXPECT_EQ(state.index()->read()->playlists.at(0).name, "back");
+    EXPECT_EQ(state.published()->read()->playlists.at(0).name, "back");
     EXPECT_TRUE(f.log.contains("OrvellaVividu: the music folder is reachable again"));
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(f.loader.callCount(), 4) << "nothing more is looked for once it is back";

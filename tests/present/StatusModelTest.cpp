@@ -232,7 +232,7 @@ TEST(StatusModel, LibrarySection) {
         in.libraryProgress = c.progress;
         in.songsInNoPlaylist = c.inNoPlaylist;
         in.libraryName = QString::fromUtf8(c.source);
-        const StatusModel::Library library = statusModel(in).library;
+        const StatusLibrary library = statusModel(in).library;
         ASSERT_TRUE(library.line) << c.name;
         EXPECT_EQ(library.line->text, QString::fromUtf8(c.line)) << c.name;
         EXPECT_EQ(library.line->tone, c.tone) << c.name;
@@ -251,7 +251,7 @@ TEST(StatusModel, ConversionProgressAndWhatHoldsItUp) {
     in.servableTrackCount = 30;
     EXPECT_FALSE(statusModel(in).library.conversionLine);
     in.conversion = {118, 2, 3400, true, std::nullopt};
-    StatusModel::Library library = statusModel(in).library;
+    StatusLibrary library = statusModel(in).library;
     ASSERT_TRUE(library.conversionLine);
     EXPECT_EQ(library.conversionLine->text, QString::fromUtf8("Converting songs for the watch: 120\u00A0of\u00A03,400"))
         << "the count phrase held together";

@@ -95,17 +95,36 @@ const char* LibraryCatalog::keptFolded(std::string_view text) {
     return folded_.emplace_back(fold(text)).c_str();
 }
 
+// A song with its album's key and its place on the album, copied beside the key, so that sorting
+// reads no track.
+struct LibraryCatalog::Keyed {
+    uint64_t key;
+    uint32_t place; // disc and track number
+    const VividuTrack* track;
+};
+
+// An album as it is made: with what it keeps elsewhere once it is done.
+struct LibraryCatalog::Draft {
+    CatalogAlbum album;
+    TrackText artist;
+    const char* sortText;
+    OptionalTrackText genre;
+};
+
 std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tracks) {
     auto catalog = std::make_shared<LibraryCatalog>();
-    LibraryCatalog& c = *catalog;
+    std::vector<Keyed> keyed = keyByAlbum(tracks);
+    std::vector<Draft> drafts = catalog->draftAlbums(keyed);
+    const AlbumFacts facts = catalog->placeAlbums(std::move(keyed), std::move(drafts));
+    catalog->gatherArtists(facts.artists);
+    catalog->orderAlbumLists();
+    catalog->gatherGenres(facts.genres);
+    catalog->foldSongs();
+    return catalog;
+}
 
-    // The songs grouped by album: by the album's key, then each album's songs in their order. The
-    // numbers that order them are copied beside the key, so that sorting reads no track.
-    struct Keyed {
-        uint64_t key;
-        uint32_t place; // disc and track number
-        const VividuTrack* track;
-    };
+// The songs grouped by album: by the album's key, then each album's songs in their order.
+std::vector<LibraryCatalog::Keyed> LibraryCatalog::keyByAlbum(const TrackTable& tracks) {
     std::vector<Keyed> keyed(tracks.size());
     inRuns(tracks.size(), [&](size_t i) {
         const VividuTrack* track = (tracks.begin() + static_cast<std::ptrdiff_t>(i))->get();
@@ -120,13 +139,12 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
         }
         return std::tuple(a.track->title.view(), a.track->id.view()) < std::tuple(b.track->title.view(), b.track->id.view());
     });
-    // An album as it is made: with what it keeps elsewhere once it is done.
-    struct Draft {
-        CatalogAlbum album;
-        TrackText artist;
-        const char* sortText;
-        OptionalTrackText genre;
-    };
+    return keyed;
+}
+
+// One album for each run of songs with one key: its name, artist, length, year, genre and the
+// time its first song was added.
+std::vector<LibraryCatalog::Draft> LibraryCatalog::draftAlbums(const std::vector<Keyed>& keyed) {
     std::vector<Draft> drafts;
     for (size_t i = 0; i < keyed.size();) {
         const VividuTrack& first = *keyed[i].track;
@@ -136,7 +154,7 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
         album.name = first.album ? *first.album : TrackText(unknownAlbum);
         const TrackText artist = albumArtistOf(first);
         draft.artist = artist.empty() ? TrackText(unknownArtist) : artist;
-        draft.sortText = c.keptFolded(album.name.view());
+        draft.sortText = keptFolded(album.name.view());
         album.firstSong = static_cast<uint32_t>(i); // where its songs are in `keyed`, for now
         size_t end = i;
         for (; end < keyed.size() && keyed[end].key == keyed[i].key; ++end) {
@@ -153,9 +171,13 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
         drafts.push_back(draft);
         i = end;
     }
+    return drafts;
+}
 
-    // Albums by name, then artist; the songs follow them. The first sixteen bytes of each name,
-    // folded, sort most of them without reading the names.
+// Albums by name, then artist; the songs follow them. The first sixteen bytes of each name,
+// folded, sort most of them without reading the names.
+LibraryCatalog::AlbumFacts LibraryCatalog::placeAlbums(std::vector<Keyed> keyed, std::vector<Draft> drafts) {
+    LibraryCatalog& c = *this;
     struct Ordered {
         uint64_t high, low, artist;
         uint32_t index;
@@ -204,10 +226,12 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
         c.albums_.push_back(album);
     }
     c.albumByKey_ = indexesByKey(c.albums_);
-    std::vector<Keyed>().swap(keyed);
-    std::vector<Draft>().swap(drafts);
+    return AlbumFacts{std::move(albumArtists), std::move(albumGenres)};
+}
 
-    // Artists, each with its albums.
+// Artists, each with its albums (by year), in the index's order.
+void LibraryCatalog::gatherArtists(const std::vector<TrackText>& albumArtists) {
+    LibraryCatalog& c = *this;
     std::unordered_map<uint64_t, uint32_t> artistAt;
     std::vector<CatalogArtist> artists;
     for (uint32_t i = 0; i < c.albums_.size(); ++i) {
@@ -248,7 +272,11 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
     }
     c.artistByKey_ = indexesByKey(c.artists_);
 
-    // The album lists' orders, each after the name for albums alike.
+}
+
+// The album lists' orders, each after the name for albums alike.
+void LibraryCatalog::orderAlbumLists() {
+    LibraryCatalog& c = *this;
     std::vector<uint32_t> byName(c.albums_.size());
     std::iota(byName.begin(), byName.end(), 0u);
     c.newest_ = c.byYear_ = byName;
@@ -257,7 +285,11 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
     std::stable_sort(c.byYear_.begin(), c.byYear_.end(),
                      [&](uint32_t a, uint32_t b) { return c.albums_[a].year < c.albums_[b].year; });
 
-    // Genres, by the songs and albums that name them; each album's by its index.
+}
+
+// Genres, by the songs and albums that name them; each album's by its index.
+void LibraryCatalog::gatherGenres(const std::vector<OptionalTrackText>& albumGenres) {
+    LibraryCatalog& c = *this;
     std::unordered_map<std::string_view, std::pair<size_t, const CatalogAlbum*>> genreAt;
     for (const CatalogAlbum& album : c.albums_) {
         for (const VividuTrack* song : c.songsOf(album)) {
@@ -288,7 +320,11 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
             c.albums_[i].genreIndex = found == genreIndex.end() ? 0 : found->second;
         }
     }
-    // The songs whose texts are more than ASCII, folded for searches.
+}
+
+// The songs whose texts are more than ASCII, folded for searches.
+void LibraryCatalog::foldSongs() {
+    LibraryCatalog& c = *this;
     for (uint32_t i = 0; i < c.songs_.size(); ++i) {
         const VividuTrack& song = *c.songs_[i];
         const std::string_view artist = song.artist ? (*song.artist).view() : std::string_view();
@@ -303,7 +339,6 @@ std::shared_ptr<const LibraryCatalog> LibraryCatalog::build(const TrackTable& tr
         text += album;
         c.foldedSongs_.emplace_back(i, c.folded_.emplace_back(fold(text)).c_str());
     }
-    return catalog;
 }
 
 std::vector<uint32_t> LibraryCatalog::albumsBy(Order order) const {

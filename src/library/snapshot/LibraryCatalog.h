@@ -96,6 +96,22 @@ public:
     bool artistMatches(size_t artistIndex, const std::vector<std::string>& words) const;
 
 private:
+    struct Keyed;
+    struct Draft;
+    // Of each album, in the catalog's order: its artist and its genre, until those are gathered.
+    struct AlbumFacts {
+        std::vector<TrackText> artists;
+        std::vector<OptionalTrackText> genres;
+    };
+    // The phases of `build`, in their order.
+    static std::vector<Keyed> keyByAlbum(const TrackTable& tracks);
+    std::vector<Draft> draftAlbums(const std::vector<Keyed>& keyed);
+    AlbumFacts placeAlbums(std::vector<Keyed> keyed, std::vector<Draft> drafts);
+    void gatherArtists(const std::vector<TrackText>& albumArtists);
+    void orderAlbumLists();
+    void gatherGenres(const std::vector<OptionalTrackText>& albumGenres);
+    void foldSongs();
+
     const char* keptFolded(std::string_view text);
 
     std::vector<CatalogAlbum> albums_;

@@ -23,7 +23,6 @@ struct ChangePolicy {
     // The library file `fileName` in its folder, with the files beside it that count too.
     static ChangePolicy file(std::string fileName, std::vector<std::string> companions, bool database);
 
-    bool isTree() const { return tree_; }
     const std::string& fileName() const { return fileName_; }
 
     // A file called `name` in a watched folder changed; `contentChanged`: it was written, made,

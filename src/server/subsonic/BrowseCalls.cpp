@@ -36,15 +36,15 @@ void artistIndex(SubsonicNode& parent, const LibraryCatalog& catalog, Fill fill)
 
 } // namespace
 
-SubsonicAnswer ping(const Library&, const Params&) { return {}; }
+SubsonicAnswer ping(const Served&, const Params&) { return {}; }
 
-SubsonicAnswer getLicense(const Library&, const Params&) {
+SubsonicAnswer getLicense(const Served&, const Params&) {
     SubsonicAnswer answer;
     answer.payload.child("license").flag("valid", true);
     return answer;
 }
 
-SubsonicAnswer getMusicFolders(const Library& library, const Params&) {
+SubsonicAnswer getMusicFolders(const Served& library, const Params&) {
     SubsonicAnswer answer;
     answer.payload.child("musicFolders")
         .item("musicFolder")
@@ -53,7 +53,7 @@ SubsonicAnswer getMusicFolders(const Library& library, const Params&) {
     return answer;
 }
 
-SubsonicAnswer getIndexes(const Library& library, const Params&) {
+SubsonicAnswer getIndexes(const Served& library, const Params&) {
     SubsonicAnswer answer;
     SubsonicNode& indexes = answer.payload.child("indexes");
     indexes.number("lastModified", library.snapshot->builtAt * 1000);
@@ -64,7 +64,7 @@ SubsonicAnswer getIndexes(const Library& library, const Params&) {
     return answer;
 }
 
-SubsonicAnswer getMusicDirectory(const Library& library, const Params& params) {
+SubsonicAnswer getMusicDirectory(const Served& library, const Params& params) {
     const LibraryCatalog& catalog = library.catalog();
     const std::string id = idParam(params);
     SubsonicAnswer answer;
@@ -102,7 +102,7 @@ SubsonicAnswer getMusicDirectory(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getArtists(const Library& library, const Params&) {
+SubsonicAnswer getArtists(const Served& library, const Params&) {
     SubsonicAnswer answer;
     SubsonicNode& artists = answer.payload.child("artists");
     artists.text("ignoredArticles", LibraryCatalog::ignoredArticles);
@@ -112,7 +112,7 @@ SubsonicAnswer getArtists(const Library& library, const Params&) {
     return answer;
 }
 
-SubsonicAnswer getArtist(const Library& library, const Params& params) {
+SubsonicAnswer getArtist(const Served& library, const Params& params) {
     const LibraryCatalog& catalog = library.catalog();
     const CatalogArtist* artist = catalog.findArtist(idParam(params));
     if (!artist) {
@@ -128,7 +128,7 @@ SubsonicAnswer getArtist(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getAlbum(const Library& library, const Params& params) {
+SubsonicAnswer getAlbum(const Served& library, const Params& params) {
     const LibraryCatalog& catalog = library.catalog();
     const CatalogAlbum* album = catalog.findAlbum(idParam(params));
     if (!album) {
@@ -144,7 +144,7 @@ SubsonicAnswer getAlbum(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getSong(const Library& library, const Params& params) {
+SubsonicAnswer getSong(const Served& library, const Params& params) {
     const TrackRef track = library.snapshot->findTrack(idParam(params));
     if (!track) {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Song not found"));
@@ -154,7 +154,7 @@ SubsonicAnswer getSong(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getGenres(const Library& library, const Params&) {
+SubsonicAnswer getGenres(const Served& library, const Params&) {
     SubsonicAnswer answer;
     SubsonicNode& genres = answer.payload.child("genres");
     genres.list("genre");
@@ -164,7 +164,7 @@ SubsonicAnswer getGenres(const Library& library, const Params&) {
     return answer;
 }
 
-SubsonicAnswer getPlaylists(const Library& library, const Params&) {
+SubsonicAnswer getPlaylists(const Served& library, const Params&) {
     SubsonicAnswer answer;
     SubsonicNode& playlists = answer.payload.child("playlists");
     playlists.list("playlist");
@@ -174,7 +174,7 @@ SubsonicAnswer getPlaylists(const Library& library, const Params&) {
     return answer;
 }
 
-SubsonicAnswer getPlaylist(const Library& library, const Params& params) {
+SubsonicAnswer getPlaylist(const Served& library, const Params& params) {
     const VividuPlaylist* playlist = library.snapshot->findPlaylist(idParam(params));
     if (!playlist) {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("Playlist not found"));
@@ -185,7 +185,7 @@ SubsonicAnswer getPlaylist(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getUser(const Library&, const Params& params) {
+SubsonicAnswer getUser(const Served&, const Params& params) {
     const QString asked = params.value(QStringLiteral("username"), vividuUserName);
     if (asked != vividuUserName) {
         return SubsonicAnswer::failure(Code::notFound, QStringLiteral("User not found"));
@@ -202,19 +202,19 @@ SubsonicAnswer getUser(const Library&, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getScanStatus(const Library& library, const Params&) {
+SubsonicAnswer getScanStatus(const Served& library, const Params&) {
     SubsonicAnswer answer;
     answer.payload.child("scanStatus").flag("scanning", false).number("count", library.snapshot->servableTrackCount);
     return answer;
 }
 
-SubsonicAnswer getOpenSubsonicExtensions(const Library&, const Params&) {
+SubsonicAnswer getOpenSubsonicExtensions(const Served&, const Params&) {
     SubsonicAnswer answer;
     answer.payload.list("openSubsonicExtensions");
     return answer;
 }
 
-SubsonicAnswer getPlayQueue(const Library&, const Params&) {
+SubsonicAnswer getPlayQueue(const Served&, const Params&) {
     SubsonicAnswer answer;
     answer.payload.child("playQueue")
         .text("username", userName)

@@ -7,24 +7,24 @@
 // the licence, the user and what a client asks at start-up.
 namespace BrowseCalls {
 
-using SubsonicCalls::Library;
+using SubsonicCalls::Served;
 using SubsonicCalls::Params;
 
-SubsonicAnswer getMusicFolders(const Library& library, const Params& params);
-SubsonicAnswer getIndexes(const Library& library, const Params& params);
-SubsonicAnswer getMusicDirectory(const Library& library, const Params& params);
-SubsonicAnswer getArtists(const Library& library, const Params& params);
-SubsonicAnswer getArtist(const Library& library, const Params& params);
-SubsonicAnswer getAlbum(const Library& library, const Params& params);
-SubsonicAnswer getSong(const Library& library, const Params& params);
-SubsonicAnswer getGenres(const Library& library, const Params& params);
-SubsonicAnswer getPlaylists(const Library& library, const Params& params);
-SubsonicAnswer getPlaylist(const Library& library, const Params& params);
-SubsonicAnswer ping(const Library& library, const Params& params);
-SubsonicAnswer getLicense(const Library& library, const Params& params);
-SubsonicAnswer getUser(const Library& library, const Params& params);
-SubsonicAnswer getScanStatus(const Library& library, const Params& params);
-SubsonicAnswer getOpenSubsonicExtensions(const Library& library, const Params& params);
-SubsonicAnswer getPlayQueue(const Library& library, const Params& params);
+SubsonicAnswer getMusicFolders(const Served& library, const Params& params);
+SubsonicAnswer getIndexes(const Served& library, const Params& params);
+SubsonicAnswer getMusicDirectory(const Served& library, const Params& params);
+SubsonicAnswer getArtists(const Served& library, const Params& params);
+SubsonicAnswer getArtist(const Served& library, const Params& params);
+SubsonicAnswer getAlbum(const Served& library, const Params& params);
+SubsonicAnswer getSong(const Served& library, const Params& params);
+SubsonicAnswer getGenres(const Served& library, const Params& params);
+SubsonicAnswer getPlaylists(const Served& library, const Params& params);
+SubsonicAnswer getPlaylist(const Served& library, const Params& params);
+SubsonicAnswer ping(const Served& library, const Params& params);
+SubsonicAnswer getLicense(const Served& library, const Params& params);
+SubsonicAnswer getUser(const Served& library, const Params& params);
+SubsonicAnswer getScanStatus(const Served& library, const Params& params);
+SubsonicAnswer getOpenSubsonicExtensions(const Served& library, const Params& params);
+SubsonicAnswer getPlayQueue(const Served& library, const Params& params);
 
 } // namespace BrowseCalls

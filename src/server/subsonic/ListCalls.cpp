@@ -51,7 +51,7 @@ std::vector<size_t> randomIndexes(size_t size, size_t count) {
 }
 
 // The albums a getAlbumList call asks for, in its order, or an error.
-std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const Library& library,
+std::variant<std::vector<const CatalogAlbum*>, SubsonicAnswer> albumList(const Served& library,
                                                                          const Params& params) {
     using Order = LibraryCatalog::Order;
     const LibraryCatalog& catalog = library.catalog();
@@ -155,7 +155,7 @@ std::vector<const VividuTrack*> songPage(const LibraryCatalog& catalog, int64_t 
     return page;
 }
 
-SubsonicAnswer search(const Library& library, const Params& params, bool tags) {
+SubsonicAnswer search(const Served& library, const Params& params, bool tags) {
     const LibraryCatalog& catalog = library.catalog();
     const std::vector<std::string> words = FoldedText::searchWords(params.value(QStringLiteral("query")).toStdString());
     SubsonicAnswer answer;
@@ -202,7 +202,7 @@ SubsonicAnswer search(const Library& library, const Params& params, bool tags) {
 
 } // namespace
 
-SubsonicAnswer getAlbumList(const Library& library, const Params& params) {
+SubsonicAnswer getAlbumList(const Served& library, const Params& params) {
     auto albums = albumList(library, params);
     if (auto* failed = std::get_if<SubsonicAnswer>(&albums)) {
         return std::move(*failed);
@@ -216,7 +216,7 @@ SubsonicAnswer getAlbumList(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getAlbumList2(const Library& library, const Params& params) {
+SubsonicAnswer getAlbumList2(const Served& library, const Params& params) {
     auto albums = albumList(library, params);
     if (auto* failed = std::get_if<SubsonicAnswer>(&albums)) {
         return std::move(*failed);
@@ -230,7 +230,7 @@ SubsonicAnswer getAlbumList2(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getRandomSongs(const Library& library, const Params& params) {
+SubsonicAnswer getRandomSongs(const Served& library, const Params& params) {
     const LibraryCatalog& catalog = library.catalog();
     const int64_t size = number(params, "size", 10, 0, 500);
     const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
@@ -265,7 +265,7 @@ SubsonicAnswer getRandomSongs(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getSongsByGenre(const Library& library, const Params& params) {
+SubsonicAnswer getSongsByGenre(const Served& library, const Params& params) {
     const LibraryCatalog& catalog = library.catalog();
     const std::string genre = catalog.genreNamed(params.value(QStringLiteral("genre")).toStdString());
     const auto songs = songPage(catalog, number(params, "offset", 0, 0, INT64_MAX), number(params, "count", 10, 0, 500),
@@ -279,7 +279,7 @@ SubsonicAnswer getSongsByGenre(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer getTopSongs(const Library& library, const Params& params) {
+SubsonicAnswer getTopSongs(const Served& library, const Params& params) {
     const LibraryCatalog& catalog = library.catalog();
     const std::string artist = params.value(QStringLiteral("artist")).toStdString();
     const auto count = static_cast<size_t>(number(params, "count", 50, 0, 500));
@@ -306,8 +306,8 @@ SubsonicAnswer getTopSongs(const Library& library, const Params& params) {
     return answer;
 }
 
-SubsonicAnswer search2(const Library& library, const Params& params) { return search(library, params, false); }
+SubsonicAnswer search2(const Served& library, const Params& params) { return search(library, params, false); }
 
-SubsonicAnswer search3(const Library& library, const Params& params) { return search(library, params, true); }
+SubsonicAnswer search3(const Served& library, const Params& params) { return search(library, params, true); }
 
 } // namespace ListCalls

@@ -7,16 +7,16 @@
 // and search2/search3, where an empty query (or `""`) is every artist, album and song, paged.
 namespace ListCalls {
 
-using SubsonicCalls::Library;
+using SubsonicCalls::Served;
 using SubsonicCalls::Params;
 
-SubsonicAnswer getAlbumList(const Library& library, const Params& params);
-SubsonicAnswer getAlbumList2(const Library& library, const Params& params);
-SubsonicAnswer getRandomSongs(const Library& library, const Params& params);
-SubsonicAnswer getSongsByGenre(const Library& library, const Params& params);
+SubsonicAnswer getAlbumList(const Served& library, const Params& params);
+SubsonicAnswer getAlbumList2(const Served& library, const Params& params);
+SubsonicAnswer getRandomSongs(const Served& library, const Params& params);
+SubsonicAnswer getSongsByGenre(const Served& library, const Params& params);
 // The artist's (`artist`, by name) songs the apps played, most played first.
-SubsonicAnswer getTopSongs(const Library& library, const Params& params);
-SubsonicAnswer search2(const Library& library, const Params& params);
-SubsonicAnswer search3(const Library& library, const Params& params);
+SubsonicAnswer getTopSongs(const Served& library, const Params& params);
+SubsonicAnswer search2(const Served& library, const Params& params);
+SubsonicAnswer search3(const Served& library, const Params& params);
 
 } // namespace ListCalls

@@ -69,7 +69,7 @@ RouteResult SubsonicApi::answer(const ParsedRequest& request, QStringView endpoi
     if (route->effect) {
         (this->*route->effect)(request);
     }
-    const SubsonicCalls::Library library{published_->read(), published_->readCatalogued(),
+    const SubsonicCalls::Served library{published_->read(), published_->readCatalogued(),
                                          plays_ ? plays_->read() : nullptr};
     // Kept only once the catalog is the snapshot's own: until then the answer changes with it.
     if (!route->sameForSnapshot || library.catalogued.snapshot != library.snapshot) {
@@ -148,7 +148,7 @@ RouteResult SubsonicApi::track(const ParsedRequest& request, const ClientDialect
 }
 
 RouteResult SubsonicApi::coverArt(const ParsedRequest& request, const ClientDialect&) {
-    const SubsonicCalls::Library library{published_->read(), published_->readCatalogued(), nullptr};
+    const SubsonicCalls::Served library{published_->read(), published_->readCatalogued(), nullptr};
     const LibraryCatalog& catalog = library.catalog();
     const std::string id = request.params.value(QStringLiteral("id")).toStdString();
     // An album's, a song's (its album's) or an artist's (its first album's).

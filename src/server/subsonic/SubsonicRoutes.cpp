@@ -8,7 +8,7 @@ namespace SubsonicRoutes {
 
 namespace {
 
-using Calls = SubsonicCalls::Library;
+using Calls = SubsonicCalls::Served;
 using Params = SubsonicCalls::Params;
 
 // An answer of one empty element: what a client gets where the bridge keeps nothing of the kind.
