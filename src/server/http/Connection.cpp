@@ -284,7 +284,7 @@ void Connection::fileStalled() {
 }
 
 void Connection::onWritable() {
-    burst_ = 0;
+    completions_.newTurn();
     if (fileHandler_) {
         if (!fileWorking_) {
             startFileWork();
@@ -310,39 +310,7 @@ void Connection::waitForWritable(bool wait) {
     writeNotifier_->setEnabled(wait);
 }
 
-void Connection::complete(std::function<void()> call) {
-    // A write that finished at once completes right here, without a trip through the event loop;
-    // completions that start further writes are queued and run one after another in this loop,
-    // so a long run of them never nests. After a burst of them, the next one goes through the
-    // event loop so that other connections on the server thread get their turn.
-    if (runningCompletions_ || burst_ >= maxCompletionBurst) {
-        if (runningCompletions_ && burst_ < maxCompletionBurst) {
-            queued_.push_back(std::move(call));
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, call = std::move(call)] {
-                burst_ = 0;
-                runCompletions(call);
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    runCompletions(std::move(call));
-}
-
-void Connection::runCompletions(std::function<void()> call) {
-    runningCompletions_ = true;
-    queued_.push_back(std::move(call));
-    while (!queued_.empty()) {
-        std::function<void()> next = std::move(queued_.front());
-        queued_.pop_front();
-        ++burst_;
-        next();
-    }
-    runningCompletions_ = false;
-}
+void Connection::complete(std::function<void()> call) { completions_.complete(std::move(call)); }
 
 void Connection::respond(QByteArray message) {
     send(std::move(message), [this](bool) { finish(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/CompletionRun.h"
 #include "server/http/InMemoryStretch.h"
 
 #include <QByteArray>
@@ -99,7 +100,6 @@ private:
     void fileStalled();
     void waitForWritable(bool wait);
     void complete(std::function<void()> call);
-    void runCompletions(std::function<void()> call);
     void drainAndMaybeClose();
     void closeNow();
     // Leaves the phase before: the timer that ran in it stops.
@@ -135,10 +135,7 @@ private:
     bool corked_ = false;
     FileChunkHandler fileHandler_;
 
-    static constexpr int maxCompletionBurst = 16;
-    std::deque<std::function<void()>> queued_;
-    bool runningCompletions_ = false;
-    int burst_ = 0;
+    CompletionRun completions_{this};
 
     bool requestFullyRead_ = false;
 };

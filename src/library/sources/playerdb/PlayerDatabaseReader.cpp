@@ -2,6 +2,7 @@
 
 #include "library/snapshot/TrackRules.h"
 #include "library/sources/files/BusErrors.h"
+#include "library/sources/playerdb/QuietDatabase.h"
 #include "library/sources/playlists/PlaylistEntry.h"
 
 #include <QCoreApplication>
@@ -19,97 +20,9 @@
 
 namespace {
 
-struct CloseDatabase {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
-
-struct Opened {
-    Database db;
-    QString error;
-};
-
-// `immutable`: read as a file that nobody changes, which makes no "-wal" and "-shm" beside it.
-Opened open(const QString& path, std::chrono::milliseconds busyWait, bool immutable) {
-    // Read-only, as a URI so that the path is taken as it is; no mutex: one thread uses it.
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFile::encodeName(path), "/") +
-                           (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
-    sqlite3* raw = nullptr;
-    const int status = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
-    Database db(raw);
-    if (status != SQLITE_OK) {
-        return {nullptr, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(status))};
-    }
-    sqlite3_busy_timeout(db.get(), static_cast<int>(busyWait.count()));
-    // Pages read from the mapped file rather than copied out of it one read at a time.
-    sqlite3_exec(db.get(), "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
-    return {std::move(db), QString()};
-}
-
-// What tells whether a database file changed while it was read, and whether its player has it open.
-struct FileState {
-    bool walMode = false;    // the header says WAL (its read and write versions are 2)
-    bool walPresent = false; // a "-wal" file beside it: a player has the database open
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified {};
-    bool operator==(const FileState& other) const {
-        return walMode == other.walMode && walPresent == other.walPresent && inode == other.inode &&
-               size == other.size && modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-std::optional<FileState> stateOf(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    FileState state;
-    struct stat info {};
-    unsigned char versions[2] = {};
-    const bool read = ::fstat(fd, &info) == 0 && ::pread(fd, versions, sizeof(versions), 18) == sizeof(versions);
-    ::close(fd);
-    if (!read) {
-        return std::nullopt;
-    }
-    state.walMode = versions[0] == 2 && versions[1] == 2;
-    state.inode = info.st_ino;
-    state.size = info.st_size;
-    state.modified = info.st_mtim;
-    struct stat wal {};
-    state.walPresent = ::stat((name + "-wal").constData(), &wal) == 0;
-    return state;
-}
-
-// Runs `read` on the database at `path` and gives its result. A database in WAL mode whose player
-// is closed has no "-wal" file, and opening it as usual, even read-only, would leave a "-wal" and
-// a "-shm" in the player's folder: it is read as immutable, and that read counts only if the file
-// is as it was afterwards (no player opened it meanwhile, nothing was written to it). Otherwise it
-// is read as usual, where a running player's "-wal" makes the read consistent.
-template <typename Read>
-auto readQuietly(const QString& path, std::chrono::milliseconds busyWait, Read read) {
-    const std::optional<FileState> before = stateOf(path);
-    if (before && before->walMode && !before->walPresent) {
-        auto result = read(open(path, busyWait, true));
-        if (stateOf(path) == before) {
-            return result;
-        }
-    }
-    return read(open(path, busyWait, false));
-}
-
-Statement prepare(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-    return Statement(statement);
-}
+using QuietDatabase::Opened;
+using QuietDatabase::Statement;
+using QuietDatabase::prepare;
 
 std::set<std::string> columnsOf(sqlite3* db, const char* table) {
     std::set<std::string> columns;
@@ -176,7 +89,7 @@ QString PlayerDatabaseReader::nameOf(Player player) {
 }
 
 std::optional<PlayerDatabaseReader::Player> PlayerDatabaseReader::playerOf(const QString& path) {
-    return readQuietly(path, std::chrono::milliseconds(500), [](const Opened& opened) -> std::optional<Player> {
+    return QuietDatabase::read(path, std::chrono::milliseconds(500), [](const Opened& opened) -> std::optional<Player> {
         if (!opened.db) {
             return std::nullopt;
         }
@@ -193,7 +106,7 @@ std::variant<SourceLibrary, LibraryLoadError> PlayerDatabaseReader::read(const Q
     // SQLite maps the database: a player's VACUUM that shrinks it while it is read ends the read,
     // never the bridge.
     const BusErrors::ThreadGuard guard;
-    auto result = readQuietly(path, busyWait, [&](const Opened& opened) { return readOpened(path, opened, request); });
+    auto result = QuietDatabase::read(path, busyWait, [&](const Opened& opened) { return readOpened(path, opened, request); });
     if (guard.faulted()) {
         return LibraryLoadError{QCoreApplication::translate("PlayerDatabaseReader", "%1: the database ends early; it may "
                                                                                     "have been cut short while it was read")
