@@ -141,22 +141,20 @@ void Converter::startMore() {
         return;
     }
 
-    while (static_cast<int>(running_.size()) < options_.parallel && !queue_.empty() && !cacheFull_) {
+    // A song whose copy does not fit waits, and the others go on: only what cannot fit waits
+    // for room. Once one estimate did not fit, a larger one is not asked about again.
+    std::vector<ConversionJob> noRoom;
+    int64_t smallestMisfit = INT64_MAX;
+    while (static_cast<int>(running_.size()) < options_.parallel && !queue_.empty()) {
         ConversionJob job = queue_.front();
+        queue_.popFront();
         // About what the copy will take; it is checked again once written.
         const int64_t estimate = estimateOf(job);
-        if (!makeRoom(estimate, false)) {
-            cacheFull_ = true;
-            const int64_t limit = UserSettings::convertCacheLimitBytes(*settings_);
-            const int waiting = static_cast<int>(queue_.size());
-            setProblem(QCoreApplication::translate("Converter",
-                                                   "The conversion cache is full (setting convertCacheLimit, %1 "
-                                                   "bytes); %n song(s) wait",
-                                                   "", waiting)
-                           .arg(limit));
-            break;
+        if (estimate >= smallestMisfit || !makeRoom(estimate, false)) {
+            smallestMisfit = std::min(smallestMisfit, estimate);
+            noRoom.push_back(std::move(job));
+            continue;
         }
-        queue_.popFront();
         if (running_.contains(job.key)) {
             continue; // its copy is being made; every track that waits for it is served then
         }
@@ -168,7 +166,19 @@ void Converter::startMore() {
         }
         start(std::move(job));
     }
-    if (!cacheFull_ && !programMissing_) {
+    cacheFull_ = !noRoom.empty();
+    if (cacheFull_) {
+        const int64_t limit = UserSettings::convertCacheLimitBytes(*settings_);
+        const int waiting = static_cast<int>(noRoom.size());
+        setProblem(QCoreApplication::translate("Converter",
+                                               "The conversion cache is full (setting convertCacheLimit, %1 "
+                                               "bytes); %n song(s) wait",
+                                               "", waiting)
+                       .arg(limit));
+        for (auto job = noRoom.rbegin(); job != noRoom.rend(); ++job) {
+            queue_.pushFront(std::move(*job)); // in their order, for the next round
+        }
+    } else if (!programMissing_) {
         setProblem(retryProblem_);
     }
 }

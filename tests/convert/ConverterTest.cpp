@@ -339,6 +339,25 @@ TEST_F(Conversions, WithoutFfmpegSongsWaitAndNothingIsMarkedAsFailed) {
     EXPECT_TRUE(cacheEntries().isEmpty());
 }
 
+// A song whose copy cannot fit the cache waits alone: the songs after it are converted, and only
+// the ones that do not fit are counted as waiting for room.
+TEST_F(Conversions, OnlyTheSongsThatDoNotFitWaitForRoom) {
+    ASSERT_TRUE(writeEncoded(music() + "/long.flac", 12));
+    ASSERT_TRUE(writeEncoded(music() + "/short.flac", 1));
+    writeText(music() + "/List.m3u", "long.flac\nshort.flac\n");
+    settings->writeText(SettingsKeys::convertBitrate, "256");
+    settings->writeText(SettingsKeys::convertCacheLimit, "250000"); // 12 s at 256 kbit/s is 384 kB
+    auto conversions = converter();
+    conversions->setSnapshot(load());
+    ASSERT_TRUE(waitUntil([&] { return cacheEntries().size() == 1 && !conversions->progress().running; }, 60000));
+    const SnapshotRef snapshot = load();
+    ASSERT_TRUE(conversions->progress().problem.has_value());
+    EXPECT_TRUE(conversions->progress().problem->contains("full")) << conversions->progress().problem->toStdString();
+    EXPECT_TRUE(conversions->progress().problem->contains("1 song")) << conversions->progress().problem->toStdString();
+    EXPECT_EQ(cacheEntries().size(), 1) << cacheEntries().join(' ').toStdString();
+    EXPECT_EQ(snapshot->waitingCount, 1); // the long one
+}
+
 TEST_F(Conversions, OneConversionPerCopyHoweverManyTracksWaitForIt) {
     ASSERT_TRUE(writeEncoded(music() + "/a.flac", 3));
     ASSERT_TRUE(writeEncoded(music() + "/b.flac", 1));

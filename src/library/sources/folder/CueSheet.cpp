@@ -33,6 +33,8 @@ std::vector<QString> words(const QString& line) {
     return found;
 }
 
+constexpr int64_t maxMinutes = 366 * 24 * 60;
+
 // "mm:ss:ff" (minutes may pass 99), frames of 1/75 s: nanoseconds, or -1.
 int64_t timeOf(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(':'));
@@ -43,7 +45,9 @@ int64_t timeOf(const QString& text) {
     const int64_t minutes = parts[0].toLongLong(&ok[0]);
     const int64_t seconds = parts[1].toLongLong(&ok[1]);
     const int64_t frames = parts[2].toLongLong(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2] || minutes < 0 || seconds < 0 || seconds > 59 || frames < 0 || frames > 74) {
+    // Minutes beyond any recording (a year's worth) are a damaged sheet, and would overflow below.
+    if (!ok[0] || !ok[1] || !ok[2] || minutes < 0 || minutes > maxMinutes || seconds < 0 || seconds > 59 ||
+        frames < 0 || frames > 74) {
         return -1;
     }
     return ((minutes * 60 + seconds) * 75 + frames) * 1'000'000'000 / 75;

@@ -38,6 +38,30 @@ std::optional<size_t> fileOf(const std::vector<SourceSong>& songs, const std::st
     return std::nullopt;
 }
 
+// The tracks of a sheet's file that can be cut where the sheet says: each starts after the one
+// before it and before the file ends. The others are left out, and the notes say why: a sheet that
+// puts two tracks at one place, a track before the one it follows, or a track past the end cannot
+// be right about them.
+std::vector<CueSheet::Track> tracksThatFit(const std::vector<CueSheet::Track>& tracks, int64_t fileNs,
+                                           const QString& sheet, std::vector<std::string>* notes) {
+    std::vector<CueSheet::Track> usable;
+    const auto leftOut = [&](const CueSheet::Track& track, const QString& why) {
+        notes->push_back(QStringLiteral("CUE sheet \"%1\": track %2 left out: %3").arg(sheet).arg(track.number).arg(why).toStdString());
+    };
+    for (const CueSheet::Track& track : tracks) {
+        if (fileNs > 0 && track.startNs >= fileNs) {
+            leftOut(track, QStringLiteral("it starts after the end of the file"));
+        } else if (!usable.empty() && track.startNs <= usable.back().startNs) {
+            leftOut(track, track.startNs == usable.back().startNs
+                               ? QStringLiteral("it starts where track %1 does").arg(usable.back().number)
+                               : QStringLiteral("it starts before track %1").arg(usable.back().number));
+        } else {
+            usable.push_back(track);
+        }
+    }
+    return usable;
+}
+
 } // namespace
 
 namespace CueTracks {
@@ -71,13 +95,18 @@ void apply(const std::string& root, const std::vector<std::string>& sheets, std:
             if (cut[*at]) {
                 continue; // another sheet cut this file already
             }
-            cut[*at] = 1;
             const SourceSong& whole = (*songs)[*at];
             const QString fileName = QFile::decodeName(QByteArray::fromStdString(whole.location->substr(root.size() + 1)));
-            const int64_t fileNs = whole.totalTimeMs * 1'000'000;
-            for (size_t t = 0; t < named.tracks.size(); ++t) {
-                const CueSheet::Track& track = named.tracks[t];
-                const int64_t next = t + 1 < named.tracks.size() ? named.tracks[t + 1].startNs : -1;
+            const int64_t fileNs = whole.totalTimeMs * 1'000'000; // 0: not known
+            const std::vector<CueSheet::Track> usable =
+                tracksThatFit(named.tracks, fileNs, QFile::decodeName(QByteArray::fromStdString(relative)), notes);
+            if (usable.empty()) {
+                continue; // the file is offered whole
+            }
+            cut[*at] = 1;
+            for (size_t t = 0; t < usable.size(); ++t) {
+                const CueSheet::Track& track = usable[t];
+                const int64_t next = t + 1 < usable.size() ? usable[t + 1].startNs : -1;
                 SourceSong song;
                 song.location = whole.location;
                 song.persistentID = TrackRules::persistentID(fileName, track.startNs);
@@ -96,9 +125,8 @@ void apply(const std::string& root, const std::vector<std::string>& sheets, std:
                 song.bitRate = whole.bitRate;
                 song.addedAt = whole.addedAt;
                 // The last track runs to the end of the file.
-                const int64_t lengthNs = next > track.startNs ? next - track.startNs
-                                                              : std::max<int64_t>(0, fileNs - track.startNs);
-                song.segment = SongSegment{track.startNs, next > track.startNs ? next - track.startNs : 0};
+                const int64_t lengthNs = next > 0 ? next - track.startNs : std::max<int64_t>(0, fileNs - track.startNs);
+                song.segment = SongSegment{track.startNs, next > 0 ? next - track.startNs : 0};
                 song.totalTimeMs = lengthNs / 1'000'000;
                 tracks.push_back(std::move(song));
             }
