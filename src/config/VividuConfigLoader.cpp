@@ -192,6 +192,12 @@ VividuConfig loadCredentials(const PasswordHomes& homes, SettingsStore& settings
         }
     }
     if (failure && failure->kind == PasswordStoreError::Kind::itemAlreadyExists) {
+        // Another start (a second bridge, --connection) made one at the same moment and won: its
+        // password is the one, and it is read now.
+        if (const Holding winner = readHome(homes, home); winner.password) {
+            settings.writeText(SettingsKeys::passwordStore, PasswordHomes::nameOf(home));
+            return found(homes, home, *winner.password);
+        }
         return unreadableItem();
     }
     if (failure) {

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 #include <map>
 
 namespace {
@@ -13,6 +14,8 @@ public:
     std::optional<PasswordStoreError> readFailure;
     std::optional<PasswordStoreError> saveFailure;
     bool unreadableItem = false; // an item exists whose data is not text
+    // Another start stores this one just before this save: the save finds an item there.
+    std::optional<QString> racer;
     std::map<QString, QString> items;
 
     ReadResult read(const QString& service, const QString& account) override {
@@ -27,6 +30,9 @@ public:
     }
     std::optional<PasswordStoreError> save(const QString& value, const QString& service,
                                       const QString& account) override {
+        if (racer) {
+            items[service + "/" + account] = *std::exchange(racer, std::nullopt);
+        }
         if (unreadableItem || items.count(service + "/" + account)) {
             return PasswordStoreError::itemAlreadyExists();
         }
@@ -62,6 +68,7 @@ struct LoadCase {
     std::optional<QString> passwordError;
     bool legacyKept;
     bool itemStored;
+    std::optional<QString> racer = std::nullopt;
 };
 
 TEST(VividuConfig, LoadBranches) {
@@ -82,6 +89,9 @@ TEST(VividuConfig, LoadBranches) {
                  "item for account \"quillmore\" with your desktop's passwords and keys manager (or the file of "
                  "that name in the file store), and relaunch."),
          false, false},
+        // Two starts that made a password at once: the one whose save lost reads the winner's.
+        {"another start stored one first", {}, {}, false, {}, QString("winner2345"), {}, false, true,
+         QString("winner2345")},
         // A password that could not be stored is never handed out.
         {"save fails", {}, denied, false, {}, QString(""),
          QString("Could not store the password in the scripted: Permission denied"), false, false},
@@ -96,6 +106,7 @@ TEST(VividuConfig, LoadBranches) {
         store->readFailure = c.readFailure;
         store->saveFailure = c.saveFailure;
         store->unreadableItem = c.unreadableItem;
+        store->racer = c.racer;
         ScriptedStore* view = store.get();
         const PasswordHomes homes(std::move(store));
 
