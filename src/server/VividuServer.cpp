@@ -17,6 +17,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -212,6 +213,9 @@ void VividuServer::receiveRequest(Connection* connection, QByteArray buffer, qsi
             if (frame.nothingFollows) {
                 connection->requestFullyRead();
             }
+            // Whatever makes the answer bounds its own wait: a client waiting for a copy being
+            // made, or for a disk, is not idle.
+            connection->awaitAnswer();
             handleRequest(connection, frame.head, frame.body);
             return;
         }
@@ -241,13 +245,22 @@ void VividuServer::write(Connection* connection, RouteResult result) {
         return;
     }
     if (auto* deferred = std::get_if<DeferredReply>(&result)) {
+        auto answered = std::make_shared<bool>(false);
         fileWork_->run(std::move(deferred->work),
-                       [reply = std::move(deferred->reply), self = QPointer<Connection>(connection)] {
+                       [reply = std::move(deferred->reply), answered, self = QPointer<Connection>(connection)] {
                            Reply answer = reply(); // even for a client gone meanwhile: what it made is kept
-                           if (self) {
+                           if (self && !std::exchange(*answered, true)) {
                                self->respond(Replies::message(answer));
                            }
                        });
+        // A file that gives nothing for the stall time (a disk that does not answer) is not there.
+        if (options_.transferStallMs > 0) {
+            QTimer::singleShot(options_.transferStallMs, connection, [connection, answered] {
+                if (!std::exchange(*answered, true)) {
+                    connection->respond(Replies::message(Replies::notFound()));
+                }
+            });
+        }
         return;
     }
     connection->respond(Replies::message(std::get<Reply>(result)));

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 
 BridgeFixture::BridgeFixture(const QString& password, std::shared_ptr<PairingEndpoint> pairService,
-                             std::optional<QString> transcoding)
+                             std::optional<QString> transcoding, VividuServer::Options options)
     : pass(password) {
     VividuServer::Collaborators collaborators{VividuConfig{password, std::nullopt, {}}, index, std::move(pairService),
                                               activity, {}};
@@ -16,7 +16,7 @@ BridgeFixture::BridgeFixture(const QString& password, std::shared_ptr<PairingEnd
         collaborators.copies = ConvertedCache(dir.filePath(QStringLiteral("cache/converted")));
         collaborators.transcoding.program = *transcoding;
     }
-    server = std::make_unique<VividuServer>(std::move(collaborators), VividuServer::Options{0});
+    server = std::make_unique<VividuServer>(std::move(collaborators), options);
     if (!server->start()) {
         port = server->port();
     }

@@ -17,7 +17,8 @@ public:
     // fixture's folder; none: no copies.
     explicit BridgeFixture(const QString& password = QString::fromLatin1(BridgeFixture::password),
                            std::shared_ptr<PairingEndpoint> pairService = nullptr,
-                           std::optional<QString> transcoding = std::nullopt);
+                           std::optional<QString> transcoding = std::nullopt,
+                           VividuServer::Options options = VividuServer::Options{0});
 
     // Writes `bytes` to a file and adds it as a track (id, title) to the next snapshot.
     TrackRef addTrack(const std::string& id, const std::string& title, const QByteArray& bytes,

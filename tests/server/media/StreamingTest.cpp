@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -251,6 +252,35 @@ TEST(Streaming, ACopyAtTheBitRateAskedForOrTheFileAsItIs) {
             EXPECT_EQ(splitResponse(exchange(bridge.port, "GET " + target + " HTTP/1.1\r\n\r\n")).body, flac) << target.constData();
         }
     }
+}
+
+// A client waiting for a copy being made is not idle: the request deadline, meant for clients that
+// never finish their request, does not end the wait.
+TEST(Streaming, ACopyThatTakesLongerThanTheRequestDeadlineStillArrives) {
+    QTemporaryDir bin;
+    const QString slow = bin.filePath("slow-ffmpeg");
+    QFile script(slow);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep 1.5\nexec ffmpeg \"$@\"\n");
+    script.close();
+    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    VividuServer::Options options{0};
+    options.requestTimeoutMs = 300;
+    BridgeFixture bridge(QString::fromLatin1(BridgeFixture::password), nullptr, slow, options);
+    QProcess encode;
+    encode.start("ffmpeg", {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=duration=2", "-c:a", "flac",
+                            "-f", "flac", "-"});
+    ASSERT_TRUE(encode.waitForFinished(30000));
+    bridge.addTrack("f1", "Song", encode.readAllStandardOutput(), "flac");
+    bridge.publish();
+    const HttpResponse copy = splitResponse(exchange(
+        bridge.port, "GET " + bridge.authorizedTarget("stream", "id=f1&maxBitRate=64&c=DSub") + " HTTP/1.1\r\n\r\n"));
+    EXPECT_TRUE(copy.head.startsWith("HTTP/1.1 200 OK\r\n")) << copy.head.constData();
+    EXPECT_TRUE(copy.head.contains("Content-Type: audio/mpeg\r\n")) << copy.head.constData();
+    EXPECT_GT(copy.body.size(), 1000);
+    // A client that never finishes its request is still closed at the deadline.
+    const QByteArray idle = exchange(bridge.port, "GET /rest/ping HTTP/1.1\r\n");
+    EXPECT_TRUE(idle.isEmpty()) << idle.constData();
 }
 
 // What the apps are told a song is (its `contentType`) is what its stream says it sends, for every
