@@ -23,6 +23,7 @@ void headOnly(RouteResult& result) {
         reply->headOnly = true;
     } else if (auto* stream = std::get_if<StreamTrack>(&result)) {
         stream->headOnly = true;
+        stream->unreadable.headOnly = true;
     } else if (auto* deferred = std::get_if<DeferredReply>(&result)) {
         deferred->reply = [make = std::move(deferred->reply)] {
             Reply reply = make();

@@ -5,17 +5,20 @@
 
 namespace {
 
-// Digits only, within 64 bits; nothing otherwise.
+// Digits only; nothing otherwise. A position past what 64 bits hold is past every file's end, so
+// it is held at the largest value rather than read as no range at all.
 std::optional<int64_t> digits(QStringView text) {
-    if (text.isEmpty() || text.size() > 18) {
+    if (text.isEmpty()) {
         return std::nullopt;
     }
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
     int64_t value = 0;
     for (const QChar c : text) {
         if (c < u'0' || c > u'9') {
             return std::nullopt;
         }
-        value = value * 10 + (c.unicode() - u'0');
+        const int digit = c.unicode() - u'0';
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
     }
     return value;
 }

@@ -147,6 +147,11 @@ std::optional<ParsedRequest> parseRequest(const QString& head) {
     ParsedRequest request;
     request.method = pieces[0];
     request.range = header(head, u"range");
+    // The bridge gives no validator (no ETag, no Last-Modified), so none a client sends can match:
+    // with If-Range the whole file is sent, as a changed one would be.
+    if (header(head, u"if-range")) {
+        request.range.reset();
+    }
     if (pieces[1].isEmpty()) {
         return request;
     }

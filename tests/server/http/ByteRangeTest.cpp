@@ -29,7 +29,11 @@ TEST(ByteRange, OneRangeOrTheWholeFile) {
         {"bytes=a-b", 1000, Kind::whole, 0, -1},
         {"bytes=-", 1000, Kind::whole, 0, -1},
         {"items=0-1", 1000, Kind::whole, 0, -1},
-        {"bytes=99999999999999999999-", 1000, Kind::whole, 0, -1},
+        // Positions past 64 bits are past the end, never no range at all.
+        {"bytes=99999999999999999999-", 1000, Kind::unsatisfiable, 0, -1},
+        {"bytes=0-99999999999999999999", 1000, Kind::part, 0, 999},
+        {"bytes=-99999999999999999999", 1000, Kind::part, 0, 999},
+        {"bytes=000000000000000000000001-2", 1000, Kind::part, 1, 2},
     };
     for (const Case& c : cases) {
         const ByteRange range = ByteRange::of(c.header, c.size);

@@ -171,6 +171,11 @@ TEST(Streaming, RangesAndHeadsAsPlayersSeek) {
         {"bytes=0-1,5-9", 200, 0, 10000, nullptr},
         {"bytes=500-100", 200, 0, 10000, nullptr},
         {"pages=1-2", 200, 0, 10000, nullptr},
+        {"bytes=99999999999999999999-", 416, 0, 0, "bytes */10000"}, // past 64 bits: past the end
+        {"bytes=9999-99999999999999999999", 206, 9999, 1, "bytes 9999-9999/10000"},
+        // The bridge gives no validator: whatever If-Range names, the whole song.
+        {"bytes=0-99\r\nIf-Range: \"some-etag\"", 200, 0, 10000, nullptr},
+        {"bytes=0-99\r\nIf-Range: Wed, 21 Oct 2015 07:28:00 GMT", 200, 0, 10000, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.range);
@@ -202,9 +207,16 @@ TEST(Streaming, RangesAndHeadsAsPlayersSeek) {
         exchange(bridge.port, "HEAD /rest/stream?id=r1&u=quillmore&t=0&s=0 HTTP/1.1\r\n\r\n"));
     EXPECT_TRUE(refused.head.startsWith("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"));
     EXPECT_TRUE(refused.body.isEmpty());
+    // A HEAD of a song whose file cannot be read is the error's head alone too.
+    bridge.addTrack("gone", "Gone", "x");
+    bridge.publish();
+    QFile::remove(bridge.filePath("gone.mp3"));
+    const QByteArray unreadable = exchange(bridge.port, "HEAD " + bridge.authorizedTarget("stream", "id=gone") + " HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(unreadable.startsWith("HTTP/1.1 200 OK\r\n")) << unreadable.constData();
+    EXPECT_TRUE(unreadable.endsWith("\r\n\r\n")) << "no body: " << unreadable.constData();
 
     // Of the transfers, the parts are parts, sized as sent; "bytes=0-" is the whole song.
-    const int transfers = 10; // the 206 and 200 answers of the table
+    const int transfers = 13; // the 206 and 200 answers of the table
     waitUntil([&] { return bridge.activity->count(Event::Finished) == transfers; });
     std::vector<std::pair<int64_t, bool>> started;
     for (const Event& event : bridge.activity->events()) {
@@ -214,7 +226,8 @@ TEST(Streaming, RangesAndHeadsAsPlayersSeek) {
     }
     EXPECT_EQ(started, (std::vector<std::pair<int64_t, bool>>{{1000, true}, {1000, true}, {500, true}, {10, true},
                                                              {10000, false}, {1, true}, {10000, false},
-                                                             {10000, false}, {10000, false}, {10000, false}}))
+                                                             {10000, false}, {10000, false}, {10000, false},
+                                                             {1, true}, {10000, false}, {10000, false}}))
         << "the HEAD requests and the 416 answers start no transfer";
 }
 
