@@ -77,12 +77,21 @@ bool SingleInstance::acquire() {
         error_ = why;
         return false;
     }
-    // Taken: by this user's bridge, or by another user's process squatting the name.
+    // Taken: by this user's bridge, or by something else that holds the name (another user's
+    // process, a socket bound and never listened on, one that lets nobody in). Only a peer whose
+    // credentials are this user's is a running bridge; anything else must not keep this one from
+    // starting.
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(name_);
-    if (socket.waitForConnected(1000) && !isOurs(peerOf(socket.socketDescriptor()))) {
-        error_ = QStringLiteral("another user's process holds %1").arg(name_);
+    if (!socket.waitForConnected(1000)) {
+        error_ = QStringLiteral("%1 is held by a socket that lets no one in (%2)").arg(name_, socket.errorString());
+    } else if (const std::optional<ucred> peer = peerOf(socket.socketDescriptor()); !isOurs(peer)) {
+        error_ = peer ? QStringLiteral("another user's process (uid %1, process %2) holds %3")
+                            .arg(peer->uid)
+                            .arg(peer->pid)
+                            .arg(name_)
+                      : QStringLiteral("a process whose owner cannot be told holds %1").arg(name_);
     }
     return false;
 }

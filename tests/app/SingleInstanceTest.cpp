@@ -5,6 +5,10 @@
 #include <QLocalSocket>
 #include <future>
 #include <gtest/gtest.h>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +21,27 @@ auto whileAnswering(Work work) {
         QCoreApplication::processEvents();
     }
     return result.get();
+}
+
+// A name held by anything but this user's bridge (here a socket bound and never listened on, as
+// another user could hold it) does not keep the bridge from starting: it says what it found.
+TEST(SingleInstance, ANameHeldByAnythingButABridgeOfThisUsersIsNoBridge) {
+    const QString name = QStringLiteral("orvella-vividu-squat-%1").arg(::getpid());
+    const int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(squatter, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = name.toUtf8();
+    std::memcpy(address.sun_path + 1, bytes.constData(), static_cast<size_t>(bytes.size()));
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<sockaddr*>(&address),
+                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes.size())),
+              0);
+    SingleInstance later(name);
+    EXPECT_FALSE(later.acquire());
+    EXPECT_FALSE(later.error().isEmpty()) << "not a running bridge";
+    EXPECT_TRUE(later.error().contains(name)) << later.error().toStdString();
+    EXPECT_EQ(later.runningPid(), 0);
+    ::close(squatter);
 }
 
 TEST(SingleInstance, ALaterStartFindsTheRunningBridgeAndAnIdleGuestIsLetGo) {
