@@ -1,5 +1,7 @@
 #include "library/snapshot/SnapshotBuilder.h"
 
+#include "library/snapshot/TrackRules.h"
+
 #include "base/ParallelFor.h"
 #include "library/snapshot/TrackStore.h"
 
@@ -154,7 +156,7 @@ std::string fileStem(const std::string& path) {
     if (dot != std::string::npos && dot > 0) {
         name.resize(dot);
     }
-    return name;
+    return TrackRules::nameText(name);
 }
 
 // The track of an item whose file was found (`converted`: offered through its ready copy), kept

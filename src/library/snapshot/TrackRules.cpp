@@ -1,5 +1,7 @@
 #include "library/snapshot/TrackRules.h"
 
+#include <QByteArray>
+#include <QString>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -100,6 +102,14 @@ const AudioSuffix* audioSuffix(std::string_view suffix) {
         }
     }
     return nullptr;
+}
+
+std::string nameText(std::string_view bytes) {
+    const QByteArray raw = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (raw.isValidUtf8()) {
+        return std::string(bytes);
+    }
+    return QString::fromLatin1(raw).toStdString();
 }
 
 bool isServableSuffix(const std::string& suffix) {

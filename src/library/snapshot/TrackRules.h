@@ -23,6 +23,10 @@ uint64_t persistentID(const QString& fileName, int64_t startNs);
 // "%llx": lowercase hexadecimal, no prefix, no leading zeros.
 std::string identifier(uint64_t persistentID);
 
+// A name from the file system (a file's or a folder's) as text: as it is where it is UTF-8, else
+// read as Latin-1, never passed on as raw bytes.
+std::string nameText(std::string_view bytes);
+
 // The lowercase extension of the last path component, without the dot; empty when none.
 std::string lowercaseExtension(const std::string& path);
 

@@ -13,11 +13,50 @@ void appendNumber(QByteArray& out, int64_t value) {
     out.append(digits, static_cast<qsizetype>(end - digits));
 }
 
+// The length of the well-formed UTF-8 sequence at `at` (shortest form, no surrogate, at most
+// U+10FFFF) and its code point; 0 where the bytes are no such sequence.
+size_t utf8Sequence(std::string_view text, size_t at, uint32_t* codePoint) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 0;
+    if (length == 0 || lead > 0xf4 || at + length > text.size()) {
+        return 0;
+    }
+    uint32_t value = lead & (0x7f >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xc0) != 0x80) {
+            return 0;
+        }
+        value = value << 6 | (byte(at + i) & 0x3f);
+    }
+    static constexpr uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) {
+        return 0;
+    }
+    *codePoint = value;
+    return length;
+}
+
+// Bytes that are not UTF-8 (a name the library gave raw) become U+FFFD, so that the answer is
+// valid in either format.
+constexpr char replacement[] = "\xef\xbf\xbd";
+
 void jsonString(QByteArray& out, std::string_view text) {
     out += '"';
     size_t plain = 0; // the start of the run of characters that need no escape
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            uint32_t codePoint = 0;
+            if (const size_t length = utf8Sequence(text, i, &codePoint)) {
+                i += length - 1;
+                continue;
+            }
+            out.append(text.data() + plain, static_cast<qsizetype>(i - plain));
+            out += replacement;
+            plain = i + 1;
+            continue;
+        }
         if (c >= 0x20 && c != '"' && c != '\\') {
             continue;
         }
@@ -40,12 +79,26 @@ void jsonString(QByteArray& out, std::string_view text) {
     out += '"';
 }
 
-// XML 1.0 holds no control characters but tab, line feed and carriage return: the others are left out.
+// XML 1.0 holds no control characters but tab, line feed and carriage return, and neither U+FFFE
+// nor U+FFFF: those are left out.
 void xmlText(QByteArray& out, std::string_view text) {
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const char* escaped = nullptr;
+        if (c >= 0x80) {
+            uint32_t codePoint = 0;
+            const size_t length = utf8Sequence(text, i, &codePoint);
+            if (length && codePoint != 0xfffe && codePoint != 0xffff) {
+                i += length - 1;
+                continue;
+            }
+            out.append(text.data() + plain, static_cast<qsizetype>(i - plain));
+            out += length ? "" : replacement;
+            i += length ? length - 1 : 0;
+            plain = i + 1;
+            continue;
+        }
         switch (c) {
         case '&': escaped = "&amp;"; break;
         case '<': escaped = "&lt;"; break;

@@ -14,3 +14,15 @@ TEST(TrackRules, IdentifiersAndSuffixes) {
 }
 
 } // namespace
+
+namespace {
+
+// A name from the file system is text: UTF-8 as it is, anything else read as Latin-1.
+TEST(TrackRules, NamesThatAreNotUtf8AreReadAsLatin1) {
+    EXPECT_EQ(TrackRules::nameText("Caf\xc3\xa9 song"), "Caf\xc3\xa9 song");
+    EXPECT_EQ(TrackRules::nameText("caf\xe9 song"), "caf\xc3\xa9 song");
+    EXPECT_EQ(TrackRules::nameText("\xff"), "\xc3\xbf");
+    EXPECT_EQ(TrackRules::nameText(""), "");
+}
+
+} // namespace

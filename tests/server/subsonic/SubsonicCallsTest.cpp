@@ -250,6 +250,40 @@ TEST(SubsonicCalls, FolderAndTagBrowsingLeadFromTheArtistsToEverySong) {
     }
 }
 
+// Whatever tags and file names hold, every answer is valid in its format: U+FFFE and U+FFFF have
+// no place in XML, and bytes that are not UTF-8 (a Latin-1 name given raw) in neither.
+TEST(SubsonicCalls, AnswersAreWellFormedWhateverTheTagsHold) {
+    SourceLibrary source;
+    source.songs = {song(1, "Noise \xef\xbf\xbe|\xef\xbf\xbf end", "Band", "Album", 1),
+                    song(2, "caf\xe9 song", "Caf\xe9", "Album \xff\xfe", 2),
+                    song(3, "Cut short \xe2\x82", "Band", "Album", 3)};
+    auto index = std::make_shared<PublishedSnapshot>();
+    index->replace(SnapshotBuilder::build(source, [](const std::string&) { return true; }));
+    index->catalogue();
+    Router r = router(index);
+    for (const char* endpoint : {"search3", "getRandomSongs", "getAlbumList2"}) {
+        const QString query = QStringLiteral("query=&type=alphabeticalByName&size=10");
+        const Reply xml = get(r, endpoint, query + "&f=xml");
+        QXmlStreamReader reader(xml.body);
+        int songs = 0;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            songs += reader.isStartElement() && reader.name() == u"song";
+        }
+        EXPECT_FALSE(reader.hasError()) << endpoint << ": " << reader.errorString().toStdString() << "\n"
+                                        << xml.body.toStdString();
+        EXPECT_TRUE(xml.body.isValidUtf8()) << endpoint;
+        const Reply json = get(r, endpoint, query + "&f=json");
+        QJsonParseError error{};
+        QJsonDocument::fromJson(json.body, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << endpoint << ": " << json.body.toStdString();
+        EXPECT_TRUE(json.body.isValidUtf8()) << endpoint;
+        if (std::string(endpoint) != "getAlbumList2") {
+            EXPECT_EQ(songs, 3) << endpoint;
+        }
+    }
+}
+
 TEST(SubsonicCalls, AnEmptySearchIsTheWholeLibraryPageByPage) {
     Router r = router(library(1200));
     const QJsonObject all = call(r, "search3", R"(query=""&songCount=0&albumCount=500&artistCount=500)")

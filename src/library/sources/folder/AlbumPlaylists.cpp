@@ -23,7 +23,7 @@ std::string folderOf(const std::string& location) {
 
 std::string nameOfFolder(const std::string& folder) {
     const size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+    return TrackRules::nameText(slash == std::string::npos ? folder : folder.substr(slash + 1));
 }
 
 } // namespace
