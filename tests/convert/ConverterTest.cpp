@@ -220,7 +220,9 @@ TEST_F(Conversions, TheTracksOfACueSheetAreSongsOfTheirOwnCutFromTheFile) {
     EXPECT_EQ(first->durationSeconds, 1);
     EXPECT_EQ(second->durationSeconds, 1);
     ASSERT_TRUE(first->converted && second->converted);
-    EXPECT_FALSE(first->original) << "the file is the whole album: a track is its copy";
+    EXPECT_TRUE(first->segment);
+    EXPECT_EQ(first->ownFile(), first->location) << "the file is the whole album: a track is its copy";
+    EXPECT_EQ(first->sourceFile(), (music() + "/Album/album.flac").toStdString()) << "its cover is found beside the album";
     EXPECT_NE(first->location, second->location);
     // 1.4 s and the remaining 1.6 s, within an AAC frame.
     EXPECT_NEAR(probedSeconds(QString::fromUtf8(first->location.c_str())), 1.4, 0.03);

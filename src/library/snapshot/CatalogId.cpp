@@ -11,11 +11,18 @@ CatalogId CatalogId::of(const char* prefix, uint64_t key) {
 
 uint64_t CatalogId::keyOfNames(std::string_view kind, std::string_view first, std::string_view second) {
     uint64_t hash = 14695981039346656037ull;
+    const auto step = [&](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    // Each name ends with 0x1f; a 0x1f inside a name is followed by 0xff, which UTF-8 never holds,
+    // so that no two pairs of names run together into the same bytes. Names without 0x1f (all
+    // but a damaged tag's) keep the keys they always had.
     const auto add = [&](std::string_view text) {
         for (const char c : text) {
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            step(static_cast<unsigned char>(c));
+            if (c == '\x1f') {
+                step(0xffu);
+            }
         }
-        hash = (hash ^ 0x1fu) * 1099511628211ull;
+        step(0x1fu);
     };
     add(kind);
     add(first);

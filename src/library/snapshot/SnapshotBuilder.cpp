@@ -193,9 +193,9 @@ const VividuTrack* makeTrack(const SourceSong& item, const FoundFile& file, bool
         track.suffix = "m4a";
         track.location = file.converted.readyPath.c_str();
         track.sizeBytes = file.converted.readySize;
-        if (!item.segment) { // a CUE sheet's track is its copy: the file holds the whole album
-            track.original = respelled ? file.path.c_str() : item.location->c_str();
-        }
+        // A CUE sheet's track is its copy: the file it was cut from holds the whole album.
+        track.segment = item.segment.has_value();
+        track.original = respelled ? file.path.c_str() : item.location->c_str();
     } else {
         track.suffix = suffix.c_str();
         track.location = respelled ? file.path.c_str() : item.location->c_str();

@@ -16,8 +16,9 @@ struct VividuTrack {
     TrackText suffix;   // lowercase extension without the dot
     TrackText location; // absolute file-system path
     bool converted = false; // `location` is a converted copy in the conversion cache
-    // For a converted copy of a whole file: the song's own file, which other clients' copies
-    // (and covers) are made from; none otherwise.
+    bool segment = false;   // a part of its file (a CUE sheet's track), cut into its copy
+    // For a converted copy: the song's own file (for a segment, the file that holds the album),
+    // which other clients' covers are found beside; none otherwise.
     OptionalTrackText original = std::nullopt;
     // What other Subsonic clients browse by; 0 where the source had none.
     OptionalTrackText albumArtist = std::nullopt;
@@ -28,8 +29,11 @@ struct VividuTrack {
     int32_t bitRate = 0; // kbit/s
     int64_t addedAt = 0; // seconds since 1970
 
-    // The song's own file: the one it was converted from, else where it lies. What other clients'
-    // copies and covers are made from.
-    TrackText ownFile() const { return original ? *original : location; }
+    // What other clients' copies are made from: the file the song was converted from, else its
+    // own (for a segment, its cut copy: the file it came from holds the whole album).
+    TrackText ownFile() const { return original && !segment ? *original : location; }
+    // Where the song's file lies on disk, outside the conversion cache: what its cover is found
+    // beside.
+    TrackText sourceFile() const { return original ? *original : location; }
 };
 static_assert(std::is_trivially_destructible_v<VividuTrack>, "kept in a TrackStore's blocks, never destroyed one by one");

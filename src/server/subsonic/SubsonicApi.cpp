@@ -176,7 +176,7 @@ RouteResult SubsonicApi::coverArt(const ParsedRequest& request, const ClientDial
     for (const VividuTrack* song : catalog.songsOf(*album)) {
         // A converted copy lies in the cache, apart from its folder: its song's own file is looked at.
         if (cover.songFiles.size() < 3 && (!song->converted || song->original)) {
-            cover.songFiles.push_back(song->ownFile().str());
+            cover.songFiles.push_back(song->sourceFile().str());
         }
         if (cover.playerImage.empty() && !library.snapshot->playerCovers.empty()) {
             if (const auto chosen = library.snapshot->playerCovers.find(song->id.str());

@@ -14,12 +14,17 @@ namespace {
 const std::string userName = vividuUserName.toStdString();
 
 // A name as one part of a path: no slash in it, never empty.
+// One name of the path a client keeps its copy under: no folder separator, and never "." or "..",
+// which would climb out of the client's folder.
 std::string pathPart(std::string_view name, std::string_view otherwise) {
     std::string part(name.empty() ? otherwise : name);
     for (char& c : part) {
-        if (c == '/') {
+        if (c == '/' || c == '\\') {
             c = '_';
         }
+    }
+    if (part.find_first_not_of('.') == std::string::npos) {
+        std::replace(part.begin(), part.end(), '.', '_');
     }
     return part;
 }

@@ -138,6 +138,12 @@ TEST(LibraryCatalog, IdsDependOnTheNamesAloneAndNeverChange) {
         EXPECT_EQ(first->catalog().findAlbum(id), nullptr) << id;
     }
     EXPECT_NE(build({song(1, "A", "Artist", "Album 2")})->catalog().albums().front().id(), album.id());
+    // Names that hold the separator cannot run together into another album's names.
+    const Built split = build({song(1, "A", "X\x1fY", "Z", std::string("X\x1fY")), song(2, "B", "X", "Y\x1fZ", std::string("X"))});
+    ASSERT_EQ(split->catalog().albums().size(), 2u);
+    EXPECT_NE(split->catalog().albums()[0].id(), split->catalog().albums()[1].id());
+    EXPECT_NE(split->catalog().findAlbum(split->catalog().albums()[0].id().view()),
+              split->catalog().findAlbum(split->catalog().albums()[1].id().view()));
 }
 
 TEST(LibraryCatalog, SearchFoldsCaseAndAccentsAndAnEmptyQueryIsEverything) {

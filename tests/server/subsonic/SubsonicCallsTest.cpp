@@ -256,7 +256,7 @@ TEST(SubsonicCalls, AnswersAreWellFormedWhateverTheTagsHold) {
     SourceLibrary source;
     source.songs = {song(1, "Noise \xef\xbf\xbe|\xef\xbf\xbf end", "Band", "Album", 1),
                     song(2, "caf\xe9 song", "Caf\xe9", "Album \xff\xfe", 2),
-                    song(3, "Cut short \xe2\x82", "Band", "Album", 3)};
+                    song(3, "Cut short \xe2\x82", "..", "..", 3)}; // a path that would climb
     auto index = std::make_shared<PublishedSnapshot>();
     index->replace(SnapshotBuilder::build(source, [](const std::string&) { return true; }));
     index->catalogue();
@@ -278,6 +278,9 @@ TEST(SubsonicCalls, AnswersAreWellFormedWhateverTheTagsHold) {
         QJsonDocument::fromJson(json.body, &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError) << endpoint << ": " << json.body.toStdString();
         EXPECT_TRUE(json.body.isValidUtf8()) << endpoint;
+        for (const QJsonValue& found : QJsonDocument::fromJson(json.body)["subsonic-response"]["searchResult3"]["song"].toArray()) {
+            EXPECT_FALSE(found["path"].toString().split('/').contains("..")) << found["path"].toString().toStdString();
+        }
         if (std::string(endpoint) != "getAlbumList2") {
             EXPECT_EQ(songs, 3) << endpoint;
         }
