@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/SystemLog.h"
+
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -11,8 +14,10 @@
 
 // What the Subsonic apps report having played (`scrobble` with `submission`), by song id: how
 // often and when last. Kept across restarts in a small JSON file under the XDG state folder,
-// written by a thread of its own a moment after a change (never by the server thread), whole
-// through a temporary file. Read by any thread as an immutable map.
+// written by a thread of its own a moment after a change (never by the server thread), whole or
+// not at all (WholeFile): a write that fails (a full disk) keeps the old file and the plays still
+// to be written, says so once in the log, and is tried again. A damaged file is kept aside, never
+// written over. Read by any thread as an immutable map.
 class PlayCounts {
 public:
     struct Play {
@@ -24,8 +29,8 @@ public:
     // $XDG_STATE_HOME/orvella-vividu/plays.json (XDG_STATE_HOME: ~/.local/state).
     static QString defaultPath();
 
-    // Reads the file (a missing or damaged one is no plays).
-    explicit PlayCounts(QString path);
+    // Reads the file (a missing one is no plays; a damaged one is kept aside and said so in `log`).
+    explicit PlayCounts(QString path, LogSink log = {}, std::chrono::milliseconds retry = std::chrono::seconds(30));
     // Writes what is still to be written, then stops its thread.
     ~PlayCounts();
     PlayCounts(const PlayCounts&) = delete;
@@ -35,19 +40,24 @@ public:
     void played(const std::string& songId, int64_t at);
     // The plays now.
     std::shared_ptr<const Map> read() const;
-    // Blocks until what was played is on disk (tests, shutdown).
+    // Blocks until what was played is on disk, or a write of it failed (tests, shutdown).
     void flush();
 
 private:
     void run();
 
     QString path_;
+    LogSink log_;
+    std::chrono::milliseconds retry_;
+    bool failing_ = false; // the last write failed: said once, until one succeeds
+    // Flushes asked for, and those a write (done or failed) has answered.
+    int64_t flushAsked_ = 0;
+    int64_t flushServed_ = 0;
     mutable std::mutex lock_;
     std::condition_variable changed_;
     std::shared_ptr<const Map> plays_;
     bool dirty_ = false;
     bool writing_ = false;
-    bool flushing_ = false;
     bool stopping_ = false;
     std::thread writer_;
 };

@@ -53,7 +53,7 @@ AppState::AppState(Environment environment, QObject* parent)
     }
     activity_ = std::make_shared<ActivityStore>(std::move(activity));
     if (!environment_.playsPath.isEmpty()) {
-        plays_ = std::make_shared<PlayCounts>(environment_.playsPath);
+        plays_ = std::make_shared<PlayCounts>(environment_.playsPath, environment_.log);
     }
 
     startServer();

@@ -1,5 +1,7 @@
 #include "shell/Autostart.h"
 
+#include "base/WholeFile.h"
+
 #include "base/XdgPaths.h"
 
 #include "shell/DesktopEntry.h"
@@ -10,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -68,15 +69,7 @@ std::optional<QString> Autostart::registerEntry() {
     if (!QDir().mkpath(environment_.autostartFolder)) {
         return QStringLiteral("cannot create the folder %1").arg(environment_.autostartFolder);
     }
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    file.write(entryText(environment_.executable).toUtf8());
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
+    return WholeFile::write(entryPath(), entryText(environment_.executable).toUtf8());
 }
 
 std::optional<QString> Autostart::unregisterEntry() {

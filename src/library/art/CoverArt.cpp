@@ -1,5 +1,7 @@
 #include "library/art/CoverArt.h"
 
+#include "base/WholeFile.h"
+
 #include "base/XdgPaths.h"
 
 #include <QBuffer>
@@ -8,7 +10,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 #include <sys/stat.h>
 #include <taglib/aifffile.h>
 #include <taglib/attachedpictureframe.h>
@@ -206,9 +207,13 @@ std::optional<CoverArt::Image> CoverArt::find(const std::vector<std::string>& so
                                           .arg(version)
                                     : QString();
     if (!cached.isEmpty()) {
+        // Only a whole JPEG counts: an empty or cut one (left by a full disk before) is made again.
         QFile kept(cached);
         if (kept.open(QIODevice::ReadOnly)) {
-            return Image{kept.readAll(), QStringLiteral("image/jpeg")};
+            const QByteArray bytes = kept.readAll();
+            if (bytes.startsWith("\xff\xd8") && bytes.endsWith("\xff\xd9")) {
+                return Image{bytes, QStringLiteral("image/jpeg")};
+            }
         }
     }
     std::optional<QByteArray> original;
@@ -252,10 +257,7 @@ std::optional<CoverArt::Image> CoverArt::find(const std::vector<std::string>& so
     if (!thumbnail) {
         return std::nullopt;
     }
-    QDir().mkpath(cacheFolder);
-    QSaveFile save(cached);
-    if (save.open(QIODevice::WriteOnly) && save.write(*thumbnail) == thumbnail->size()) {
-        save.commit(); // a full disk keeps no half a thumbnail: the next ask makes it again
-    }
+    // Kept whole or not at all: a full disk keeps no half a thumbnail, and the next ask makes it again.
+    WholeFile::write(cached, *thumbnail, false);
     return Image{*thumbnail, QStringLiteral("image/jpeg")};
 }

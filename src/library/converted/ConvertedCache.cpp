@@ -1,9 +1,10 @@
 #include "library/converted/ConvertedCache.h"
 
+#include "base/WholeFile.h"
+
 #include "base/XdgPaths.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <algorithm>
 #include <tuple>
 #include <QFile>
@@ -223,11 +224,7 @@ bool ConvertedCache::setProgramVersion(const QString& programVersion) const {
     if (!enabled() || version.isEmpty() || before == version) {
         return false;
     }
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(versionPath())));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(version + '\n');
-        file.commit();
-    }
+    WholeFile::write(QFile::decodeName(QByteArray::fromStdString(versionPath())), version + '\n', false);
     return !before.isEmpty(); // the first one recorded changes nothing a load has seen
 }
 

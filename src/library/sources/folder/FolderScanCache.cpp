@@ -1,11 +1,12 @@
 #include "library/sources/folder/FolderScanCache.h"
 
+#include "base/WholeFile.h"
+
 #include "base/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <sys/stat.h>
 #include <cstring>
 
@@ -191,13 +192,10 @@ void FolderScanCache::publish(const QString& folder, std::shared_ptr<const Map> 
     const QString folderPath = QFileInfo(diskPath_).absolutePath();
     QDir().mkpath(folderPath);
     ::chmod(QFile::encodeName(folderPath).constData(), 0700);
-    QSaveFile file(diskPath_);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(serialize(folder, *facts_));
-        if (file.commit()) {
-            ::chmod(QFile::encodeName(diskPath_).constData(), 0600);
-        }
+    // Whole or not at all (made private from the start); a failed write is tried again at a
+    // later publish, and the facts in memory serve meanwhile.
+    if (WholeFile::write(diskPath_, serialize(folder, *facts_), false)) {
+        lastWrite_.reset();
     }
 }
 
