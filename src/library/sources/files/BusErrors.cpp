@@ -31,6 +31,17 @@ bool mapZeros(uintptr_t address) {
 }
 
 void onBusError(int signal, siginfo_t* info, void* context) {
+    // A SIGBUS sent by a process (kill, sigqueue, tgkill: si_code 0 or below) is no fault of a
+    // mapping: its address means nothing, no page is mapped over, and the guard stays armed.
+    if (info->si_code <= 0) {
+        if ((previousAction.sa_flags & SA_SIGINFO) && previousAction.sa_sigaction) {
+            previousAction.sa_sigaction(signal, info, context);
+        } else if (!(previousAction.sa_flags & SA_SIGINFO) && previousAction.sa_handler != SIG_DFL &&
+                   previousAction.sa_handler != SIG_IGN) {
+            previousAction.sa_handler(signal);
+        }
+        return;
+    }
     const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
     for (Region& region : regions) {
         const uintptr_t start = region.start.load(std::memory_order_acquire);
@@ -57,7 +68,9 @@ void onBusError(int signal, siginfo_t* info, void* context) {
         previousAction.sa_handler(signal);
         return;
     }
-    ::signal(signal, SIG_DFL); // the fault happens again, and ends the process as it would have
+    // A real fault outside every mapping of ours: the access is made again and ends the process,
+    // as it would have without this handler.
+    ::signal(signal, SIG_DFL);
 }
 
 void installHandler() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -65,6 +66,24 @@ TEST(MappedFile, AGuardedThreadReadsZerosFromAnyMappingCutShort) {
     }
     ::munmap(const_cast<char*>(data), 2 * page);
     ::close(fd);
+}
+
+// A SIGBUS sent from outside (kill -BUS) is no fault of a mapping: the guard stays armed, and a
+// file cut short afterwards is still mended rather than ending the process.
+TEST(MappedFile, ASignalSentFromOutsideLeavesTheGuardArmed) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Library.xml");
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    writeText(path, QByteArray(static_cast<int>(2 * page), 'a'));
+    MappedFile file(path, MappedFile::Access::whole);
+    ASSERT_TRUE(file.error().isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(::kill(::getpid(), SIGBUS), 0);
+    }
+    EXPECT_FALSE(file.cutShort()) << "a sent signal cuts nothing short";
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), static_cast<off_t>(page)), 0);
+    EXPECT_EQ(touchAll(file.text()), page * 'a');
+    EXPECT_TRUE(file.cutShort());
 }
 
 // A fault in a mapping that is not a MappedFile's still ends the process, as it would have.
