@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <QSocketNotifier>
+#include <unordered_map>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -174,17 +175,42 @@ void VividuServer::accept() {
             }
             return;
         }
-        if (openConnections_ >= options_.maxConnections) {
+        if (static_cast<int>(open_.size()) >= options_.maxConnections && !makeRoom()) {
             ::close(fd);
             continue;
         }
         auto* connection = new Connection(fd, Connection::addressText(peer), context_);
         connection->setFileWork(fileWork_.get(), options_.transferStallMs);
-        ++openConnections_;
-        QObject::connect(connection, &QObject::destroyed, context_, [this] { --openConnections_; });
+        open_.insert(connection);
+        idle_.push_back(connection);
+        QObject::connect(connection, &QObject::destroyed, context_, [this, connection] {
+            open_.erase(connection);
+            idle_.remove(connection);
+        });
         connection->startRequestDeadline(options_.requestTimeoutMs);
         receiveRequest(connection, QByteArray(), 0);
     }
+}
+
+bool VividuServer::makeRoom() {
+    std::unordered_map<QString, int> idleOf;
+    QString most;
+    for (Connection* idle : idle_) {
+        const int count = ++idleOf[idle->clientIP()];
+        if (count > idleOf[most] || most.isEmpty()) {
+            most = idle->clientIP();
+        }
+    }
+    for (Connection* idle : idle_) {
+        if (idle->clientIP() == most) {
+            // Counted out now; the object goes at the next turn of the loop.
+            open_.erase(idle);
+            idle_.remove(idle);
+            idle->cancel();
+            return true;
+        }
+    }
+    return false;
 }
 
 void VividuServer::receiveRequest(Connection* connection, QByteArray buffer, qsizetype resumeFrom) {
@@ -210,6 +236,7 @@ void VividuServer::receiveRequest(Connection* connection, QByteArray buffer, qsi
             connection->respond(Replies::message(Replies::badRequest()));
             return;
         case RequestParser::Frame::Kind::complete:
+            idle_.remove(connection);
             if (frame.nothingFollows) {
                 connection->requestFullyRead();
             }

@@ -20,7 +20,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <list>
 #include <optional>
+#include <unordered_set>
 
 class Connection;
 class CopyDelivery;
@@ -40,7 +42,8 @@ public:
         // A client has this long to send its whole request; then it is closed without an answer,
         // so that connections that never finish a request cannot use up the descriptors.
         int requestTimeoutMs = 30000;
-        // Connections open at once; beyond this a new one is closed at once.
+        // Connections open at once; at the cap, the oldest connection that has not sent a whole
+        // request, of the address that holds the most such, makes room for the new one.
         int maxConnections = 4096;
         // Threads that open and read songs' files, so that a disk that hangs holds only its own
         // transfers; and how long a song's file may give no byte before its transfer ends.
@@ -79,6 +82,9 @@ public:
 private:
 
     void accept();
+    // At the cap: the oldest idle connection of the address with the most idle ones is closed.
+    // False when no connection is idle (every one is being answered).
+    bool makeRoom();
     // Reads until the buffer frames a whole request (or cannot), then answers it.
     void receiveRequest(Connection* connection, QByteArray buffer, qsizetype resumeFrom);
     void handleRequest(Connection* connection, const QString& head, const QByteArray& body);
@@ -101,5 +107,8 @@ private:
     QObject* context_ = nullptr; // lives on thread_; parent of every connection
     std::unique_ptr<ThreadMailbox> serverThread_; // work for thread_, once started
     QSocketNotifier* acceptNotifier_ = nullptr;
-    int openConnections_ = 0; // server thread only
+    // Server thread only: the connections open, and of them those that have not sent a whole
+    // request yet, in the order they came.
+    std::unordered_set<Connection*> open_;
+    std::list<Connection*> idle_;
 };

@@ -7,10 +7,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TestClient::TestClient(uint16_t port, int receiveBuffer) {
+TestClient::TestClient(uint16_t port, int receiveBuffer, const char* from) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (receiveBuffer > 0) {
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
+    }
+    if (from) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof(source));
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;

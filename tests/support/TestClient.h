@@ -8,7 +8,8 @@
 class TestClient {
 public:
     // `receiveBuffer`: the socket's receive buffer in bytes, set before it connects (0: the kernel's).
-    explicit TestClient(uint16_t port, int receiveBuffer = 0);
+    // `from`: the loopback address it connects from (127.0.0.1 unless given).
+    explicit TestClient(uint16_t port, int receiveBuffer = 0, const char* from = nullptr);
     ~TestClient();
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;

@@ -25,6 +25,29 @@ protected:
     uint16_t port = 0;
 };
 
+// A peer holding every connection with idle sockets locks out no one: at the cap, the oldest idle
+// connection of the address that holds the most makes room, so a new request is always answered.
+TEST(TransportCap, IdleConnectionsOfOnePeerMakeRoomForNewRequests) {
+    VividuServer::Options options{0};
+    options.maxConnections = 20;
+    VividuServer server(VividuServer::Collaborators{{}, std::make_shared<PublishedSnapshot>(), {}, {}, {}}, options);
+    ASSERT_FALSE(server.start());
+    std::vector<std::unique_ptr<TestClient>> flood;
+    for (int i = 0; i < 60; ++i) {
+        flood.push_back(std::make_unique<TestClient>(server.port(), 0, "127.0.0.2"));
+        ASSERT_TRUE(flood.back()->connected());
+        ASSERT_TRUE(flood.back()->send("GET /nothing HTTP/1.1\r\n")); // never finished
+    }
+    // A quiet peer (the watch) and the flooding one are both answered.
+    for (const char* from : {"127.0.0.1", "127.0.0.2", "127.0.0.1"}) {
+        TestClient client(server.port(), 0, from);
+        ASSERT_TRUE(client.send("GET /nothing HTTP/1.1\r\n\r\n"));
+        EXPECT_EQ(client.readToEnd(3000).value_or("no answer"), notFound) << from;
+    }
+    EXPECT_TRUE(flood.front()->closedByServer(3000)) << "the oldest idle one made room";
+    EXPECT_FALSE(flood.back()->closedByServer(200)) << "the newest ones wait for their request";
+}
+
 TEST_F(Transport, AnswersWithConnectionClose) {
     EXPECT_EQ(exchange(port, "GET /nothing HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"), notFound);
 }
