@@ -1,5 +1,10 @@
 #include "host/FileSystems.h"
 
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
 #include <algorithm>
 #include <cstdint>
 #include <sys/mman.h>
@@ -70,6 +75,48 @@ bool pagesCached(int fd, int64_t offset, int64_t length) {
     const bool known = ::mincore(mapped, span, resident.data()) == 0;
     ::munmap(mapped, span);
     return known && std::all_of(resident.begin(), resident.end(), [](unsigned char bit) { return bit & 1; });
+}
+
+std::string laneOf(const std::string& path) {
+    static std::mutex lock;
+    static std::vector<std::string> mounts;
+    static std::chrono::steady_clock::time_point readAt;
+    std::lock_guard guard(lock);
+    const auto now = std::chrono::steady_clock::now();
+    if (mounts.empty() || now - readAt > std::chrono::seconds(5)) {
+        readAt = now;
+        mounts.clear();
+        std::ifstream table("/proc/self/mountinfo");
+        std::string line;
+        while (std::getline(table, line)) {
+            // "36 35 98:0 /mnt1 /mnt/parent rw ...": the fifth field, with spaces written as \040.
+            std::istringstream fields(line);
+            std::string skip, point;
+            fields >> skip >> skip >> skip >> skip >> point;
+            std::string unescaped;
+            for (size_t at = 0; at < point.size(); ++at) {
+                if (point.compare(at, 4, "\\040") == 0) {
+                    unescaped += ' ';
+                    at += 3;
+                } else {
+                    unescaped += point[at];
+                }
+            }
+            point = std::move(unescaped);
+            if (!point.empty()) {
+                mounts.push_back(point);
+            }
+        }
+    }
+    std::string best = "/";
+    for (const std::string& point : mounts) {
+        const bool holds = path.compare(0, point.size(), point) == 0 &&
+                           (path.size() == point.size() || path[point.size()] == '/' || point == "/");
+        if (holds && point.size() > best.size()) {
+            best = point;
+        }
+    }
+    return best;
 }
 
 } // namespace FileSystems

@@ -14,6 +14,11 @@ std::optional<std::string> networkKind(const std::string& path);
 // The same for an open file.
 std::optional<std::string> networkKindOf(int fd);
 
+// The mount point that holds `path`, from the system's table of mounts (read from memory, never
+// from the disk, so a disk that hangs cannot hold this up): what the file work of one disk is
+// counted by. The table is read again at most every few seconds.
+std::string laneOf(const std::string& path);
+
 // Whether every page of `length` bytes of `fd` from `offset` is in the page cache, so that reading
 // them needs no disk (mincore(2) on a mapping that is never touched); past the file's end there is
 // nothing to read. False when it cannot tell.

@@ -94,7 +94,7 @@ uint16_t boundPort(int fd) {
 
 VividuServer::VividuServer(Collaborators collaborators, Options options)
     : copies_(std::move(collaborators.copies)), transcoding_(std::move(collaborators.transcoding)),
-      transcodeLog_(collaborators.log), fileWork_(std::make_unique<FileWork>(options.fileThreads,
+      transcodeLog_(collaborators.log), fileWork_(std::make_unique<FileWork>(options.fileWork,
                                            [this](std::function<void()> done) { serverThread_->post(std::move(done)); })),
       streamer_(std::make_unique<MediaStreamer>(collaborators.activity, fileWork_.get(), std::move(collaborators.log),
                                                 options.transferStallMs)),
@@ -279,7 +279,8 @@ void VividuServer::write(Connection* connection, RouteResult result) {
                            if (self && !std::exchange(*answered, true)) {
                                self->respond(Replies::message(answer));
                            }
-                       });
+                       },
+                       std::move(deferred->lane), deferred->kind);
         // A file that gives nothing for the stall time (a disk that does not answer) is not there.
         if (options_.transferStallMs > 0) {
             QTimer::singleShot(options_.transferStallMs, connection, [connection, answered] {

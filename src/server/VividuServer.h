@@ -11,6 +11,7 @@
 #include "library/converted/ConvertedCache.h"
 #include "library/snapshot/PublishedSnapshot.h"
 #include "pairing/PairingEndpoint.h"
+#include "server/http/FileWork.h"
 #include "server/http/RequestParser.h"
 #include "server/subsonic/RouteResult.h"
 
@@ -26,7 +27,6 @@
 
 class Connection;
 class CopyDelivery;
-class FileWork;
 class MediaStreamer;
 class Router;
 class QObject;
@@ -45,9 +45,10 @@ public:
         // Connections open at once; at the cap, the oldest connection that has not sent a whole
         // request, of the address that holds the most such, makes room for the new one.
         int maxConnections = 4096;
-        // Threads that open and read songs' files, so that a disk that hangs holds only its own
-        // transfers; and how long a song's file may give no byte before its transfer ends.
-        int fileThreads = 8;
+        // The threads that open and read songs' files and find covers, so that a disk that hangs
+        // holds only its own transfers; and how long a song's file may give no byte before its
+        // transfer ends.
+        FileWork::Options fileWork = {};
         int transferStallMs = 30000;
     };
 

@@ -43,6 +43,15 @@ TrackRef BridgeFixture::addTrack(const std::string& id, const std::string& title
     return track;
 }
 
+TrackRef BridgeFixture::addTrackAt(const std::string& id, const std::string& location, const std::string& suffix) {
+    const TrackRef track = TrackStore::keep(
+        VividuTrack{id.c_str(), id.c_str(), std::nullopt, std::nullopt, 1, 1000, suffix.c_str(), location.c_str()});
+    building_->trackByID.erase(track);
+    building_->trackByID.insert(track);
+    building_->servableTrackCount = static_cast<int64_t>(building_->trackByID.size());
+    return track;
+}
+
 void BridgeFixture::addPlaylist(const std::string& id, const std::string& name,
                                 const std::vector<TrackRef>& tracks) {
     building_->playlists.push_back(VividuPlaylist{id, name, tracks});

@@ -23,6 +23,8 @@ public:
     // Writes `bytes` to a file and adds it as a track (id, title) to the next snapshot.
     TrackRef addTrack(const std::string& id, const std::string& title, const QByteArray& bytes,
                       const std::string& suffix = "mp3");
+    // Adds a track whose file is `location`, as it is (nothing is written there).
+    TrackRef addTrackAt(const std::string& id, const std::string& location, const std::string& suffix = "mp3");
     void addPlaylist(const std::string& id, const std::string& name,
                      const std::vector<TrackRef>& tracks);
     // Publishes the tracks and playlists added so far.

@@ -178,7 +178,7 @@ void Connection::setFileWork(FileWork* work, int stallMilliseconds) {
 }
 
 void Connection::sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t offset, int64_t maxBytes,
-                               bool localFile, FileChunkHandler handler) {
+                               bool localFile, std::string lane, FileChunkHandler handler) {
     if (phase_ == Phase::readingRequest || phase_ == Phase::awaitingAnswer) {
         enter(Phase::sending);
     }
@@ -195,6 +195,7 @@ void Connection::sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t o
     }
     fileFd_ = fileFd;
     fileLocal_ = localFile;
+    fileLane_ = std::move(lane);
     fileKeep_ = std::move(keep);
     fileOffset_ = offset;
     fileRemaining_ = maxBytes;
@@ -226,7 +227,7 @@ void Connection::startFileWork() {
     if (fileStall_.interval() > 0) {
         fileStall_.start();
     }
-    fileWork_->run([job, keep = fileKeep_] { job->run(); }, done);
+    fileWork_->run([job, keep = fileKeep_] { job->run(); }, done, fileLane_);
 }
 
 bool Connection::inMemory() {

@@ -61,8 +61,9 @@ public:
     // file open for as long as that thread may read it, even after the transfer gave up on it.
     // Of a file on a local disk (`localFile`), what is in memory already is sent right here, as a
     // single-threaded server would: only what must come from the disk waits for a thread.
+    // `lane`: the file system the file lies on (FileWork's lanes).
     void sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t offset, int64_t maxBytes, bool localFile,
-                       FileChunkHandler handler);
+                       std::string lane, FileChunkHandler handler);
     // Ends the sending direction and closes once the peer has seen everything.
     void finish();
     // What was written that the peer has not acknowledged yet.
@@ -131,6 +132,7 @@ private:
     int64_t fileSent_ = 0;
     bool fileUseCopy_ = false;
     bool fileLocal_ = false;
+    std::string fileLane_;
     InMemoryStretch inMemory_; // what of the file may be sent here, without a file-work thread
     bool corked_ = false;
     FileChunkHandler fileHandler_;

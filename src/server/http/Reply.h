@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include "server/http/FileWork.h"
+
 #include <functional>
+#include <string>
 
 // A whole response: status, content type and body.
 struct Reply {
@@ -17,4 +20,6 @@ struct Reply {
 struct DeferredReply {
     std::function<void()> work;
     std::function<Reply()> reply;
+    std::string lane;                         // the file system the work touches (FileWork's lanes)
+    FileWork::Kind kind = FileWork::Kind::song; // a cover's yields to songs'
 };

@@ -1,5 +1,6 @@
 #include "server/media/CopyDelivery.h"
 
+#include "host/FileSystems.h"
 #include "server/http/Connection.h"
 #include "server/http/FileWork.h"
 #include "server/media/MediaStreamer.h"
@@ -66,5 +67,5 @@ void CopyDelivery::serve(Connection* connection, StreamTrack stream) {
             }
         });
     }
-    fileWork_->run(std::move(look), std::move(done));
+    fileWork_->run(std::move(look), std::move(done), FileSystems::laneOf(asked->track->ownFile().str()));
 }

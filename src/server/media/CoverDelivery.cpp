@@ -1,5 +1,6 @@
 #include "server/media/CoverDelivery.h"
 
+#include "host/FileSystems.h"
 #include "library/art/CoverArt.h"
 #include "server/http/Replies.h"
 
@@ -23,6 +24,7 @@ std::optional<Reply> CoverDelivery::kept(const SnapshotRef& snapshot, const std:
 
 DeferredReply CoverDelivery::deliver(CoverArtRequest request) {
     auto found = std::make_shared<std::optional<CoverArt::Image>>();
+    const std::string lane = request.songFiles.empty() ? std::string() : FileSystems::laneOf(request.songFiles.front());
     auto asked = std::make_shared<CoverArtRequest>(std::move(request));
     auto find = [found, asked, folder = cacheFolder_] {
         *found = CoverArt::find(asked->songFiles, asked->albumKey, asked->size, folder, asked->playerImage);
@@ -36,5 +38,5 @@ DeferredReply CoverDelivery::deliver(CoverArtRequest request) {
         }
         return Reply{200, (*found)->contentType, (*found)->bytes};
     };
-    return DeferredReply{std::move(find), std::move(reply)};
+    return DeferredReply{std::move(find), std::move(reply), lane, FileWork::Kind::cover};
 }

@@ -23,6 +23,7 @@ namespace {
 struct OpenFile {
     int fd = -1;
     bool local = false; // on a local disk, not a network share
+    std::string lane;   // the file system it lies on, which its file work is counted by
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
@@ -34,6 +35,17 @@ struct OpenFile {
 };
 
 } // namespace
+
+// A file's open under way, on a file-work thread: what it found, and the requests waiting for it.
+struct MediaStreamer::Opening {
+    struct Opened {
+        std::shared_ptr<OpenFile> file = std::make_shared<OpenFile>();
+        int64_t size = 0;
+        bool readable = false;
+    };
+    std::shared_ptr<Opened> opened = std::make_shared<Opened>();
+    std::vector<std::function<void()>> waiting;
+};
 
 struct MediaStreamer::Transfer {
     Connection* connection = nullptr;
@@ -60,14 +72,17 @@ void MediaStreamer::stream(Connection* connection, const StreamTrack& request) {
     transfer->connection = connection;
     const bool copy = !request.copyFile.empty();
     transfer->path = QString::fromUtf8(copy ? request.copyFile.c_str() : track->location.c_str());
-    struct Opened {
-        std::shared_ptr<OpenFile> file = std::make_shared<OpenFile>();
-        int64_t size = 0;
-        bool readable = false;
-    };
-    auto opened = std::make_shared<Opened>();
-    auto open = [opened, location = copy ? request.copyFile : std::string(track->location.c_str()),
-                 converted = track->converted || copy] {
+    const std::string location = copy ? request.copyFile : std::string(track->location.c_str());
+    const bool converted = track->converted || copy;
+    // A file whose open is under way (a disk spinning up, a watch asking again) is not opened a
+    // second time: the request joins the one waiting, and no other thread is held for it.
+    const std::string key = location + (converted ? "\x01" : "");
+    const auto pending = opening_.find(key);
+    const std::shared_ptr<Opening> opening = pending != opening_.end() ? pending->second : std::make_shared<Opening>();
+    const std::shared_ptr<Opening::Opened> opened = opening->opened;
+    const std::string lane = FileSystems::laneOf(location);
+    auto open = [opened, location, converted, lane] {
+        opened->file->lane = lane;
         opened->file->fd = ::open(location.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
         // Only a regular file has a size to announce; a folder or device in its place is unreadable.
@@ -129,7 +144,19 @@ void MediaStreamer::stream(Connection* connection, const StreamTrack& request) {
             unreadable(connection);
         });
     }
-    fileWork_->run(std::move(open), std::move(done));
+    opening->waiting.push_back(std::move(done));
+    if (pending != opening_.end()) {
+        return;
+    }
+    opening_.emplace(key, opening);
+    fileWork_->run(std::move(open),
+                   [this, key, opening] {
+                       opening_.erase(key);
+                       for (const std::function<void()>& waiter : opening->waiting) {
+                           waiter();
+                       }
+                   },
+                   lane);
 }
 
 void MediaStreamer::begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track,
@@ -220,7 +247,8 @@ void MediaStreamer::sendNextChunk(const std::shared_ptr<Transfer>& transfer) {
     }
     const int64_t chunk = std::min<int64_t>(fileWork_ ? fileWorkChunkBytes : chunkBytes, transfer->total - transfer->sent);
     transfer->connection->sendFileChunk(
-        transfer->file->fd, transfer->file, transfer->sent, chunk, transfer->file->local, [this, transfer](bool ok, int64_t sent, int error) {
+        transfer->file->fd, transfer->file, transfer->sent, chunk, transfer->file->local, transfer->file->lane,
+        [this, transfer](bool ok, int64_t sent, int error) {
             if (!ok) {
                 if (error != 0) {
                     logStop(*transfer, error); // the file's fault, not the client's: say so

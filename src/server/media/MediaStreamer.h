@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <optional>
 
 class Connection;
@@ -40,6 +42,7 @@ public:
     void stream(Connection* connection, const StreamTrack& request);
 
 private:
+    struct Opening;
     struct Transfer;
     void begin(const std::shared_ptr<Transfer>& transfer, const TrackRef& track, const std::optional<QString>& bt,
                const ByteRange& range, const QString& type);
@@ -51,6 +54,8 @@ private:
 
     std::shared_ptr<ActivityEvents> activity_;
     FileWork* fileWork_;
+    // The opens under way, by file: server thread only.
+    std::unordered_map<std::string, std::shared_ptr<Opening>> opening_;
     LogSink log_;
     int stallMs_;
 };

@@ -1,3 +1,4 @@
+#include "host/FileSystems.h"
 #include "library/snapshot/TrackRules.h"
 #include "server/media/MediaStreamer.h"
 #include "server/http/Replies.h"
@@ -12,6 +13,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QElapsedTimer>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -294,6 +298,59 @@ TEST(Streaming, ACopyThatTakesLongerThanTheRequestDeadlineStillArrives) {
     // A client that never finishes its request is still closed at the deadline.
     const QByteArray idle = exchange(bridge.port, "GET /rest/ping HTTP/1.1\r\n");
     EXPECT_TRUE(idle.isEmpty()) << idle.constData();
+}
+
+// Songs whose files hang on open (FIFOs nobody writes stand for a USB disk that does not spin up,
+// on a file system of their own) hold up no song of another disk: not eight of them, nor one
+// asked for again and again as a watch that retries does.
+TEST(Streaming, SongsThatHangOnOpenHoldUpNoOtherDisk) {
+    QTemporaryDir hung(QStringLiteral("/dev/shm/ov-hung-XXXXXX"));
+    BridgeFixture bridge;
+    if (!hung.isValid() || FileSystems::laneOf(hung.path().toStdString()) ==
+                               FileSystems::laneOf(bridge.dir.path().toStdString())) {
+        GTEST_SKIP() << "no second file system for the hung songs";
+    }
+    std::vector<std::string> fifos;
+    for (int i = 0; i < 8; ++i) {
+        fifos.push_back(hung.filePath(QStringLiteral("h%1.mp3").arg(i)).toStdString());
+        ASSERT_EQ(::mkfifo(fifos.back().c_str(), 0600), 0);
+        bridge.addTrackAt("h" + std::to_string(i), fifos.back());
+    }
+    const QByteArray healthy = pattern(300000);
+    bridge.addTrack("ok", "Healthy", healthy);
+    bridge.publish();
+    std::vector<std::unique_ptr<TestClient>> waiting;
+    const auto ask = [&](const std::string& id) {
+        waiting.push_back(std::make_unique<TestClient>(bridge.port));
+        waiting.back()->send("GET " + bridge.authorizedTarget("stream", QString::fromStdString("id=" + id)) +
+                             " HTTP/1.1\r\n\r\n");
+    };
+    for (int i = 0; i < 8; ++i) {
+        ask("h0"); // the same song, asked again
+    }
+    for (int i = 1; i < 8; ++i) {
+        ask("h" + std::to_string(i));
+    }
+    QThread::msleep(200);
+    QElapsedTimer took;
+    took.start();
+    const HttpResponse response = splitResponse(
+        exchange(bridge.port, "GET " + bridge.authorizedTarget("stream", "id=ok") + " HTTP/1.1\r\n\r\n"));
+    EXPECT_TRUE(response.body == healthy) << response.head.constData();
+    EXPECT_LT(took.elapsed(), 2000);
+    // The disk answers: each waiting request is answered (a FIFO is no song's file: unreadable).
+    std::vector<int> writers;
+    for (const std::string& fifo : fifos) {
+        writers.push_back(::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)); // a writer for every later open too
+    }
+    for (const auto& client : waiting) {
+        EXPECT_TRUE(client->readToEnd(5000).value_or("").contains("File unreadable"));
+    }
+    for (const int writer : writers) {
+        if (writer >= 0) {
+            ::close(writer);
+        }
+    }
 }
 
 // What the apps are told a song is (its `contentType`) is what its stream says it sends, for every
