@@ -56,6 +56,8 @@ public:
     qint64 cpuSinceProgressMs();
     // The time since its output last got further (or since the start), less the time it was held.
     qint64 sinceProgressMs() const;
+    // How far into the song its output got, in milliseconds; 0 before its first report.
+    qint64 outputMs() const { return outTimeUs_ > 0 ? outTimeUs_ / 1000 : 0; }
     // Time it ran since the start, less the time it was held.
     qint64 ranMs() const;
     qint64 sinceStartMs() const { return clock_.elapsed(); }

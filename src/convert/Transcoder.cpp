@@ -18,7 +18,7 @@ Transcoder::Transcoder(ConvertedCache cache, LogSink log, Options options, QObje
     : cache_(std::move(cache)), log_(std::move(log)), options_(std::move(options)), context_(context),
       watchdog_(new QTimer(context)) {
     if (options_.parallel <= 0) {
-        options_.parallel = std::max(1, QThread::idealThreadCount());
+        options_.parallel = std::max(2, QThread::idealThreadCount() / 4);
     }
     watchdog_->setInterval(std::clamp<std::chrono::milliseconds>(options_.stallAllowance / 4,
                                                                  std::chrono::milliseconds(50),
@@ -51,21 +51,50 @@ std::optional<FfmpegRun::Encoding> Transcoder::encodingOf(const std::string& for
     return encoding;
 }
 
-void Transcoder::request(Request request, Done done) {
+void Transcoder::request(Request request, Done done, Wanted wanted) {
+    Waiter waiter{std::move(done), std::move(wanted)};
     if (const auto found = running_.find(request.key); found != running_.end()) {
-        found->second.waiting.push_back(std::move(done));
+        found->second.waiting.push_back(std::move(waiter));
         return;
     }
     for (auto& [queued, waiting] : queued_) {
         if (queued.key == request.key) {
-            waiting.push_back(std::move(done));
+            waiting.push_back(std::move(waiter));
             return;
         }
     }
-    std::vector<Done> waiting;
-    waiting.push_back(std::move(done));
+    std::vector<Waiter> waiting;
+    waiting.push_back(std::move(waiter));
     queued_.emplace_back(std::move(request), std::move(waiting));
+    if (!watchdog_->isActive()) {
+        watchdog_->start(); // it looks after the queue too
+    }
     startMore();
+}
+
+void Transcoder::letGoOfTheGone() {
+    for (auto& [request, waiting] : queued_) {
+        std::erase_if(waiting, [](const Waiter& waiter) { return waiter.gone(); });
+    }
+    std::erase_if(queued_, [](const auto& queued) { return queued.second.empty(); });
+    std::vector<std::string> unwanted;
+    for (auto& [key, running] : running_) {
+        std::erase_if(running.waiting, [](const Waiter& waiter) { return waiter.gone(); });
+        // Nearly done: kept, for the next client that asks.
+        const int64_t length = std::max<int64_t>(1, running.request.job.durationMs);
+        if (running.waiting.empty() && running.run->outputMs() * 10 < length * 9) {
+            unwanted.push_back(key);
+        }
+    }
+    for (const std::string& key : unwanted) {
+        Running ended = std::move(running_.at(key));
+        running_.erase(key);
+        ended.run.reset();
+        ::unlink(ended.partial.c_str());
+    }
+    if (!unwanted.empty()) {
+        startMore();
+    }
 }
 
 void Transcoder::startMore() {
@@ -86,11 +115,11 @@ bool Transcoder::makeRoom(int64_t bytes) {
     return total + bytes <= limit;
 }
 
-void Transcoder::start(Request request, std::vector<Done> waiting) {
+void Transcoder::start(Request request, std::vector<Waiter> waiting) {
     const std::optional<FfmpegRun::Encoding> encoding = encodingOf(request.format, request.kbps);
     const auto failAll = [&waiting](const QString& problem) {
-        for (const Done& done : waiting) {
-            done(Result{std::nullopt, problem});
+        for (const Waiter& waiter : waiting) {
+            waiter.done(Result{std::nullopt, problem});
         }
     };
     if (!encoding || !cache_.enabled() || !cache_.prepareFolder()) {
@@ -171,16 +200,17 @@ void Transcoder::end(Running& running, const Result& result) {
     running_.erase(key);
     ended.run.reset();
     ::unlink(ended.partial.c_str()); // renamed already when it succeeded
-    for (const Done& waiter : ended.waiting) {
-        waiter(result);
-    }
-    if (running_.empty()) {
-        watchdog_->stop();
+    for (const Waiter& waiter : ended.waiting) {
+        waiter.done(result);
     }
     startMore();
+    if (running_.empty() && queued_.empty()) {
+        watchdog_->stop();
+    }
 }
 
 void Transcoder::checkStalls() {
+    letGoOfTheGone();
     std::vector<FfmpegRun*> stalled;
     for (auto& [key, running] : running_) {
         if (!running.run->stalled() && running.run->sinceProgressMs() > options_.stallAllowance.count()) {
@@ -190,7 +220,7 @@ void Transcoder::checkStalls() {
     for (FfmpegRun* run : stalled) {
         run->endAsStalled(); // its end comes through `finished`
     }
-    if (running_.empty()) {
+    if (running_.empty() && queued_.empty()) {
         watchdog_->stop();
     }
 }

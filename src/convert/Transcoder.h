@@ -19,7 +19,9 @@
 // Makes the copies other Subsonic clients ask for, at a lower bit rate or in another format (MP3 or
 // Opus), with FFmpeg, into the conversion cache beside the watch's copies. A client waits for its
 // copy, so these run at the normal priority, ahead of the watch's conversions (idle priority): one
-// run per copy however many ask for it, as many at once as there are cores, the rest in turn.
+// run per copy however many ask for it, a quarter of the cores at once (two at least), the rest in
+// turn. A copy no client waits for any more (every one has gone) is ended and removed, unless it is
+// nearly done; one waiting its turn is dropped.
 //
 // A copy is written under a partial name and renamed once complete, so no client ever gets part of
 // one; it is served with its length, and ranges of it, like any file. Room is made first under the
@@ -32,7 +34,7 @@ class Transcoder {
 public:
     struct Options {
         QString program = QStringLiteral("ffmpeg");
-        int parallel = 0; // 0: all cores
+        int parallel = 0; // 0: a quarter of the cores, two at least
         std::chrono::milliseconds stallAllowance{30000};
         std::function<int64_t()> cacheLimitBytes; // none: no limit
     };
@@ -48,6 +50,8 @@ public:
         QString problem;                 // why not
     };
     using Done = std::function<void(const Result&)>;
+    // Whether the client that asked still waits for the copy.
+    using Wanted = std::function<bool()>;
 
     // `log`: where a copy that cannot be made is told; none: not told.
     Transcoder(ConvertedCache cache, LogSink log, Options options, QObject* context);
@@ -56,22 +60,31 @@ public:
     Transcoder(const Transcoder&) = delete;
     Transcoder& operator=(const Transcoder&) = delete;
 
-    // Calls `done` on this thread once the copy is ready, or could not be made.
-    void request(Request request, Done done);
+    // Calls `done` on this thread once the copy is ready, or could not be made; not at all once
+    // `wanted` says the client has gone (none: it always waits).
+    void request(Request request, Done done, Wanted wanted = {});
 
     // The encoder and muxer of a format the clients may ask for; none for any other.
     static std::optional<FfmpegRun::Encoding> encodingOf(const std::string& format, int kbps);
 
 private:
+    struct Waiter {
+        Done done;
+        Wanted wanted;
+        bool gone() const { return wanted && !wanted(); }
+    };
     struct Running {
         Request request;
         std::unique_ptr<FfmpegRun> run;
         std::string partial;
-        std::vector<Done> waiting;
+        std::vector<Waiter> waiting;
     };
 
     void startMore();
-    void start(Request request, std::vector<Done> waiting);
+    void start(Request request, std::vector<Waiter> waiting);
+    // The clients that have gone are let go: a run no one waits for ends (unless nearly done),
+    // and a copy waiting its turn that no one wants is dropped.
+    void letGoOfTheGone();
     void finished(const std::string& key, bool succeeded);
     // The run is over: its waiters get `result`, and the next one starts.
     void end(Running& running, const Result& result);
@@ -85,7 +98,7 @@ private:
     Options options_;
     QObject* context_;
     std::unordered_map<std::string, Running> running_;
-    std::deque<std::pair<Request, std::vector<Done>>> queued_;
+    std::deque<std::pair<Request, std::vector<Waiter>>> queued_;
     QTimer* watchdog_;
     bool programMissingLogged_ = false;
 };

@@ -136,6 +136,36 @@ TEST_F(Transcodes, ARunThatFailsOrGetsNowhereLeavesNothingAndSaysWhy) {
     EXPECT_EQ(cacheEntries(), QStringList());
 }
 
+// A copy no client waits for any more is ended and removed, and one waiting its turn is dropped:
+// clients that leave cost nothing. At most the bound run at once.
+TEST_F(Transcodes, CopiesNoClientWaitsForAreEndedAndAtMostTheBoundRun) {
+    const QString song = dir.filePath("Music/song.flac");
+    ASSERT_TRUE(writeEncoded(song, 2));
+    // A run that takes a while before it writes anything: each start is noted, each real encode too.
+    options.program = script("slow", "sleep 2\necho encoded >> '" + dir.filePath("slow.encoded") + "'\nexec ffmpeg \"$@\"");
+    options.parallel = 2;
+    options.stallAllowance = std::chrono::milliseconds(10000);
+    auto transcodes = transcoder();
+    bool waiting = true;
+    int answered = 0;
+    for (int kbps : {64, 96, 128, 160, 192}) {
+        transcodes->request(
+            request(song, "mp3", kbps), [&](const Transcoder::Result&) { ++answered; }, [&] { return waiting; });
+    }
+    waitUntil([] { return false; }, 300);
+    QFile runs(dir.filePath("slow.log"));
+    ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(runs.readAll().count("run"), 2) << "the bound";
+    runs.close();
+    waiting = false; // every client leaves
+    waitUntil([] { return false; }, 3500);
+    EXPECT_FALSE(QFile::exists(dir.filePath("slow.encoded"))) << "a copy no one waits for was made";
+    ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(runs.readAll().count("run"), 2) << "the copies waiting their turn were dropped";
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(cacheEntries(), QStringList()) << "no partial file left";
+}
+
 TEST_F(Transcodes, RoomIsMadeFromTheClientsCopiesNeverFromTheWatchs) {
     const QString song = dir.filePath("Music/song.flac");
     ASSERT_TRUE(writeEncoded(song, 3));

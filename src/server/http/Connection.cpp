@@ -97,6 +97,18 @@ void Connection::onReadable() {
         drainAndMaybeClose();
         return;
     }
+    if (phase_ == Phase::awaitingAnswer && !receiveHandler_) {
+        // Waiting for its answer: an end of stream or a reset is a client that has gone (as nginx
+        // reads it); bytes are something else, left for nobody.
+        char byte;
+        const ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            return;
+        }
+        peerGone_ = n <= 0;
+        readNotifier_->setEnabled(false);
+        return;
+    }
     if (!receiveHandler_) {
         readNotifier_->setEnabled(false);
         return;
@@ -127,11 +139,16 @@ void Connection::startRequestDeadline(int milliseconds) {
 void Connection::awaitAnswer() {
     if (phase_ == Phase::readingRequest) {
         enter(Phase::awaitingAnswer);
+        receiveHandler_ = nullptr;
+        readNotifier_->setEnabled(true); // only to see the peer go: onReadable peeks
     }
 }
 
 void Connection::send(QByteArray bytes, SendHandler handler) {
     if (phase_ == Phase::readingRequest || phase_ == Phase::awaitingAnswer) {
+        if (phase_ == Phase::awaitingAnswer) {
+            readNotifier_->setEnabled(false);
+        }
         enter(Phase::sending);
     }
     if (ended()) {
@@ -180,6 +197,9 @@ void Connection::setFileWork(FileWork* work, int stallMilliseconds) {
 void Connection::sendFileChunk(int fileFd, std::shared_ptr<void> keep, int64_t offset, int64_t maxBytes,
                                bool localFile, std::string lane, FileChunkHandler handler) {
     if (phase_ == Phase::readingRequest || phase_ == Phase::awaitingAnswer) {
+        if (phase_ == Phase::awaitingAnswer) {
+            readNotifier_->setEnabled(false);
+        }
         enter(Phase::sending);
     }
     if (ended()) {

@@ -80,8 +80,12 @@ public:
 
     // Closes the connection without a response unless its whole request has arrived by then.
     void startRequestDeadline(int milliseconds);
-    // The whole request has arrived and its answer is being made: the request deadline stops.
+    // The whole request has arrived and its answer is being made: the request deadline stops, and
+    // the socket is watched for the peer going away meanwhile.
     void awaitAnswer();
+    // The peer closed or reset the connection while its answer was being made: whatever makes the
+    // answer (a copy) need not go on for it.
+    bool peerGone() const { return peerGone_ || phase_ == Phase::ended; }
     Phase phase() const { return phase_; }
 
     // Writes `message`, a whole response with "Connection: close", then finishes the connection.
@@ -140,4 +144,5 @@ private:
     CompletionRun completions_{this};
 
     bool requestFullyRead_ = false;
+    bool peerGone_ = false;
 };

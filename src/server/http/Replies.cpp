@@ -51,6 +51,11 @@ QByteArray head(int status, const QString& contentType, int64_t contentLength, c
     return head;
 }
 
+QByteArray headWithoutLength(int status, const QString& contentType) {
+    return "HTTP/1.1 " + statusText(status).toUtf8() + "\r\nContent-Type: " + contentType.toUtf8() +
+           "\r\nConnection: close\r\n\r\n";
+}
+
 QByteArray message(const Reply& reply) {
     QByteArray text = head(reply.status, reply.contentType, reply.body.size());
     return reply.headOnly ? text : text + reply.body;

@@ -23,6 +23,8 @@ QString statusText(int code);
 // The head of a complete response with the given body length ("Connection: close"), with the
 // header lines of `extra` (each ended by CR LF) before the last.
 QByteArray head(int status, const QString& contentType, int64_t contentLength, const QByteArray& extra = {});
+// The head of an answer whose length is not known yet (a HEAD of a copy still to be made).
+QByteArray headWithoutLength(int status, const QString& contentType);
 // The head and body of `reply` (the head alone for a HEAD request).
 QByteArray message(const Reply& reply);
 

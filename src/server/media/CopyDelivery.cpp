@@ -3,6 +3,7 @@
 #include "host/FileSystems.h"
 #include "server/http/Connection.h"
 #include "server/http/FileWork.h"
+#include "server/http/Replies.h"
 #include "server/media/MediaStreamer.h"
 
 #include <QPointer>
@@ -43,6 +44,11 @@ void CopyDelivery::serve(Connection* connection, StreamTrack stream) {
                                                                               : std::nullopt);
             return;
         }
+        if (asked->headOnly) {
+            // A head is no reason to make a copy: what it will be, without its length.
+            self->respond(Replies::headWithoutLength(200, StreamFormat::contentType(format.format)));
+            return;
+        }
         const VividuTrack& track = *asked->track;
         const auto text = [](const OptionalTrackText& value) {
             return value ? std::optional((*value).str()) : std::nullopt;
@@ -52,11 +58,14 @@ void CopyDelivery::serve(Connection* connection, StreamTrack stream) {
                                                   text(track.artist), text(track.album), track.durationSeconds * 1000,
                                                   std::nullopt},
                                     format.format, format.kbps};
-        transcoder_->request(std::move(request), [send, self](const Transcoder::Result& result) {
-            if (self) {
-                send(self, result.path);
-            }
-        });
+        transcoder_->request(
+            std::move(request),
+            [send, self](const Transcoder::Result& result) {
+                if (self) {
+                    send(self, result.path);
+                }
+            },
+            [self] { return self && !self->peerGone(); });
     };
     if (stallMs_ > 0) {
         QTimer::singleShot(stallMs_, connection, [this, connection, asked, answered] {

@@ -251,6 +251,11 @@ TEST(Streaming, ACopyAtTheBitRateAskedForOrTheFileAsItIs) {
         bridge.publish();
         const bool made = QString::fromLatin1(program) == u"ffmpeg";
         const QByteArray asked = bridge.authorizedTarget("stream", "id=f1&maxBitRate=64&c=DSub");
+        if (made) { // a head makes no copy: what it will be, without a length
+            const QByteArray head = exchange(bridge.port, "HEAD " + asked + " HTTP/1.1\r\n\r\n");
+            EXPECT_EQ(head, "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n");
+            EXPECT_TRUE(QDir(bridge.dir.filePath("cache/converted")).entryList(QDir::Files).isEmpty());
+        }
         const HttpResponse copy = splitResponse(exchange(bridge.port, "GET " + asked + " HTTP/1.1\r\n\r\n"));
         EXPECT_TRUE(copy.head.startsWith("HTTP/1.1 200 OK\r\n")) << copy.head.constData();
         EXPECT_TRUE(copy.head.contains("Content-Length: " + QByteArray::number(copy.body.size()) + "\r\n"));
