@@ -275,7 +275,7 @@ def cover_art(port, password, home):
         f.write(thumbnail)
     probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=width,height", "-of", "csv=p=0", path],
                            capture_output=True, text=True, check=True).stdout.strip()
-    if probe != "100,66":
+    if probe != "128,85":  # sizes are made in steps: 100 is made as 128
         fail(f"a thumbnail of 600 x 400 at size 100 is {probe}")
     # A playlist's cover is its first song's album's.
     mix = client.call("getPlaylists")["playlists"]["playlist"][0]

@@ -5,6 +5,8 @@
 #include "base/XdgPaths.h"
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <atomic>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -167,6 +169,52 @@ QString CoverArt::contentTypeOf(const QByteArray& image) {
     return QStringLiteral("image/jpeg");
 }
 
+std::optional<QString> CoverArt::imageTypeOf(const QByteArray& bytes) {
+    QBuffer source;
+    source.setData(bytes);
+    source.open(QIODevice::ReadOnly);
+    QImageReader reader(&source);
+    const QSize size = reader.size(); // from the image's head: nothing is decoded
+    const QByteArray format = reader.format().toLower();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const auto& [name, type] : {std::pair{"jpeg", "image/jpeg"}, std::pair{"jpg", "image/jpeg"},
+                                     std::pair{"png", "image/png"}, std::pair{"gif", "image/gif"},
+                                     std::pair{"webp", "image/webp"}, std::pair{"bmp", "image/bmp"}}) {
+        if (format == name) {
+            return QString::fromLatin1(type);
+        }
+    }
+    return std::nullopt; // an image of a kind clients do not show
+}
+
+int CoverArt::sizeStep(int asked) {
+    if (asked <= 0) {
+        return 0;
+    }
+    int step = 64;
+    while (step < asked && step < 4096) {
+        step *= 2;
+    }
+    return std::min(step, 4096);
+}
+
+void CoverArt::keepWithin(const QString& cacheFolder, qint64 bytes) {
+    QDir folder(cacheFolder);
+    QFileInfoList kept = folder.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Time); // newest first
+    qint64 total = 0;
+    for (const QFileInfo& file : kept) {
+        total += file.size();
+    }
+    while (total > bytes && !kept.isEmpty()) {
+        const QFileInfo oldest = kept.takeLast();
+        if (QFile::remove(oldest.filePath())) {
+            total -= oldest.size();
+        }
+    }
+}
+
 std::optional<QByteArray> CoverArt::scaled(const QByteArray& image, int size) {
     QBuffer source;
     source.setData(image);
@@ -251,13 +299,33 @@ std::optional<CoverArt::Image> CoverArt::find(const std::vector<std::string>& so
         return std::nullopt;
     }
     if (size <= 0) {
-        return Image{*original, contentTypeOf(*original)};
+        // Only what reads as an image, with its own type: an embedded "picture" that is text or
+        // noise is no cover.
+        const std::optional<QString> type = imageTypeOf(*original);
+        if (!type) {
+            return std::nullopt;
+        }
+        return Image{*original, *type};
     }
     const std::optional<QByteArray> thumbnail = scaled(*original, size);
     if (!thumbnail) {
         return std::nullopt;
     }
     // Kept whole or not at all: a full disk keeps no half a thumbnail, and the next ask makes it again.
-    WholeFile::write(cached, *thumbnail, false);
+    // The versions before it (a song retagged since) are no snapshot's any more; and the folder
+    // is kept within its bound, the least recently made first.
+    if (!WholeFile::write(cached, *thumbnail, false)) {
+        const QString mine = QFileInfo(cached).fileName();
+        const QString prefix = QStringLiteral("%1-%2-").arg(QString::fromStdString(albumKey)).arg(size);
+        for (const QString& older : QDir(cacheFolder).entryList({prefix + QStringLiteral("*.jpg")}, QDir::Files)) {
+            if (older != mine) {
+                QFile::remove(cacheFolder + QLatin1Char('/') + older);
+            }
+        }
+        static std::atomic<unsigned> written{0};
+        if (written.fetch_add(1) % 64 == 0) {
+            keepWithin(cacheFolder, cacheBoundBytes);
+        }
+    }
     return Image{*thumbnail, QStringLiteral("image/jpeg")};
 }

@@ -35,4 +35,13 @@ public:
     // `image` no larger than `size` on its longer side, as JPEG; nothing when it does not decode.
     static std::optional<QByteArray> scaled(const QByteArray& image, int size);
     static QString contentTypeOf(const QByteArray& image);
+    // The type of what reads as an image clients show (JPEG, PNG, GIF, WebP, BMP), from its head;
+    // nothing for anything else.
+    static std::optional<QString> imageTypeOf(const QByteArray& bytes);
+    // The thumbnail size made for `asked` pixels: the next of a few steps (64, 128, ... 4096), so
+    // that a client asking every size in turn makes a handful of thumbnails, not thousands.
+    static int sizeStep(int asked);
+    // Removes the least recently made thumbnails until the folder holds at most `bytes`.
+    static void keepWithin(const QString& cacheFolder, qint64 bytes);
+    static constexpr qint64 cacheBoundBytes = 256LL * 1024 * 1024;
 };

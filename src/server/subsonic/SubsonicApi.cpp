@@ -1,5 +1,6 @@
 #include "server/subsonic/SubsonicApi.h"
 
+#include "library/art/CoverArt.h"
 #include "server/http/Replies.h"
 #include "server/subsonic/SubsonicAuth.h"
 #include "server/subsonic/SubsonicRoutes.h"
@@ -165,7 +166,7 @@ RouteResult SubsonicApi::coverArt(const ParsedRequest& request, const ClientDial
     }
     CoverArtRequest cover;
     cover.albumKey = std::string(album->id().view());
-    cover.size = static_cast<int>(SubsonicCalls::number(request.params, "size", 0, 0, 4096));
+    cover.size = CoverArt::sizeStep(static_cast<int>(SubsonicCalls::number(request.params, "size", 0, 0, 4096)));
     // A thumbnail asked for again is answered from memory, without the disk.
     if (std::optional<Reply> kept = covers_.kept(library.snapshot, cover.albumKey, cover.size)) {
         return *kept;

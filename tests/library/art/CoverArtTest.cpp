@@ -2,6 +2,7 @@
 #include "support/AudioFiles.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -125,9 +126,53 @@ TEST(CoverArt, ThumbnailsAreScaledDownAndKept) {
     EXPECT_EQ(sizeOf(CoverArt::find({song.toStdString()}, "al-a", 300, cache)->bytes), QSize(40, 40))
         << "never scaled up";
 
+    EXPECT_EQ(QDir(cache).entryList(QDir::Files).filter("al-a-300-").size(), 1)
+        << "the thumbnail of the song before it is no snapshot's any more";
+
     writeText(dir.filePath("B/cover.jpg"), "not a picture");
     writeText(dir.filePath("B/01.mp3"), "not a song");
     EXPECT_FALSE(CoverArt::find({dir.filePath("B/01.mp3").toStdString()}, "al-x", 100, cache));
+    // A thumbnail left empty or cut (a full disk before) is made again, not served.
+    const QStringList kept = QDir(cache).entryList({"al-a-300-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    writeText(cache + "/" + kept[0], "");
+    EXPECT_EQ(sizeOf(CoverArt::find({song.toStdString()}, "al-a", 300, cache)->bytes), QSize(40, 40));
+}
+
+// An embedded "picture" that is not an image (text, noise) is no cover, whatever size is asked;
+// a real one is served with its own type.
+TEST(CoverArt, OnlyWhatReadsAsAnImageIsACover) {
+    QTemporaryDir dir;
+    const QString song = dir.filePath("A/01.mp3");
+    ASSERT_TRUE(writeEncoded(song, 0.5));
+    embedInMp3(song, "<html>not a picture</html>", TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+    EXPECT_FALSE(CoverArt::find({song.toStdString()}, "al-a", 0, dir.filePath("cache")));
+    const QString png = dir.filePath("B/01.mp3");
+    ASSERT_TRUE(writeEncoded(png, 0.5));
+    embedInMp3(png, picture(20, 10, "PNG"), TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+    const auto found = CoverArt::find({png.toStdString()}, "al-b", 0, dir.filePath("cache"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->contentType, "image/png");
+}
+
+// Sizes are made in a few steps, never smaller than asked; the folder is kept within its bound.
+TEST(CoverArt, ThumbnailSizesComeInStepsAndTheFolderIsBounded) {
+    const std::pair<int, int> steps[] = {{0, 0}, {1, 64}, {64, 64}, {65, 128}, {100, 128}, {300, 512},
+                                         {1000, 1024}, {4000, 4096}, {4096, 4096}, {9999, 4096}};
+    for (const auto& [asked, made] : steps) {
+        EXPECT_EQ(CoverArt::sizeStep(asked), made) << asked;
+    }
+    QTemporaryDir dir;
+    for (int i = 0; i < 10; ++i) {
+        writeText(dir.filePath(QStringLiteral("al-%1-64-v.jpg").arg(i)), QByteArray(1000, 'x'));
+        QFile made(dir.filePath(QStringLiteral("al-%1-64-v.jpg").arg(i)));
+        ASSERT_TRUE(made.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(made.setFileTime(QDateTime::currentDateTime().addSecs(i - 100), QFileDevice::FileModificationTime));
+    }
+    CoverArt::keepWithin(dir.path(), 4500);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{"al-6-64-v.jpg", "al-7-64-v.jpg", "al-8-64-v.jpg", "al-9-64-v.jpg"}))
+        << "the least recently made go first";
 }
 
 } // namespace

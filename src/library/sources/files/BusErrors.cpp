@@ -32,14 +32,9 @@ bool mapZeros(uintptr_t address) {
 
 void onBusError(int signal, siginfo_t* info, void* context) {
     // A SIGBUS sent by a process (kill, sigqueue, tgkill: si_code 0 or below) is no fault of a
-    // mapping: its address means nothing, no page is mapped over, and the guard stays armed.
+    // mapping: its address means nothing, no page is mapped over, nothing is ended, and the guard
+    // stays armed.
     if (info->si_code <= 0) {
-        if ((previousAction.sa_flags & SA_SIGINFO) && previousAction.sa_sigaction) {
-            previousAction.sa_sigaction(signal, info, context);
-        } else if (!(previousAction.sa_flags & SA_SIGINFO) && previousAction.sa_handler != SIG_DFL &&
-                   previousAction.sa_handler != SIG_IGN) {
-            previousAction.sa_handler(signal);
-        }
         return;
     }
     const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
