@@ -15,8 +15,12 @@
 #include <iterator>
 #include <memory>
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <taglib/fileref.h>
 #include <taglib/tfilestream.h>
 #include <taglib/mp4properties.h>
@@ -134,6 +138,34 @@ bool walk(const std::string& root, const LoadRequest& request, std::vector<Found
     return true;
 }
 
+// Whether an MP3 file holds MPEG audio where it should: a frame header within the first 256 KiB
+// after its ID3v2 tag. A file of zeros (preallocated, an unfinished download) holds none, and
+// TagLib would read all of it looking for one: it is no song, and is not read further.
+bool holdsMpegAudio(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return true; // TagLib says what it can
+    }
+    unsigned char head[10] = {};
+    off_t start = 0;
+    if (::pread(fd, head, sizeof(head), 0) == sizeof(head) && std::memcmp(head, "ID3", 3) == 0) {
+        const off_t tag = (off_t{head[6]} & 0x7f) << 21 | (off_t{head[7]} & 0x7f) << 14 | (off_t{head[8]} & 0x7f) << 7 |
+                          (off_t{head[9]} & 0x7f);
+        start = 10 + tag + ((head[5] & 0x10) ? 10 : 0);
+    }
+    std::vector<unsigned char> window(256 * 1024);
+    const ssize_t got = ::pread(fd, window.data(), window.size(), start);
+    ::close(fd);
+    for (ssize_t i = 0; i + 3 < got; ++i) {
+        const unsigned char b1 = window[i + 1], b2 = window[i + 2];
+        if (window[i] == 0xff && (b1 & 0xe0) == 0xe0 && ((b1 >> 3) & 3) != 1 && ((b1 >> 1) & 3) != 0 &&
+            (b2 >> 4) != 15 && (b2 >> 4) != 0 && ((b2 >> 2) & 3) != 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // What a file's tags say; `location` is the caller's.
 SourceSong readTags(const std::string& path, const FoundFile& file) {
     SourceSong item;
@@ -141,6 +173,10 @@ SourceSong readTags(const std::string& path, const FoundFile& file) {
     item.drmProtected = TrackRules::lowercaseExtension(file.relative) == "m4p";
     item.persistentID = TrackRules::persistentID(QFile::decodeName(QByteArray::fromStdString(file.relative)));
     item.addedAt = std::max<int64_t>(0, file.modifiedNs / 1'000'000'000);
+    if (TrackRules::lowercaseExtension(file.relative) == "mp3" && !holdsMpegAudio(path)) {
+        item.mediaKind = SourceSong::kindOther; // no audio: not offered
+        return item;
+    }
 
     // Read-only: a file opened for writing, even untouched, tells folder watchers it was written.
     TagLib::FileStream stream(path.c_str(), true);

@@ -87,6 +87,25 @@ TEST(MusicFolderReader, SongsFromTagsAndPlaylistsFromM3u) {
 // A folder of albums and no playlist file: its albums are the playlists, "Album — Artist", songs in
 // disc and track order whatever their file names; songs without an album tag go by their folder.
 // With a playlist file, only that one, unless the setting asks for albums always; never: none.
+// An .mp3 that holds no MPEG audio (zeros: preallocated, an unfinished download) is no song, and
+// is not read through looking for one; a real one, its tag before its audio, is.
+TEST(MusicFolderReader, AnMp3OfZerosIsNoSong) {
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Music");
+    ASSERT_TRUE(writeEncoded(root + "/real.mp3", 1, "Real"));
+    writeText(root + "/zeros.mp3", QByteArray(8 * 1024 * 1024, '\0'));
+    writeText(root + "/tagged-zeros.mp3", QByteArray("ID3\x04\x00\x00\x00\x00\x00\x0a", 10) + QByteArray(2 * 1024 * 1024, '\0'));
+    auto read = MusicFolderReader::read(root);
+    ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read));
+    int songs = 0;
+    for (const SourceSong& song : std::get<SourceLibrary>(read).songs) {
+        const bool real = song.location->ends_with("/real.mp3");
+        EXPECT_EQ(song.mediaKind == SourceSong::kindSong, real) << *song.location;
+        songs += song.mediaKind == SourceSong::kindSong;
+    }
+    EXPECT_EQ(songs, 1);
+}
+
 TEST(MusicFolderReader, AlbumsArePlaylistsWhenTheFolderHoldsNoPlaylistFile) {
     QTemporaryDir dir;
     const QString root = dir.filePath("Music");
