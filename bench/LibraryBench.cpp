@@ -278,7 +278,7 @@ int browse(const QString& path) {
             timer.restart();
             const RouteResult answer = router.answer(request, {});
             times.push_back(timer.nsecsElapsed() / 1e6);
-            bytes = std::get<Reply>(answer).body.size();
+            bytes = settle(answer).body.size();
         }
         std::nth_element(times.begin(), times.begin() + 4, times.end());
         std::printf("call=%s ms=%.3f bytes=%lld\n", label, times[4], static_cast<long long>(bytes));

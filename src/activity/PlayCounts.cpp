@@ -72,11 +72,7 @@ PlayCounts::~PlayCounts() {
 void PlayCounts::played(const std::string& songId, int64_t at) {
     {
         std::lock_guard guard(lock_);
-        auto next = std::make_shared<Map>(*plays_);
-        Play& play = (*next)[songId];
-        ++play.count;
-        play.lastPlayed = std::max(play.lastPlayed, at);
-        plays_ = std::move(next);
+        noted_.emplace_back(songId, at);
         dirty_ = true;
     }
     changed_.notify_all();
@@ -84,6 +80,20 @@ void PlayCounts::played(const std::string& songId, int64_t at) {
 
 std::shared_ptr<const PlayCounts::Map> PlayCounts::read() const {
     std::lock_guard guard(lock_);
+    return merged();
+}
+
+std::shared_ptr<const PlayCounts::Map> PlayCounts::merged() const {
+    if (!noted_.empty()) {
+        auto next = std::make_shared<Map>(*plays_);
+        for (const auto& [songId, at] : noted_) {
+            Play& play = (*next)[songId];
+            ++play.count;
+            play.lastPlayed = std::max(play.lastPlayed, at);
+        }
+        noted_.clear();
+        plays_ = std::move(next);
+    }
     return plays_;
 }
 
@@ -106,7 +116,7 @@ void PlayCounts::run() {
         changed_.wait_for(guard, failing_ ? retry_ : std::chrono::milliseconds(2000),
                           [this] { return stopping_ || flushAsked_ > flushServed_; });
         const int64_t asked = flushAsked_; // the flushes this write answers
-        const std::shared_ptr<const Map> plays = plays_;
+        const std::shared_ptr<const Map> plays = merged(); // with the plays noted since
         dirty_ = false;
         writing_ = true;
         guard.unlock();

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 // What the Subsonic apps report having played (`scrobble` with `submission`), by song id: how
 // often and when last. Kept across restarts in a small JSON file under the XDG state folder,
@@ -38,13 +40,16 @@ public:
 
     // Any thread: one more play of `songId`, at `at`.
     void played(const std::string& songId, int64_t at);
-    // The plays now.
+    // The plays now. A play is noted in a short list, cheap on the server thread; the map is made
+    // anew with the plays noted since, once, by the next reader.
     std::shared_ptr<const Map> read() const;
     // Blocks until what was played is on disk, or a write of it failed (tests, shutdown).
     void flush();
 
 private:
     void run();
+    // The map with the plays noted since; under the lock.
+    std::shared_ptr<const Map> merged() const;
 
     QString path_;
     LogSink log_;
@@ -55,7 +60,8 @@ private:
     int64_t flushServed_ = 0;
     mutable std::mutex lock_;
     std::condition_variable changed_;
-    std::shared_ptr<const Map> plays_;
+    mutable std::shared_ptr<const Map> plays_;
+    mutable std::vector<std::pair<std::string, int64_t>> noted_; // plays not yet in `plays_`
     bool dirty_ = false;
     bool writing_ = false;
     bool stopping_ = false;

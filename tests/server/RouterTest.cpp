@@ -65,15 +65,16 @@ TEST(Router, TableOfAnswers) {
     for (const Case& c : cases) {
         const auto request = RequestParser::parseRequest(QString::fromLatin1(c.method) + " " + QString::fromUtf8(c.target));
         ASSERT_TRUE(request) << c.target.constData();
-        const RouteResult result = router.answer(*request, c.body);
+        RouteResult result = router.answer(*request, c.body);
         if (c.status == 0) {
             const auto* stream = std::get_if<StreamTrack>(&result);
             ASSERT_TRUE(stream) << c.target.constData();
             EXPECT_EQ(stream->track->id.str() + " " + stream->bt.value_or("none").toStdString(), c.bodyHas) << c.target.constData();
             continue;
         }
-        const auto* reply = std::get_if<Reply>(&result);
-        ASSERT_TRUE(reply) << c.target.constData();
+        ASSERT_FALSE(std::holds_alternative<StreamTrack>(result)) << c.target.constData();
+        const Reply settled = settle(std::move(result));
+        const Reply* reply = &settled;
         EXPECT_EQ(reply->status, c.status) << c.target.constData();
         EXPECT_EQ(reply->contentType, QString::fromLatin1(c.contentType)) << c.target.constData();
         EXPECT_TRUE(reply->body.contains(c.bodyHas)) << c.target.constData() << " -> " << reply->body.constData();

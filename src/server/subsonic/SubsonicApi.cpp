@@ -70,19 +70,32 @@ RouteResult SubsonicApi::answer(const ParsedRequest& request, QStringView endpoi
     if (route->effect) {
         (this->*route->effect)(request);
     }
-    const SubsonicCalls::Served library{published_->read(), published_->readCatalogued(),
-                                         plays_ ? plays_->read() : nullptr};
+    auto library = std::make_shared<SubsonicCalls::Served>(
+        SubsonicCalls::Served{published_->read(), published_->readCatalogued(), nullptr});
     // Kept only once the catalog is the snapshot's own: until then the answer changes with it.
-    if (!route->sameForSnapshot || library.catalogued.snapshot != library.snapshot) {
-        return written(dialect, route->answer(library, request.params));
+    const bool keep = route->sameForSnapshot && library->catalogued.snapshot == library->snapshot;
+    const std::string key = keep ? answerKey(endpoint, dialect, request.params) : std::string();
+    if (keep) {
+        if (const QByteArray* body = answers_.find(library->snapshot, key)) {
+            return Reply{200, SubsonicWriter::contentType(dialect), *body};
+        }
     }
-    const std::string key = answerKey(endpoint, dialect, request.params);
-    const QByteArray* body = answers_.find(library.snapshot, key);
-    if (!body) {
-        body = &answers_.keep(library.snapshot, key,
-                              SubsonicWriter::write(route->answer(library, request.params), dialect));
-    }
-    return Reply{200, SubsonicWriter::contentType(dialect), *body};
+    // Made off the server thread (a search through a large library, a long list): no client's
+    // call holds up the watch's, which the server thread answers meanwhile. The snapshot and the
+    // catalog are immutable and shared; what is kept is kept here, on the server thread.
+    auto body = std::make_shared<QByteArray>();
+    auto make = [library, body, answer = route->answer, params = request.params, dialect, plays = plays_] {
+        library->plays = plays ? plays->read() : nullptr;
+        *body = SubsonicWriter::write(answer(*library, params), dialect);
+    };
+    auto reply = [this, library, body, keep, key, type = SubsonicWriter::contentType(dialect)] {
+        if (keep) {
+            answers_.keep(library->snapshot, key, *body);
+        }
+        return Reply{200, type, *body};
+    };
+    return DeferredReply{std::move(make), std::move(reply), QStringLiteral("subsonic answers").toStdString(),
+                         FileWork::Kind::song};
 }
 
 RouteResult SubsonicApi::watchPing(const ParsedRequest&, const ClientDialect&) {

@@ -75,8 +75,8 @@ Reply get(Router& router, const QString& endpoint, const QString& query, bool wi
         request.params.insert(key, value);
     }
     RouteResult result = router.answer(request, {});
-    EXPECT_TRUE(std::holds_alternative<Reply>(result)) << endpoint.toStdString();
-    return std::holds_alternative<Reply>(result) ? std::get<Reply>(result) : Reply{};
+    EXPECT_FALSE(std::holds_alternative<StreamTrack>(result)) << endpoint.toStdString();
+    return settle(std::move(result));
 }
 
 // Both formats as one shape: every child a list of objects, every value a text, empty lists gone.
@@ -401,7 +401,7 @@ TEST(SubsonicCalls, ThePasswordInHexadecimalLogsInAndThePlainOneDoesNot) {
         for (const auto& [key, value] : QUrlQuery(query + "&f=json").queryItems(QUrl::FullyDecoded)) {
             request.params.insert(key, value);
         }
-        const QByteArray body = std::get<Reply>(r.answer(request, {})).body;
+        const QByteArray body = settle(r.answer(request, {})).body;
         return QJsonDocument::fromJson(body).object().value("subsonic-response").toObject().value("status").toString();
     };
     EXPECT_EQ(status("u=quillmore&p=enc:" + hex), "ok");
