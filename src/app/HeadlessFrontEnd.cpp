@@ -92,6 +92,11 @@ QString HeadlessFrontEnd::connectionLine(const QString& baseURL, const QString& 
     return baseURL + dot + vividuUserName + dot + password;
 }
 
+QString HeadlessFrontEnd::appsLine(const QString& baseURL) {
+    return QCoreApplication::translate("HeadlessFrontEnd", "Subsonic apps: server %1/apps, user %2, the same password")
+        .arg(baseURL, vividuUserName);
+}
+
 QString HeadlessFrontEnd::qrBlock(const QString& payload) {
     const std::optional<QrCode> code = QrCode::encode(payload.toUtf8());
     return code ? TerminalQr::render(*code) : QString();

@@ -27,6 +27,8 @@ public:
     static QString qrBlock(const QString& payload);
     // "Addresses: 192.0.2.10 on br0 (in use), 10.0.0.3 on eth1": where a watch may reach this
     // computer, best first, with the one the watch is told marked; a pinned one comes first.
+    // Where a Subsonic app on a phone or computer is pointed: the apps' own address.
+    static QString appsLine(const QString& baseURL);
     static QString addressesLine(const std::vector<LanAddress::InterfaceAddress>& candidates,
                                  const std::optional<QString>& inUse, bool pinned);
 

@@ -103,6 +103,7 @@ int printCredentials(const CommandLine& options, SettingsStore& settings) {
                      LanAddress::candidateAddresses(LanAddress::systemInterfaceAddresses()), address,
                      pinned && !pinned->trimmed().isEmpty()) +
                  QLatin1Char('\n'));
+        printOut(HeadlessFrontEnd::appsLine(baseURL) + QLatin1Char('\n'));
     }
     if (options.qr) {
         printOut(HeadlessFrontEnd::qrBlock(ConnectionInfo::connectionPayload(config.password, baseURL)));

@@ -9,6 +9,10 @@
 
 namespace {
 
+// The apps' own address: what an app is given as the server ("http://HOST:4747/apps"), to which
+// it adds "/rest/" as every Subsonic app does.
+const QString appsBase = QStringLiteral("/apps");
+
 // "/rest/ping.view" and "/rest/ping" name the same Subsonic endpoint.
 QString withoutViewSuffix(const QString& path) {
     if (path.startsWith(QLatin1String("/rest/")) && path.endsWith(QLatin1String(".view"))) {
@@ -42,8 +46,10 @@ Router::Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
       api_(std::move(config.password), std::move(index), std::move(activity), std::move(plays),
            coverCache.isEmpty() ? CoverArt::defaultCacheFolder() : std::move(coverCache)) {}
 
-RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body) {
-    const QString path = withoutViewSuffix(request.path);
+RouteResult Router::answer(const ParsedRequest& asked, const QByteArray& body) {
+    const bool appsAddress = asked.path.startsWith(appsBase + QLatin1String("/rest/"));
+    const QString path = withoutViewSuffix(appsAddress ? asked.path.mid(appsBase.size()) : asked.path);
+    const ParsedRequest& request = asked;
     if (request.method == u"POST" && path == u"/pair/request") {
         return pairRequest(request, body);
     }
@@ -53,11 +59,21 @@ RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body)
     if (path.startsWith(QLatin1String("/rest/"))) {
         const QStringView endpoint = QStringView(path).mid(6);
         if (request.method == u"GET") {
-            return api_.answer(request, endpoint);
+            return api_.answer(request, endpoint, appsAddress);
+        }
+        // A call POSTed with its parameters in a form body (play:Sub, and the apps told that the
+        // server takes forms: "formPost") is the same call.
+        if (request.method == u"POST") {
+            ParsedRequest posted = request;
+            if (posted.contentType &&
+                posted.contentType->startsWith(QLatin1String("application/x-www-form-urlencoded"), Qt::CaseInsensitive)) {
+                RequestParser::addFormParams(posted, body);
+            }
+            return api_.answer(posted, endpoint, appsAddress);
         }
         const SubsonicRoutes::Route* route = SubsonicRoutes::find(endpoint);
         if (request.method == u"HEAD" && route && route->answersHead) {
-            RouteResult result = api_.answer(request, endpoint);
+            RouteResult result = api_.answer(request, endpoint, appsAddress);
             headOnly(result);
             return result;
         }

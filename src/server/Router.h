@@ -14,8 +14,9 @@
 #include <memory>
 
 // Which part of the bridge answers a request, by its method and path: the two pairing paths, the
-// Subsonic API under "/rest/" (GET, and HEAD where its route answers HEAD), and a plain-text 404
-// for everything else. Handlers return values; the server writes them to the connection.
+// Subsonic API under "/rest/" (GET, POST with the parameters in a form, and HEAD where its route
+// answers HEAD), the same under the apps' own address "/apps/rest/", and a plain-text 404 for
+// everything else. Handlers return values; the server writes them to the connection.
 class Router {
 public:
     // `plays`: where the apps' scrobbles are kept; none: accepted and not kept. `coverCache`:

@@ -43,7 +43,8 @@ struct Case {
 TEST(Router, TableOfAnswers) {
     const Case cases[] = {
         {"GET", "/nothing", "", 404, "text/plain", "not found"},
-        {"POST", "/rest/ping.view?" + auth, "", 404, "text/plain", "not found"},
+        {"POST", "/rest/ping.view?" + auth, "", 200, "application/json", R"("status":"ok")"}, // POST as GET
+        {"PUT", "/rest/ping.view?" + auth, "", 404, "text/plain", "not found"},
         {"GET", "/pair/request", "", 404, "text/plain", "not found"},
         {"GET", "/rest/ping.view", "", 200, "application/json", R"("code":40,"message":"Wrong username or password")"},
         {"GET", "/rest/ping.view?" + auth, "", 200, "application/json", R"("status":"ok")"},

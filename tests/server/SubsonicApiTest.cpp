@@ -76,14 +76,40 @@ TEST(SubsonicApi, RoutingAndTokenCheck) {
     }
 }
 
-TEST(SubsonicApi, OnlyAuthenticatedCallsCountAsWatchRequests) {
+// The watch's last contact is the watch's authenticated calls: not a refused one, nor an app's
+// (one that names itself, or any call at the apps' own address).
+TEST(SubsonicApi, OnlyTheWatchsAuthenticatedCallsCountAsWatchRequests) {
     BridgeFixture bridge;
     bridge.get("/rest/ping?u=quillmore&t=bad&s=1");
-    EXPECT_EQ(bridge.activity->count(RecordingActivity::Event::Request), 0);
     bridge.get(bridge.authorizedTarget("getNowPlaying"));
+    bridge.get(bridge.authorizedTarget("ping", "c=DSub"));
+    bridge.get("/apps" + bridge.authorizedTarget("ping"));
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(bridge.activity->count(RecordingActivity::Event::Request), 0);
+    bridge.get(bridge.authorizedTarget("ping"));
     EXPECT_TRUE(waitUntil([&] { return bridge.activity->count(RecordingActivity::Event::Request) == 1; }));
     waitUntil([] { return false; }, 50);
     EXPECT_EQ(bridge.activity->count(RecordingActivity::Event::Request), 1);
+}
+
+// At the apps' own address every client is an app, known or not: XML unless it asks for JSON,
+// the full envelope. A call may come as a POST with its parameters in a form body.
+TEST(SubsonicApi, TheAppsAddressAndFormPosts) {
+    BridgeFixture bridge;
+    const QByteArray xml = bridge.get("/apps" + bridge.authorizedTarget("ping", "c=SomeNewApp"));
+    EXPECT_TRUE(xml.contains("Content-Type: text/xml")) << xml.constData();
+    EXPECT_TRUE(xml.contains("openSubsonic=\"true\"")) << xml.constData();
+    const QByteArray json = bridge.get("/apps" + bridge.authorizedTarget("ping.view", "c=SomeNewApp&f=json"));
+    EXPECT_TRUE(json.contains("\"serverVersion\"")) << json.constData();
+    const QByteArray watch = bridge.get(bridge.authorizedTarget("ping"));
+    EXPECT_TRUE(watch.endsWith(R"({"subsonic-response":{"status":"ok","type":"orvella-bridge","version":"1.16.1"}})"))
+        << "the watch's, as always: " << watch.constData();
+    const QByteArray target = bridge.authorizedTarget("ping");
+    const QByteArray form = target.mid(target.indexOf('?') + 1) + "&c=play%3ASub&f=json";
+    const QByteArray posted = exchange(bridge.port, "POST /rest/ping.view HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                                    "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    EXPECT_TRUE(posted.contains(R"("status":"ok")")) << posted.constData();
+    EXPECT_TRUE(posted.contains("serverVersion")) << "play:Sub is an app";
 }
 
 TEST(SubsonicApi, EmptyPasswordRefusesEveryCall) {
@@ -105,7 +131,7 @@ TEST(SubsonicApi, PlainNotFoundOutsideTheApi) {
     const QByteArray stream = bridge.authorizedTarget("stream");
     // HEAD finds a song's head only (see Streaming.RangesAndHeadsAsPlayersSeek).
     for (const QByteArray& request :
-         {"HEAD " + bridge.authorizedTarget("ping") + " HTTP/1.1\r\n\r\n", "POST " + stream + " HTTP/1.1\r\n\r\n",
+         {"HEAD " + bridge.authorizedTarget("ping") + " HTTP/1.1\r\n\r\n", "PUT " + stream + " HTTP/1.1\r\n\r\n",
           QByteArray("GET /pair/request HTTP/1.1\r\n\r\n"),
           QByteArray("POST /pair/status HTTP/1.1\r\n\r\n"), QByteArray("GET /rest HTTP/1.1\r\n\r\n"),
           QByteArray("GET / HTTP/1.1\r\n\r\n"), QByteArray("DELETE /rest/ping HTTP/1.1\r\n\r\n")}) {

@@ -158,7 +158,8 @@ def symfonium(client):
 def tempo(client):
     # OpenSubsonic first, asked without a login, then the home screen's lists.
     client.call("ping")
-    if client.call("getOpenSubsonicExtensions", login=False).get("openSubsonicExtensions") != []:
+    if client.call("getOpenSubsonicExtensions", login=False).get("openSubsonicExtensions") != [
+            {"name": "formPost", "versions": [1]}]:
         fail("Tempo: extensions")
     for kind in ("newest", "recent", "frequent", "random", "alphabeticalByName", "alphabeticalByArtist"):
         client.call("getAlbumList2", type=kind, size=20, offset=0)

@@ -147,6 +147,7 @@ std::optional<ParsedRequest> parseRequest(const QString& head) {
     ParsedRequest request;
     request.method = pieces[0];
     request.range = header(head, u"range");
+    request.contentType = header(head, u"content-type");
     // The bridge gives no validator (no ETag, no Last-Modified), so none a client sends can match:
     // with If-Range the whole file is sent, as a changed one would be.
     if (header(head, u"if-range")) {
@@ -173,6 +174,17 @@ std::optional<ParsedRequest> parseRequest(const QString& head) {
         }
     }
     return request;
+}
+
+void addFormParams(ParsedRequest& request, const QByteArray& body) {
+    const QString form = QString::fromUtf8(body).replace(u'+', u' ');
+    for (QStringView item : QStringView(form).split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(u'=');
+        const QString name = percentDecoded(equals < 0 ? item : item.left(equals));
+        if (!request.params.contains(name)) {
+            request.params.insert(name, equals < 0 ? QString() : percentDecoded(item.mid(equals + 1)));
+        }
+    }
 }
 
 } // namespace RequestParser

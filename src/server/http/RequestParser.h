@@ -13,6 +13,7 @@ struct ParsedRequest {
     QHash<QString, QString> params;
     QString localAddress; // of the connection the request arrived on; set by the server
     std::optional<QString> range; // the Range header, as sent
+    std::optional<QString> contentType; // the Content-Type header, as sent
 };
 
 // Pure functions of the HTTP transport: no sockets, no state, so every rule is testable alone.
@@ -54,5 +55,8 @@ std::optional<QString> header(const QString& head, QStringView name);
 // The request line and target of `head`; nothing when the line has fewer than two pieces or the
 // target is not a valid URI reference.
 std::optional<ParsedRequest> parseRequest(const QString& head);
+// A body sent as an HTML form does ("application/x-www-form-urlencoded": "a=1&b=x+y"): its
+// parameters are added to `request`'s, those of the query line staying as they are.
+void addFormParams(ParsedRequest& request, const QByteArray& body);
 
 } // namespace RequestParser

@@ -210,18 +210,15 @@ SubsonicAnswer getScanStatus(const Served& library, const Params&) {
 
 SubsonicAnswer getOpenSubsonicExtensions(const Served&, const Params&) {
     SubsonicAnswer answer;
-    answer.payload.list("openSubsonicExtensions");
+    // Every call may be POSTed with its parameters in a form body.
+    SubsonicNode& formPost = answer.payload.item("openSubsonicExtensions");
+    formPost.text("name", "formPost");
+    formPost.numbers("versions", {1});
     return answer;
 }
 
-SubsonicAnswer getPlayQueue(const Served&, const Params&) {
-    SubsonicAnswer answer;
-    answer.payload.child("playQueue")
-        .text("username", userName)
-        .textCopy("changed", SubsonicObjects::isoTime(0))
-        .text("changedBy", "")
-        .number("position", 0);
-    return answer;
-}
+// No queue is saved: the envelope alone, as the servers the apps know answer it (a queue "saved" at
+// 1970 would be offered for resuming).
+SubsonicAnswer getPlayQueue(const Served&, const Params&) { return {}; }
 
 } // namespace BrowseCalls

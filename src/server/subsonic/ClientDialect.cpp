@@ -31,7 +31,7 @@ const KnownClient* known(const QString& client) {
 
 } // namespace
 
-ClientDialect ClientDialect::of(const QHash<QString, QString>& params, QStringView endpoint) {
+ClientDialect ClientDialect::of(const QHash<QString, QString>& params, QStringView endpoint, bool appsAddress) {
     const QString f = params.value(QStringLiteral("f"));
     const KnownClient* client = known(params.value(QStringLiteral("c")));
     const SubsonicRoutes::Route* route = SubsonicRoutes::find(endpoint);
@@ -40,6 +40,8 @@ ClientDialect ClientDialect::of(const QHash<QString, QString>& params, QStringVi
         dialect.format = Format::xml;
     } else if (f == u"json" || f == u"jsonp") {
         dialect.format = Format::json;
+    } else if (appsAddress) {
+        dialect.format = Format::xml; // the Subsonic API's own default
     } else if (client) {
         dialect.format = client->xmlOnly ? Format::xml : Format::json;
     } else {
@@ -47,7 +49,7 @@ ClientDialect ClientDialect::of(const QHash<QString, QString>& params, QStringVi
     }
     // What was answered before other clients were: the watch's calls and the endpoints not served.
     const bool answeredAsBefore = !route || route->watchCall;
-    dialect.watchShape = answeredAsBefore && !client && dialect.format == Format::json;
+    dialect.watchShape = answeredAsBefore && !client && !appsAddress && dialect.format == Format::json;
     if (f == u"jsonp" && !dialect.watchShape) {
         static const QRegularExpression name(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$.]{0,99}$"));
         const QString callback = params.value(QStringLiteral("callback"));

@@ -18,6 +18,8 @@ struct ClientDialect {
     bool watchShape = true; // the answer as it has always been, byte for byte
     QString jsonpCallback;  // with `f=jsonp`: the function the JSON is handed to
 
-    // The watch's calls are those SubsonicRoutes marks as the watch's.
-    static ClientDialect of(const QHash<QString, QString>& params, QStringView endpoint);
+    // The watch's calls are those SubsonicRoutes marks as the watch's. `appsAddress`: the call came
+    // to the apps' own address ("/apps/rest/"), where the watch never asks: every client there is an
+    // app, known or not, and gets what the Subsonic API promises (XML unless it asks for JSON).
+    static ClientDialect of(const QHash<QString, QString>& params, QStringView endpoint, bool appsAddress = false);
 };

@@ -47,14 +47,15 @@ Reply SubsonicApi::written(const ClientDialect& dialect, const SubsonicAnswer& a
     return Reply{200, SubsonicWriter::contentType(dialect), SubsonicWriter::write(answer, dialect)};
 }
 
-RouteResult SubsonicApi::answer(const ParsedRequest& request, QStringView endpoint) {
-    const ClientDialect dialect = ClientDialect::of(request.params, endpoint);
+RouteResult SubsonicApi::answer(const ParsedRequest& request, QStringView endpoint, bool appsAddress) {
+    const ClientDialect dialect = ClientDialect::of(request.params, endpoint, appsAddress);
     const SubsonicRoutes::Route* route = SubsonicRoutes::find(endpoint);
     if (!route || route->needsToken) {
         if (!SubsonicAuth::isAuthorized(request.params, password_)) {
             return failure(dialect, SubsonicCode::wrongCredentials, QStringLiteral("Wrong username or password"));
         }
-        if (activity_) {
+        // The watch's last contact is the watch's: an app's call is not it.
+        if (activity_ && dialect.watchShape) {
             activity_->noteWatchRequest();
         }
     }

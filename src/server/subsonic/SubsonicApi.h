@@ -26,8 +26,9 @@ public:
     SubsonicApi(QString password, std::shared_ptr<PublishedSnapshot> library, std::shared_ptr<ActivityEvents> activity,
                 std::shared_ptr<PlayCounts> plays, QString coverCacheFolder);
 
-    // The answer to the call `endpoint` ("ping", without ".view") of `request`.
-    RouteResult answer(const ParsedRequest& request, QStringView endpoint);
+    // The answer to the call `endpoint` ("ping", without ".view") of `request`; `appsAddress`: it
+    // came to the apps' own address.
+    RouteResult answer(const ParsedRequest& request, QStringView endpoint, bool appsAddress = false);
     // The password tokens are checked against from now on.
     void setPassword(const QString& password) { password_ = password; }
 

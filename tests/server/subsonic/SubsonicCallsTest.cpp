@@ -363,7 +363,7 @@ TEST(SubsonicCalls, StartUpCallsAndEmptyListsAnswerValidly) {
     EXPECT_EQ(user.value("folder"), QJsonArray{1});
     const std::pair<const char*, const char*> empties[] = {
         {"getStarred", "starred"},       {"getStarred2", "starred2"},         {"getBookmarks", "bookmarks"},
-        {"getPlayQueue", "playQueue"},   {"getPodcasts", "podcasts"},         {"getTopSongs", "topSongs"},
+        {"getPodcasts", "podcasts"},         {"getTopSongs", "topSongs"},
         {"getArtistInfo2", "artistInfo2"}, {"getAlbumInfo2", "albumInfo"},    {"getShares", "shares"},
         {"getNowPlaying", "nowPlaying"}, {"getInternetRadioStations", "internetRadioStations"},
         {"getScanStatus", "scanStatus"}, {"getSimilarSongs2", "similarSongs2"},
@@ -372,6 +372,8 @@ TEST(SubsonicCalls, StartUpCallsAndEmptyListsAnswerValidly) {
         EXPECT_TRUE(call(r, endpoint, "id=1").value(element).isObject()) << endpoint;
     }
     EXPECT_TRUE(call(r, "scrobble", "id=1&submission=true").contains("status"));
+    // No queue saved: no queue, rather than one "saved" in 1970 that an app offers to resume.
+    EXPECT_FALSE(call(r, "getPlayQueue").contains("playQueue"));
     EXPECT_TRUE(call(r, "ping").contains("serverVersion"));
 
     // The full playlist answer for clients that sync playlists by when they changed.
@@ -386,7 +388,8 @@ TEST(SubsonicCalls, StartUpCallsAndEmptyListsAnswerValidly) {
     // The extensions, asked before logging in.
     const Reply extensions = get(r, "getOpenSubsonicExtensions", "f=json", false);
     EXPECT_TRUE(extensions.body.contains(R"("status":"ok")")) << extensions.body.toStdString();
-    EXPECT_TRUE(extensions.body.contains(R"("openSubsonicExtensions":[])"));
+    EXPECT_TRUE(extensions.body.contains(R"("openSubsonicExtensions":[{"name":"formPost","versions":[1]}])"))
+        << extensions.body.toStdString();
     // Anything else still needs the login, in the client's format.
     EXPECT_TRUE(get(r, "getArtists", "f=xml", false).body.contains(R"(<error code="40")"));
 }
