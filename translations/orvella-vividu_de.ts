@@ -439,6 +439,10 @@ oder diesen Code auf dem iPhone in Orvella auf der Seite zum Koppeln scannen:
 </translation>
         </message>
         <message>
+            <source>Subsonic apps: server %1/apps, user %2, the same password</source>
+            <translation>Subsonic-Apps: Server %1/apps, Benutzer %2, dasselbe Passwort</translation>
+        </message>
+        <message>
             <source>To connect a watch by hand, run “orvella-vividu --connection” or “orvella-vividu --qr” in a terminal.
 </source>
             <translation>Um eine Uhr von Hand zu verbinden, führen Sie „orvella-vividu --connection“ oder „orvella-vividu --qr“ in einem Terminal aus.

@@ -439,6 +439,10 @@ o escanea este código desde la página de vinculación de Orvella en tu iPhone:
 </translation>
         </message>
         <message>
+            <source>Subsonic apps: server %1/apps, user %2, the same password</source>
+            <translation>Apps de Subsonic: servidor %1/apps, usuario %2, la misma contraseña</translation>
+        </message>
+        <message>
             <source>To connect a watch by hand, run “orvella-vividu --connection” or “orvella-vividu --qr” in a terminal.
 </source>
             <translation>Para conectar un reloj a mano, ejecuta «orvella-vividu --connection» o «orvella-vividu --qr» en una terminal.

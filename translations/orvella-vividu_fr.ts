@@ -439,6 +439,10 @@ ou scannez ce code depuis la page d’association d’Orvella sur votre iPhone :
 </translation>
         </message>
         <message>
+            <source>Subsonic apps: server %1/apps, user %2, the same password</source>
+            <translation>Apps Subsonic : serveur %1/apps, utilisateur %2, le même mot de passe</translation>
+        </message>
+        <message>
             <source>To connect a watch by hand, run “orvella-vividu --connection” or “orvella-vividu --qr” in a terminal.
 </source>
             <translation>Pour connecter une montre à la main, exécutez « orvella-vividu --connection » ou « orvella-vividu --qr » dans un terminal.
