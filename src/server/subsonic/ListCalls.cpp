@@ -310,4 +310,23 @@ SubsonicAnswer search2(const Served& library, const Params& params) { return sea
 
 SubsonicAnswer search3(const Served& library, const Params& params) { return search(library, params, true); }
 
+SubsonicAnswer getNowPlaying(const Served& library, const Params&) {
+    SubsonicAnswer answer;
+    SubsonicNode& list = answer.payload.child("nowPlaying");
+    list.list("entry");
+    for (const SubsonicCalls::Playing& playing : library.playing) {
+        const TrackRef track = library.snapshot->findTrack(playing.songId);
+        if (!track) {
+            continue;
+        }
+        SubsonicNode& entry = list.item("entry");
+        SubsonicObjects::song(entry, *track, library.catalog(), library.plays.get());
+        entry.text("username", "quillmore");
+        entry.number("minutesAgo", std::max<int64_t>(0, (library.now - playing.startedAt) / 60));
+        entry.number("playerId", 0);
+        entry.textCopy("playerName", playing.client.toStdString());
+    }
+    return answer;
+}
+
 } // namespace ListCalls

@@ -16,6 +16,8 @@ SubsonicAnswer getRandomSongs(const Served& library, const Params& params);
 SubsonicAnswer getSongsByGenre(const Served& library, const Params& params);
 // The artist's (`artist`, by name) songs the apps played, most played first.
 SubsonicAnswer getTopSongs(const Served& library, const Params& params);
+// What each app plays now, as the apps said when they began a song.
+SubsonicAnswer getNowPlaying(const Served& library, const Params& params);
 SubsonicAnswer search2(const Served& library, const Params& params);
 SubsonicAnswer search3(const Served& library, const Params& params);
 

@@ -28,6 +28,10 @@ std::string answerKey(QStringView endpoint, const ClientDialect& dialect, const 
         .toStdString();
 }
 
+int64_t secondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 SubsonicApi::SubsonicApi(QString password, std::shared_ptr<PublishedSnapshot> library,
@@ -73,6 +77,15 @@ RouteResult SubsonicApi::answer(const ParsedRequest& request, QStringView endpoi
     }
     auto library = std::make_shared<SubsonicCalls::Served>(
         SubsonicCalls::Served{published_->read(), published_->readCatalogued(), nullptr});
+    if (endpoint == u"getNowPlaying") {
+        library->now = secondsNow();
+        // A song is played until it has had time to end, and a minute more.
+        std::erase_if(playing_, [&](const SubsonicCalls::Playing& playing) {
+            const TrackRef track = library->snapshot->findTrack(playing.songId);
+            return !track || playing.startedAt + track->durationSeconds + 60 < library->now;
+        });
+        library->playing = playing_;
+    }
     // Kept only once the catalog is the snapshot's own: until then the answer changes with it.
     const bool keep = route->sameForSnapshot && library->catalogued.snapshot == library->snapshot;
     const std::string key = keep ? answerKey(endpoint, dialect, request.params) : std::string();
@@ -214,22 +227,27 @@ void SubsonicApi::notePlayed(const ParsedRequest& request) {
     }
     // "submission=false" is a song that starts playing, not one played: shown while it plays.
     if (request.params.value(QStringLiteral("submission"), QStringLiteral("true")) == u"false") {
+        // The app's name as it gave it, on one line and short enough for a popover.
+        QString client = request.params.value(QStringLiteral("c")).simplified().left(40);
+        client.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
         if (activity_) {
-            // The app's name as it gave it, on one line and short enough for a popover.
-            QString client = request.params.value(QStringLiteral("c")).simplified().left(40);
-            client.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
             activity_->notePlaying(NowPlaying{client, QString::fromUtf8(track->title.c_str()),
                                               track->artist ? std::optional(QString::fromUtf8((*track->artist).c_str()))
                                                             : std::nullopt,
                                               track->durationSeconds});
+        }
+        // getNowPlaying's: one song an app, the latest first.
+        std::erase_if(playing_, [&](const SubsonicCalls::Playing& playing) { return playing.client == client; });
+        playing_.insert(playing_.begin(), SubsonicCalls::Playing{id, client, secondsNow()});
+        if (playing_.size() > 32) {
+            playing_.pop_back();
         }
         return;
     }
     if (!plays_) {
         return;
     }
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t now = secondsNow();
     // "time" (milliseconds since 1970) is when it was played, for a queue of scrobbles sent later.
     const int64_t at = SubsonicCalls::number(request.params, "time", now * 1000, 0, now * 1000) / 1000;
     plays_->played(id, at > 0 ? at : now);

@@ -8,12 +8,14 @@
 #include "server/media/SnapshotBodies.h"
 #include "server/subsonic/ClientDialect.h"
 #include "server/subsonic/RouteResult.h"
+#include "server/subsonic/SubsonicCalls.h"
 #include "server/subsonic/SubsonicCode.h"
 #include "server/subsonic/SubsonicNode.h"
 
 #include <QString>
 #include <QStringView>
 #include <memory>
+#include <vector>
 
 // The Subsonic API under "/rest/": each call found in SubsonicRoutes, behind the token check
 // where its row says so, answered in the format and shape its dialect names (ClientDialect): the
@@ -57,6 +59,8 @@ private:
     std::shared_ptr<ActivityEvents> activity_;
     std::shared_ptr<PlayCounts> plays_;
     CoverDelivery covers_;
+    // What each app said it has begun (at most one song an app), the latest first.
+    std::vector<SubsonicCalls::Playing> playing_;
     // The large answers (playlists, the artists' index) are made once for the snapshot served.
     SnapshotBodies answers_{64 * 1024 * 1024};
 };

@@ -32,7 +32,6 @@ constexpr char albumInfo[] = "albumInfo";
 constexpr char similarSongs[] = "similarSongs";
 constexpr char similarSongs2[] = "similarSongs2";
 constexpr char shares[] = "shares";
-constexpr char nowPlaying[] = "nowPlaying";
 constexpr char internetRadioStations[] = "internetRadioStations";
 constexpr char chatMessages[] = "chatMessages";
 constexpr char lyrics[] = "lyrics";
@@ -97,7 +96,7 @@ const Route routes[] = {
     kept("getSimilarSongs", emptyElement<similarSongs>),
     kept("getSimilarSongs2", emptyElement<similarSongs2>),
     kept("getShares", emptyElement<shares>),
-    kept("getNowPlaying", emptyElement<nowPlaying>),
+    made("getNowPlaying", ListCalls::getNowPlaying),
     kept("getInternetRadioStations", emptyElement<internetRadioStations>),
     kept("getChatMessages", emptyElement<chatMessages>),
     kept("getLyrics", emptyElement<lyrics>),

@@ -287,6 +287,27 @@ TEST(SubsonicCalls, AnswersAreWellFormedWhateverTheTagsHold) {
     }
 }
 
+// What each app says it has begun is what getNowPlaying lists: one song an app, the latest first.
+TEST(SubsonicCalls, NowPlayingIsWhatEachAppSaysItBegan) {
+    Router r = router(library());
+    const std::string first = TrackRules::identifier(1);
+    const std::string third = TrackRules::identifier(3);
+    const auto began = [&](const char* app, const std::string& id) {
+        get(r, "scrobble", QStringLiteral("id=%1&submission=false&c=%2&f=json").arg(QString::fromStdString(id), app));
+    };
+    began("Symfonium", first);
+    began("Feishin", third);
+    began("Symfonium", third); // the next song of the same app
+    const QJsonArray entries = call(r, "getNowPlaying").value("nowPlaying").toObject().value("entry").toArray();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].toObject().value("playerName"), "Symfonium");
+    EXPECT_EQ(entries[0].toObject().value("id"), QString::fromStdString(third));
+    EXPECT_EQ(entries[1].toObject().value("playerName"), "Feishin");
+    EXPECT_EQ(entries[1].toObject().value("username"), "quillmore");
+    EXPECT_EQ(entries[1].toObject().value("minutesAgo"), 0);
+    EXPECT_EQ(entries[1].toObject().value("title"), "So What");
+}
+
 TEST(SubsonicCalls, AnEmptySearchIsTheWholeLibraryPageByPage) {
     Router r = router(library(1200));
     const QJsonObject all = call(r, "search3", R"(query=""&songCount=0&albumCount=500&artistCount=500)")
@@ -365,7 +386,7 @@ TEST(SubsonicCalls, StartUpCallsAndEmptyListsAnswerValidly) {
         {"getStarred", "starred"},       {"getStarred2", "starred2"},         {"getBookmarks", "bookmarks"},
         {"getPodcasts", "podcasts"},         {"getTopSongs", "topSongs"},
         {"getArtistInfo2", "artistInfo2"}, {"getAlbumInfo2", "albumInfo"},    {"getShares", "shares"},
-        {"getNowPlaying", "nowPlaying"}, {"getInternetRadioStations", "internetRadioStations"},
+        {"getNowPlaying", "nowPlaying"}, {"getInternetRadioStations", "internetRadioStations"},  // none plays yet
         {"getScanStatus", "scanStatus"}, {"getSimilarSongs2", "similarSongs2"},
     };
     for (const auto& [endpoint, element] : empties) {
