@@ -285,12 +285,10 @@ def cover_art(port, password, home):
     song = client.call("getAlbum", id=abbey["id"])["album"]["song"][0]
     if song.get("coverArt") != abbey["id"] or client.raw("getCoverArt", id=song["id"], size=100)[1] != thumbnail:
         fail("a song's cover is its album's")
-    try:
-        client.raw("getCoverArt", id=albums["Kind of Blue"]["coverArt"])
-        fail("an album without a cover gave one")
-    except urllib.error.HTTPError as error:
-        if error.code != 404:
-            fail(f"an album without a cover: HTTP {error.code}")
+    # An album without a cover shows a plain picture: never a text an app would take for one.
+    content_type, placeholder = client.raw("getCoverArt", id=albums["Kind of Blue"]["coverArt"])
+    if content_type != "image/jpeg" or not placeholder.startswith(b"\xff\xd8") or placeholder == original:
+        fail(f"an album without a cover: {content_type}, {len(placeholder)} bytes")
 
 
 def watch(port, password):

@@ -189,6 +189,17 @@ std::optional<QString> CoverArt::imageTypeOf(const QByteArray& bytes) {
     return std::nullopt; // an image of a kind clients do not show
 }
 
+QByteArray CoverArt::placeholder(int size) {
+    const int side = size > 0 ? size : 300;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(QColor(0x8a, 0x8f, 0x98));
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "JPEG", 80);
+    return jpeg;
+}
+
 int CoverArt::sizeStep(int asked) {
     if (asked <= 0) {
         return 0;

@@ -41,6 +41,9 @@ public:
     // The thumbnail size made for `asked` pixels: the next of a few steps (64, 128, ... 4096), so
     // that a client asking every size in turn makes a handful of thumbnails, not thousands.
     static int sizeStep(int asked);
+    // What an album without a cover shows: a plain square, `size` pixels (0: 300), as JPEG. An
+    // app that was given a cover id draws a picture, never a text it took for one.
+    static QByteArray placeholder(int size);
     // Removes the least recently made thumbnails until the folder holds at most `bytes`.
     static void keepWithin(const QString& cacheFolder, qint64 bytes);
     static constexpr qint64 cacheBoundBytes = 256LL * 1024 * 1024;

@@ -8,6 +8,10 @@
 
 CoverDelivery::CoverDelivery(QString cacheFolder) : cacheFolder_(std::move(cacheFolder)) {}
 
+Reply CoverDelivery::placeholder(int size) {
+    return Reply{200, QStringLiteral("image/jpeg"), CoverArt::placeholder(size)};
+}
+
 std::string CoverDelivery::keyOf(const std::string& albumKey, int size) {
     return albumKey + '|' + std::to_string(size);
 }
@@ -31,7 +35,7 @@ DeferredReply CoverDelivery::deliver(CoverArtRequest request) {
     };
     auto reply = [this, found, asked] {
         if (!*found) {
-            return Replies::notFound();
+            return placeholder(asked->size);
         }
         if (asked->size > 0 && asked->keptFor) {
             thumbnails_.keep(asked->keptFor, keyOf(asked->albumKey, asked->size), (*found)->bytes);

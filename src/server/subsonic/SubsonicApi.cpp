@@ -175,7 +175,7 @@ RouteResult SubsonicApi::track(const ParsedRequest& request, const ClientDialect
     return stream;
 }
 
-RouteResult SubsonicApi::coverArt(const ParsedRequest& request, const ClientDialect&) {
+RouteResult SubsonicApi::coverArt(const ParsedRequest& request, const ClientDialect& dialect) {
     const SubsonicCalls::Served library{published_->read(), published_->readCatalogued(), nullptr};
     const LibraryCatalog& catalog = library.catalog();
     const std::string id = request.params.value(QStringLiteral("id")).toStdString();
@@ -189,7 +189,7 @@ RouteResult SubsonicApi::coverArt(const ParsedRequest& request, const ClientDial
         }
     }
     if (!album) {
-        return Replies::notFound();
+        return failure(dialect, SubsonicCode::notFound, QStringLiteral("Cover art not found"));
     }
     CoverArtRequest cover;
     cover.albumKey = std::string(album->id().view());
@@ -214,7 +214,7 @@ RouteResult SubsonicApi::coverArt(const ParsedRequest& request, const ClientDial
         }
     }
     if (cover.songFiles.empty()) {
-        return Replies::notFound();
+        return CoverDelivery::placeholder(cover.size);
     }
     return covers_.deliver(std::move(cover));
 }

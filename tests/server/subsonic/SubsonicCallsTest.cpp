@@ -308,6 +308,15 @@ TEST(SubsonicCalls, NowPlayingIsWhatEachAppSaysItBegan) {
     EXPECT_EQ(entries[1].toObject().value("title"), "So What");
 }
 
+// A cover id that names nothing is a Subsonic error in the client's format, never a text an app
+// would store as a picture.
+TEST(SubsonicCalls, ACoverOfNothingIsAnError) {
+    Router r = router(library());
+    const Reply reply = get(r, "getCoverArt", "id=al-0000000000000000&f=json&c=Tempo");
+    EXPECT_EQ(reply.contentType, "application/json");
+    EXPECT_TRUE(reply.body.contains(R"("code":70)")) << reply.body.toStdString();
+}
+
 TEST(SubsonicCalls, AnEmptySearchIsTheWholeLibraryPageByPage) {
     Router r = router(library(1200));
     const QJsonObject all = call(r, "search3", R"(query=""&songCount=0&albumCount=500&artistCount=500)")
