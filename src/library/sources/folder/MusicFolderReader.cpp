@@ -148,10 +148,13 @@ bool holdsMpegAudio(const std::string& path) {
     }
     unsigned char head[10] = {};
     off_t start = 0;
-    if (::pread(fd, head, sizeof(head), 0) == sizeof(head) && std::memcmp(head, "ID3", 3) == 0) {
+    // Past every ID3v2 tag at the start (some files carry two, one after the other).
+    for (int tags = 0; tags < 8 && ::pread(fd, head, sizeof(head), start) == sizeof(head) &&
+                       std::memcmp(head, "ID3", 3) == 0;
+         ++tags) {
         const off_t tag = (off_t{head[6]} & 0x7f) << 21 | (off_t{head[7]} & 0x7f) << 14 | (off_t{head[8]} & 0x7f) << 7 |
                           (off_t{head[9]} & 0x7f);
-        start = 10 + tag + ((head[5] & 0x10) ? 10 : 0);
+        start += 10 + tag + ((head[5] & 0x10) ? 10 : 0);
     }
     std::vector<unsigned char> window(256 * 1024);
     const ssize_t got = ::pread(fd, window.data(), window.size(), start);

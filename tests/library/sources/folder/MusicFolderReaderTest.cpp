@@ -95,15 +95,19 @@ TEST(MusicFolderReader, AnMp3OfZerosIsNoSong) {
     ASSERT_TRUE(writeEncoded(root + "/real.mp3", 1, "Real"));
     writeText(root + "/zeros.mp3", QByteArray(8 * 1024 * 1024, '\0'));
     writeText(root + "/tagged-zeros.mp3", QByteArray("ID3\x04\x00\x00\x00\x00\x00\x0a", 10) + QByteArray(2 * 1024 * 1024, '\0'));
+    // Two tags, the second with a picture larger than the window, then a frame: audio.
+    const QByteArray secondTag = QByteArray("ID3\x04\x00\x00\x00\x14\x00\x00", 10) + QByteArray(0x14 << 14, 'p');
+    writeText(root + "/two-tags.mp3", QByteArray("ID3\x04\x00\x00\x00\x00\x00\x0a", 10) + QByteArray(10, '\0') +
+                                          secondTag + QByteArray("\xff\xfb\x90\x64", 4) + QByteArray(413, '\0'));
     auto read = MusicFolderReader::read(root);
     ASSERT_TRUE(std::holds_alternative<SourceLibrary>(read));
     int songs = 0;
     for (const SourceSong& song : std::get<SourceLibrary>(read).songs) {
-        const bool real = song.location->ends_with("/real.mp3");
+        const bool real = song.location->ends_with("/real.mp3") || song.location->ends_with("/two-tags.mp3");
         EXPECT_EQ(song.mediaKind == SourceSong::kindSong, real) << *song.location;
         songs += song.mediaKind == SourceSong::kindSong;
     }
-    EXPECT_EQ(songs, 1);
+    EXPECT_EQ(songs, 2);
 }
 
 TEST(MusicFolderReader, AlbumsArePlaylistsWhenTheFolderHoldsNoPlaylistFile) {
