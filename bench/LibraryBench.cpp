@@ -276,9 +276,9 @@ int browse(const QString& path) {
         for (int round = 0; round < 9; ++round) {
             Router router(config, index, nullptr, nullptr);
             timer.restart();
-            const RouteResult answer = router.answer(request, {});
+            // The whole answer: the route, and the work the server runs on a file-work thread.
+            bytes = settle(router.answer(request, {})).body.size();
             times.push_back(timer.nsecsElapsed() / 1e6);
-            bytes = settle(answer).body.size();
         }
         std::nth_element(times.begin(), times.begin() + 4, times.end());
         std::printf("call=%s ms=%.3f bytes=%lld\n", label, times[4], static_cast<long long>(bytes));
