@@ -1,6 +1,7 @@
 #include "server/Router.h"
 
 #include "library/art/CoverArt.h"
+#include "server/http/RequestParser.h"
 #include "server/http/Replies.h"
 #include "server/subsonic/SubsonicRoutes.h"
 
@@ -46,10 +47,9 @@ Router::Router(VividuConfig config, std::shared_ptr<PublishedSnapshot> index,
       api_(std::move(config.password), std::move(index), std::move(activity), std::move(plays),
            coverCache.isEmpty() ? CoverArt::defaultCacheFolder() : std::move(coverCache)) {}
 
-RouteResult Router::answer(const ParsedRequest& asked, const QByteArray& body) {
-    const bool appsAddress = asked.path.startsWith(appsBase + QLatin1String("/rest/"));
-    const QString path = withoutViewSuffix(appsAddress ? asked.path.mid(appsBase.size()) : asked.path);
-    const ParsedRequest& request = asked;
+RouteResult Router::answer(const ParsedRequest& request, const QByteArray& body) {
+    const bool appsAddress = request.path.startsWith(appsBase + QLatin1String("/rest/"));
+    const QString path = withoutViewSuffix(appsAddress ? request.path.mid(appsBase.size()) : request.path);
     if (request.method == u"POST" && path == u"/pair/request") {
         return pairRequest(request, body);
     }

@@ -2,7 +2,6 @@
 
 #include "host/FileSystems.h"
 #include "library/art/CoverArt.h"
-#include "server/http/Replies.h"
 
 #include <memory>
 

@@ -32,9 +32,13 @@ const KnownClient* known(const QString& client) {
 } // namespace
 
 ClientDialect ClientDialect::of(const QHash<QString, QString>& params, QStringView endpoint, bool appsAddress) {
+    return of(params, SubsonicRoutes::find(endpoint), appsAddress);
+}
+
+ClientDialect ClientDialect::of(const QHash<QString, QString>& params, const SubsonicRoutes::Route* route,
+                                bool appsAddress) {
     const QString f = params.value(QStringLiteral("f"));
     const KnownClient* client = known(params.value(QStringLiteral("c")));
-    const SubsonicRoutes::Route* route = SubsonicRoutes::find(endpoint);
     ClientDialect dialect;
     if (f == u"xml") {
         dialect.format = Format::xml;

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringView>
 
+namespace SubsonicRoutes {
+struct Route;
+}
+
 // How a Subsonic call is answered, chosen from its `f` and `c` and the endpoint. The watch sends
 // no `f` or `f=json` and was always answered in JSON: `f=xml` is XML, `f=json` (or `jsonp`) JSON,
 // and without `f` a client we know by its name (`c`) to read only XML (DSub, Amperfy, ...) gets
@@ -22,4 +26,6 @@ struct ClientDialect {
     // to the apps' own address ("/apps/rest/"), where the watch never asks: every client there is an
     // app, known or not, and gets what the Subsonic API promises (XML unless it asks for JSON).
     static ClientDialect of(const QHash<QString, QString>& params, QStringView endpoint, bool appsAddress = false);
+    // The same for a call whose row (null: none) the caller has found already.
+    static ClientDialect of(const QHash<QString, QString>& params, const SubsonicRoutes::Route* route, bool appsAddress);
 };

@@ -52,8 +52,8 @@ Reply SubsonicApi::written(const ClientDialect& dialect, const SubsonicAnswer& a
 }
 
 RouteResult SubsonicApi::answer(const ParsedRequest& request, QStringView endpoint, bool appsAddress) {
-    const ClientDialect dialect = ClientDialect::of(request.params, endpoint, appsAddress);
     const SubsonicRoutes::Route* route = SubsonicRoutes::find(endpoint);
+    const ClientDialect dialect = ClientDialect::of(request.params, route, appsAddress);
     if (!route || route->needsToken) {
         if (!SubsonicAuth::isAuthorized(request.params, password_)) {
             return failure(dialect, SubsonicCode::wrongCredentials, QStringLiteral("Wrong username or password"));
