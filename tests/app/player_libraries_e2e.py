@@ -3,7 +3,7 @@ in a fresh home holding Rhythmbox's files (in the format Rhythmbox 3.4.6 writes)
 and a Clementine database (from the schema and rows those players wrote), then a music folder with
 XSPF and PLS playlists; the npm subsonic-api client lists every playlist with its songs in order.
   player_libraries_e2e.py BINARY NODE_CLIENT SUBSONIC_MODULE DATA_FOLDER"""
-import hashlib, json, os, signal, sqlite3, subprocess, sys, tempfile, time, urllib.parse, urllib.request
+import hashlib, json, os, signal, socket, sqlite3, subprocess, sys, tempfile, time, urllib.parse, urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
 from headless_e2e import connection, environment, fail, free_port, start  # noqa: E402
@@ -22,7 +22,22 @@ def fixture(name, music):
         return f.read().replace("@MUSIC@", urllib.parse.quote(music))
 
 
+def wait_listening(port, seconds=30):
+    """The library can be out before the server listens (its port held a moment by another
+    program, or a slow start under load): the client asks once the port answers."""
+    deadline = time.time() + seconds
+    while True:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return
+        except OSError:
+            if time.time() > deadline:
+                fail(f"the bridge never listened on port {port}")
+            time.sleep(0.1)
+
+
 def playlists(env, port, downloads):
+    wait_listening(port)
     _, _, password = connection(binary, env, port)
     node_env = dict(env, SUBSONIC_API_MODULE=module, BRIDGE_URL=f"http://127.0.0.1:{port}", BRIDGE_PASSWORD=password,
                     DOWNLOAD_DIR=downloads)
