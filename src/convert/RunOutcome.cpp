@@ -38,18 +38,6 @@ RunOutcome RunOutcome::of(const Facts& facts) {
                                                          "again later")
                     .arg(facts.source)};
     }
-    // A read error of the disk the song lies on (a bad moment of a USB disk or a share), in
-    // FFmpeg's last words: the disk's, not the song's, and tried again once it reads again.
-    static const char* const diskErrors[] = {"Input/output error", "Transport endpoint is not connected",
-                                             "Stale file handle", "No such device", "Host is down"};
-    for (const char* error : diskErrors) {
-        if (facts.said.contains(QLatin1String(error))) {
-            return {Fault::notTheSongs,
-                    QCoreApplication::translate("Converter", "A song could not be converted for a reason not its own (%1); it is "
-                                                             "tried again later")
-                        .arg(QStringLiteral("reading \"%1\": %2").arg(facts.source, QLatin1String(error)))};
-        }
-    }
     if (facts.said.contains(QLatin1String("Cannot allocate memory")) || facts.storeError != 0 || facts.exitedWell) {
         const QString why = facts.storeError != 0 ? QString::fromLocal8Bit(std::strerror(facts.storeError))
                             : facts.exitedWell    ? QCoreApplication::translate("Converter", "the converted file was empty")

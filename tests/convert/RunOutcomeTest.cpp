@@ -42,11 +42,6 @@ TEST(RunOutcome, WhoseFaultEachEndingIs) {
         {"got nowhere without working", facts([](auto& f) { f.stalled = true, f.ranSeconds = 600; }), Fault::notTheSongs,
          "got no further for 600 s"},
         {"no memory", facts([](auto& f) { f.said = "Cannot allocate memory"; }), Fault::notTheSongs, "not its own"},
-        // The disk failed to read for a moment: tried again, never a failure note on the song.
-        {"a read error of the disk", facts([](auto& f) { f.said = "Error during demuxing: Input/output error"; }),
-         Fault::notTheSongs, "Input/output error"},
-        {"a share gone away", facts([](auto& f) { f.said = "/music/a.flac: Transport endpoint is not connected"; }),
-         Fault::notTheSongs, "not its own"},
         {"a copy that could not be kept", facts([](auto& f) { f.exitCode = 0, f.exitedWell = true, f.storeError = EIO; }),
          Fault::notTheSongs, "not its own"},
         {"an empty copy", facts([](auto& f) { f.exitCode = 0, f.exitedWell = true; }), Fault::notTheSongs, "empty"},
